@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what building, playing and testing need on Debian 12, through sudo when not
+# root. Only packages that are missing are installed. Usage: install-deps.sh [play|test]
+set -euo pipefail
+
+what=${1:-test}
+
+play_packages=(
+    cmake g++ make pkg-config python3
+    libsdl2-dev libpng-dev
+    console-setup-linux hershey-fonts-data
+)
+test_packages=(
+    googletest libgtest-dev libbenchmark-dev
+    clang libclang-rt-14-dev
+    xvfb xdotool x11-utils imagemagick
+    desktop-file-utils
+)
+
+packages=("${play_packages[@]}")
+if [ "$what" = test ]; then
+    packages+=("${test_packages[@]}")
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "platform/framebuffer.h"
+
+namespace platform {
+
+// Microseconds on a host's steady clock (virtual on the headless host).
+using Micros = std::int64_t;
+inline constexpr Micros kForever = std::numeric_limits<Micros>::max();
+
+// One entry of the PC keyboard buffer. A plain key has its character code in `ascii`;
+// an extended key (arrows, F-keys, Alt+letter...) has ascii 0, and `scan` is the
+// second code a program reads after the 0.
+struct KeyStroke {
+    std::uint8_t ascii = 0;
+    std::uint8_t scan = 0;
+};
+
+// Where a host hands the keys it receives: the platform's keyboard buffer.
+class KeySink {
+public:
+    virtual void push(KeyStroke key) = 0;  // a key typed into a full buffer is dropped
+    virtual bool empty() const = 0;
+
+protected:
+    ~KeySink() = default;
+};
+
+// What a wait may be ended by besides its deadline.
+enum class Wake {
+    at_deadline,  // delay(): keys are still taken into the buffer, but do not end the wait
+    on_key,       // a blocking key read or a poll: return as soon as the buffer has a key
+};
+
+// The seam between the game's platform and a real (or pretend) machine. This is all a
+// host implements. A quit request (window closed, SIGINT/SIGTERM, a replay that ran out
+// of keys) is raised as ProgramExit from wait() or read_text_key().
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Opens the graphics display: 0, or a graphics error code (-2 when there is no
+    // display at all; a positive code when the display exists but could not be used).
+    virtual int open_display() = 0;
+    virtual void close_display() = 0;
+
+    // Called at wait points when the framebuffer changed since the last call. `now` is
+    // set at a blocking key read: show it at once rather than at the next refresh.
+    virtual void present(const Framebuffer& frame, bool now) = 0;
+
+    // Sleeps until `deadline` (on now()'s clock) or, with Wake::on_key, until `keys` is
+    // not empty. Always pumps events; a deadline in the past means: pump and return.
+    virtual void wait(Micros deadline, Wake wake, KeySink& keys) = 0;
+    virtual Micros now() = 0;
+    virtual std::int64_t calendar_seconds() = 0;  // whole seconds since 1970
+
+    // The PC speaker: a square wave until silence().
+    virtual void tone(unsigned hz) = 0;
+    virtual void silence() = 0;
+
+    // The text screen of text mode (before graphics start and after closegraph).
+    virtual void clear_text() = 0;
+    virtual void write_text(std::string_view text) = 0;
+    virtual KeyStroke read_text_key() = 0;
+};
+
+}  // namespace platform

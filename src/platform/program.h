@@ -1,0 +1,15 @@
+#pragma once
+
+namespace platform {
+
+// Ends the program with `code`: thrown by dos::exit and by a host on a quit request,
+// caught by run(), so that every owner on the way releases what it holds.
+struct ProgramExit {
+    int code;
+};
+
+// The entry point of one executable: sets up this executable's host (each host library
+// defines it), runs `program` and returns the process exit code.
+int run(int argc, char* argv[], void (*program)());
+
+}  // namespace platform

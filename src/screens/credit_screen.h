@@ -1,0 +1,6 @@
+#pragma once
+
+#include <cstdint>
+
+void MyCredit();
+void DrawRain(std::int16_t time);
