@@ -14,12 +14,17 @@ struct FILE;
 inline constexpr int EOF_ = -1;
 
 FILE* stdout_stream();  // the program's standard output (the console until freopen)
+FILE* stderr_stream();  // the process's own standard error, for reporting a failure
 
 FILE* fopen(const char* path, const char* mode);
 FILE* freopen(const char* path, const char* mode, FILE* stream);
 int fclose(FILE* stream);
 int getc(FILE* stream);
 int putc(int c, FILE* stream);
+int fputs(const char* s, FILE* stream);
+
+// Flushes and closes every open stream, as the C library does on exit.
+void close_all();
 
 // The reason the last failed fopen/freopen/fclose/putc gave, as the system words it.
 const char* last_error();
