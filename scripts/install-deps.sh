@@ -7,14 +7,14 @@ what=${1:-test}
 
 play_packages=(
     cmake g++ make pkg-config python3
-    libsdl2-dev libpng-dev
+    libsdl2-dev libpng-dev librsvg2-bin
     console-setup-linux hershey-fonts-data
 )
 test_packages=(
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xdotool x11-utils imagemagick
-    desktop-file-utils
+    desktop-file-utils groff-base
 )
 
 packages=("${play_packages[@]}")

@@ -1,0 +1,185 @@
+// Checks a staged `cmake --install` (made by the install_stage fixture): every file a
+// desktop needs is where the conventions put it, and each one passes its own tool.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An installed path (an absolute path of the final system) inside the staging folder.
+fs::path staged(const std::string& installed) { return fs::path(TTT_STAGE + installed); }
+
+std::vector<std::string> split(const std::string& list) {
+    std::vector<std::string> items;
+    std::stringstream in(list);
+    for (std::string item; std::getline(in, item, ',');) {
+        if (!item.empty()) items.push_back(item);
+    }
+    return items;
+}
+
+const std::string kBin = TTT_BINDIR;
+const std::string kData = TTT_DATADIR;
+const std::string kLauncher = kData + "/applications/tictactoe.desktop";
+const std::string kManPage = std::string(TTT_MANDIR) + "/man6/tictactoe.6";
+const std::string kFontDir = kData + "/tictactoe/fonts";
+
+std::string icon_png(const std::string& size) {
+    return kData + "/icons/hicolor/" + size + "x" + size + "/apps/tictactoe.png";
+}
+
+struct Output {
+    int status = -1;  // the exit code, or -1 when the command did not exit normally
+    std::string output;  // standard output and standard error together
+};
+
+Output run(const std::string& command) {
+    Output result;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return result;
+    std::array<char, 4096> buffer{};
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
+        result.output.append(buffer.data(), n);
+    }
+    const int status = pclose(pipe);
+    if (status != -1 && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    return result;
+}
+
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+std::string read_all(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The keys of the [Desktop Entry] group.
+std::map<std::string, std::string> desktop_entry(const fs::path& path) {
+    std::map<std::string, std::string> keys;
+    std::ifstream in(path);
+    bool in_entry = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with('[')) {
+            in_entry = line == "[Desktop Entry]";
+        } else if (in_entry && line.find('=') != std::string::npos) {
+            keys[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+        }
+    }
+    return keys;
+}
+
+TEST(Install, EveryFileIsInPlace) {
+    std::vector<std::string> files = {
+        kBin + "/tictactoe",
+        kLauncher,
+        kData + "/icons/hicolor/scalable/apps/tictactoe.svg",
+        kManPage,
+    };
+    for (const auto& size : split(TTT_ICON_SIZES)) files.push_back(icon_png(size));
+    for (const auto& font : split(TTT_FONT_FILES)) files.push_back(kFontDir + "/" + font);
+    ASSERT_GE(files.size(), 4u + 6u + 1u);
+
+    for (const auto& file : files) {
+        const fs::path path = staged(file);
+        EXPECT_TRUE(fs::is_regular_file(path)) << file << " is not installed";
+        if (fs::is_regular_file(path)) {
+            EXPECT_GT(fs::file_size(path), 0u) << file << " is empty";
+        }
+    }
+    const auto perms = fs::status(staged(kBin + "/tictactoe")).permissions();
+    EXPECT_NE(perms & fs::perms::others_exec, fs::perms::none) << "the game is not executable";
+}
+
+TEST(Install, LauncherValidatesAndNamesWhatIsInstalled) {
+    const fs::path launcher = staged(kLauncher);
+    ASSERT_TRUE(fs::is_regular_file(launcher));
+
+    const Output check = run("desktop-file-validate " + quoted(launcher));
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_EQ(check.output, "") << "desktop-file-validate has remarks";
+
+    auto keys = desktop_entry(launcher);
+    EXPECT_EQ(keys["Type"], "Application");
+    EXPECT_EQ(keys["Terminal"], "false");  // the game opens a window of its own
+    EXPECT_NE(keys["Comment"], "");
+    EXPECT_NE((";" + keys["Categories"]).find(";Game;"), std::string::npos) << keys["Categories"];
+    // The program it runs and the icon it shows are the ones this install put in place.
+    EXPECT_TRUE(fs::is_regular_file(staged(kBin + "/" + keys["Exec"].substr(0, keys["Exec"].find(' ')))))
+        << "Exec=" << keys["Exec"];
+    EXPECT_TRUE(fs::is_regular_file(staged(kData + "/icons/hicolor/scalable/apps/" + keys["Icon"] + ".svg")))
+        << "Icon=" << keys["Icon"];
+}
+
+// Width and height from a PNG's header chunk, which always comes first.
+struct PngSize {
+    bool valid = false;
+    std::uint32_t width = 0, height = 0;
+};
+
+PngSize png_size(const fs::path& path) {
+    const std::string bytes = read_all(path);
+    static const std::string signature = "\x89PNG\r\n\x1a\n";
+    PngSize size;
+    if (bytes.size() < 24 || bytes.compare(0, 8, signature) != 0 || bytes.compare(12, 4, "IHDR") != 0) {
+        return size;
+    }
+    auto be32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (std::size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<unsigned char>(bytes[at + k]);
+        return v;
+    };
+    size = {true, be32(16), be32(20)};
+    return size;
+}
+
+TEST(Install, IconsHaveTheSizeOfTheirFolder) {
+    for (const auto& size : split(TTT_ICON_SIZES)) {
+        const PngSize png = png_size(staged(icon_png(size)));
+        ASSERT_TRUE(png.valid) << icon_png(size) << " is not a PNG";
+        EXPECT_EQ(png.width, std::stoul(size)) << icon_png(size);
+        EXPECT_EQ(png.height, std::stoul(size)) << icon_png(size);
+    }
+    const std::string svg = read_all(staged(kData + "/icons/hicolor/scalable/apps/tictactoe.svg"));
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+}
+
+TEST(Install, ManualPageRendersWithoutWarnings) {
+    const fs::path page = staged(kManPage);
+    ASSERT_TRUE(fs::is_regular_file(page));
+
+    // -ww turns on every warning groff has; -z formats without output.
+    const Output lint = run("groff -man -ww -z -Tutf8 " + quoted(page));
+    EXPECT_EQ(lint.status, 0) << lint.output;
+    EXPECT_EQ(lint.output, "") << "groff has warnings";
+
+    const Output shown = run("LC_ALL=C.UTF-8 MANWIDTH=80 groff -man -Tutf8 -P-cbou " + quoted(page));
+    ASSERT_EQ(shown.status, 0) << shown.output;
+    for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "KEYS", "FILES", "EXIT STATUS"}) {
+        EXPECT_NE(shown.output.find(std::string("\n") + section + "\n"), std::string::npos)
+            << "no " << section << " section";
+    }
+    for (const char* mention : {"TicTacToe.txt", "Print Screen", "130", "143"}) {
+        EXPECT_NE(shown.output.find(mention), std::string::npos) << "the page never mentions " << mention;
+    }
+
+    // The page was configured for this prefix: it names the font folder that was installed.
+    const std::string source = read_all(page);
+    EXPECT_EQ(source.find('@'), std::string::npos) << "an unconfigured @VARIABLE@ is left";
+    EXPECT_NE(source.find(kFontDir), std::string::npos);
+}
+
+}  // namespace
