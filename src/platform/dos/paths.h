@@ -17,6 +17,15 @@ Drives default_drives();          // current folder, XDG desktop directory else 
 
 // The real path for a DOS path such as "e:\\TicTacToe.txt" or
 // "c:\\windows\\desktop\\TicTacToe.txt"; empty when the path names no mapped place.
+// DOS names are case-blind: drive letters and folder names match in any case, and a
+// name matches an existing entry that differs from it only in case. Either slash
+// separates; "..", other drives, other folders of C: and characters DOS forbids in a
+// name are refused.
 std::filesystem::path to_host_path(std::string_view dos_path);
+
+// The desktop folder named by the text of an XDG user-dirs.dirs file (its
+// XDG_DESKTOP_DIR line, "$HOME" standing for `home`); empty when it names none.
+std::filesystem::path desktop_from_user_dirs(std::string_view text,
+                                             const std::filesystem::path& home);
 
 }  // namespace dos

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/stdio.h"
+
+namespace dos {
+
+// What a mode string such as "r", "w+" or "rb" asks for.
+struct OpenMode {
+    int flags = 0;         // open(2) flags
+    bool read = false;
+    bool write = false;
+    bool binary = false;   // no CR LF translation, no Ctrl-Z end
+};
+
+// Parses a C mode string; false when it is not one.
+bool parse_mode(const char* mode, OpenMode& parsed);
+
+// One stream. A file stream owns a descriptor and buffers both ways; the console
+// stream hands every write straight to the console writer (DOS's console is
+// unbuffered); the error stream writes straight to the process's standard error.
+// The object outlives close and reopen, so that freopen can keep its address.
+struct FILE {
+    enum class Kind { closed, file, console, error_out };
+
+    Kind kind = Kind::closed;
+    int fd = -1;
+    OpenMode mode;
+    bool at_end = false;    // end of file or Ctrl-Z seen
+    bool failed = false;    // a read or write error happened (sticky until reopen)
+    bool writing = false;   // the last operation on a read/write file was a write
+    int lost_errno = 0;     // why written bytes were lost, for close to report; 0: none
+
+    std::string out;             // translated bytes not yet written
+    std::vector<char> in;        // bytes read but not yet handed out
+    std::size_t in_pos = 0;
+
+    // Opens the host file onto this (closed) object; false with errno set.
+    bool open_file(const char* host_path, const OpenMode& mode);
+
+    // Writes the pending bytes; false (and `failed`) with errno set when they could not
+    // all be written.
+    bool flush();
+
+    // Flushes and releases the descriptor; false with errno set when anything buffered
+    // was lost or the system reported a failure on close. Leaves the object closed.
+    bool close();
+
+    // Text-mode byte operations; EOF_ on end or error (errno set on error).
+    int get();
+    int put(unsigned char c);
+    bool write(std::string_view text);
+};
+
+// The console stream's destination; the process's own standard output when none is set.
+std::function<void(std::string_view)>& console_writer();
+
+}  // namespace dos
