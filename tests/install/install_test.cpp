@@ -99,6 +99,11 @@ TEST(Install, EveryFileIsInPlace) {
             EXPECT_GT(fs::file_size(path), 0u) << file << " is empty";
         }
     }
+    // The graphics kernel looks for its fonts next to the program, not at a fixed prefix.
+    for (const auto& font : split(TTT_FONT_FILES)) {
+        const fs::path beside = staged(kBin).parent_path() / "share" / "tictactoe" / "fonts" / font;
+        EXPECT_TRUE(fs::is_regular_file(beside)) << beside << ": the game would not find it";
+    }
     const auto perms = fs::status(staged(kBin + "/tictactoe")).permissions();
     EXPECT_NE(perms & fs::perms::others_exec, fs::perms::none) << "the game is not executable";
 }
