@@ -1,0 +1,244 @@
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+
+#include "platform/program.h"
+
+namespace platform::sdl {
+
+namespace {
+
+// The longest single sleep; a deadline further off is slept towards in steps.
+constexpr Micros kLongestSleep = 60'000'000;
+
+int milliseconds_until(Micros span)
+{
+    return static_cast<int>((std::min(span, kLongestSleep) + 999) / 1000);
+}
+
+// Sleeps without SDL (no window to wake us); a signal ends the sleep early.
+void sleep_for(Micros span)
+{
+    span = std::min(span, kLongestSleep);
+    timespec request{static_cast<std::time_t>(span / 1'000'000), static_cast<long>(span % 1'000'000) * 1000};
+    nanosleep(&request, nullptr);
+}
+
+}  // namespace
+
+SdlHost::SdlHost(QuitSignals& signals) : signals_(signals)
+{
+    // Quitting on a signal is ours to handle (see QuitSignals), not SDL's.
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Tic Tac Toe");
+    // A game that waits at a prompt for as long as the player likes should not keep
+    // the screen saver away, nor switch off the desktop's compositor.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    sdl_initialised_ = SDL_Init(0) == 0;
+}
+
+SdlHost::~SdlHost()
+{
+    close_display();
+    if (sdl_initialised_) {
+        SDL_Quit();
+    }
+}
+
+int SdlHost::open_display()
+{
+    if (window_) {
+        return 0;
+    }
+    auto window = std::make_unique<Window>();
+    if (const int error = window->open(); error != 0) {
+        return error;
+    }
+    window_ = std::move(window);
+    pacer_.set_refresh(window_->refresh_interval());
+    if (wake_event_ == 0) {
+        wake_event_ = SDL_RegisterEvents(1);
+    }
+    if (wake_event_ != static_cast<Uint32>(-1)) {
+        signals_.set_wake([type = wake_event_] {
+            SDL_Event event{};
+            event.type = type;
+            SDL_PushEvent(&event);
+        });
+    }
+    speaker_ = std::make_unique<Speaker>();
+    SDL_StartTextInput();
+    return 0;
+}
+
+void SdlHost::close_display()
+{
+    signals_.set_wake({});
+    speaker_.reset();
+    frame_ = nullptr;
+    window_.reset();
+}
+
+void SdlHost::present(const Framebuffer& frame, bool now)
+{
+    frame_ = &frame;
+    pacer_.changed(now);
+    show_if_due();
+}
+
+void SdlHost::show_if_due()
+{
+    if (!window_ || !frame_) {
+        return;
+    }
+    if (const Micros t = now(); pacer_.is_due(t)) {
+        window_->show(*frame_);
+        pacer_.shown(t);
+    }
+}
+
+void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
+{
+    for (;;) {
+        SDL_Event event;
+        if (window_) {
+            while (SDL_PollEvent(&event)) {
+                handle(event, keys);
+            }
+        }
+        quit_if_asked();
+        if (wake == Wake::on_key && !keys.empty()) {
+            return;
+        }
+        show_if_due();
+
+        const Micros t = now();
+        if (t >= deadline) {
+            return;
+        }
+        Micros until = deadline;
+        if (const auto due = pacer_.due(); due && window_ && frame_) {
+            until = std::min(until, *due);
+        }
+        if (until <= t) {
+            continue;
+        }
+        if (!window_) {
+            sleep_for(until - t);
+        } else if (SDL_WaitEventTimeout(&event, milliseconds_until(until - t))) {
+            handle(event, keys);
+        }
+    }
+}
+
+void SdlHost::handle(const SDL_Event& event, KeySink& keys)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+        window_closed_ = true;
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            window_closed_ = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            window_->redraw();
+            break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            pacer_.set_refresh(window_->refresh_interval());
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        window_->forget_upload();
+        if (frame_) {
+            pacer_.changed(true);
+        }
+        break;
+    case SDL_KEYDOWN:
+        if (is_fullscreen_toggle(event.key.keysym)) {
+            keyboard_.claim_text();
+            if (!event.key.repeat) {
+                window_->toggle_fullscreen();
+            }
+        } else if (const auto key = keyboard_.key_down(event.key.keysym)) {
+            keys.push(*key);
+        }
+        break;
+    case SDL_TEXTINPUT:
+        for (const KeyStroke key : keyboard_.text(event.text.text)) {
+            keys.push(key);
+        }
+        break;
+    default:
+        break;  // the wake-up event only ends the sleep; quit_if_asked() does the rest
+    }
+}
+
+void SdlHost::quit_if_asked()
+{
+    if (const int signal_number = signals_.pending(); signal_number != 0) {
+        throw ProgramExit{exit_code_for_signal(signal_number)};
+    }
+    if (window_closed_) {
+        throw ProgramExit{kWindowClosedExitCode};
+    }
+}
+
+Micros SdlHost::now()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::int64_t SdlHost::calendar_seconds()
+{
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void SdlHost::tone(unsigned hz)
+{
+    if (speaker_) {
+        speaker_->tone(hz);
+    }
+}
+
+void SdlHost::silence()
+{
+    if (speaker_) {
+        speaker_->silence();
+    }
+}
+
+void SdlHost::clear_text()
+{
+    text_.clear();
+}
+
+void SdlHost::write_text(std::string_view text)
+{
+    text_.write(text);
+}
+
+KeyStroke SdlHost::read_text_key()
+{
+    quit_if_asked();
+    const KeyStroke key = text_.read_key();
+    quit_if_asked();
+    return key;
+}
+
+}  // namespace platform::sdl

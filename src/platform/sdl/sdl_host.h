@@ -1,0 +1,60 @@
+#pragma once
+
+#include <SDL_events.h>
+
+#include <memory>
+
+#include "platform/host.h"
+#include "platform/sdl/key_map.h"
+#include "platform/sdl/present_pacer.h"
+#include "platform/sdl/quit_signals.h"
+#include "platform/sdl/speaker.h"
+#include "platform/sdl/window.h"
+#include "platform/terminal/terminal_text.h"
+
+namespace platform::sdl {
+
+// The exit code of a run ended by closing the window: 129, what a shell reports for
+// SIGHUP, the signal a terminal sends when its own window is closed.
+inline constexpr int kWindowClosedExitCode = 129;
+
+// The real machine: a window for the graphics screen, the keyboard, the PC speaker on
+// the sound card, the steady and calendar clocks, and the terminal that started the
+// program as the text screen.
+class SdlHost final : public Host {
+public:
+    explicit SdlHost(QuitSignals& signals);
+    ~SdlHost() override;
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    int open_display() override;
+    void close_display() override;
+    void present(const Framebuffer& frame, bool now) override;
+    void wait(Micros deadline, Wake wake, KeySink& keys) override;
+    Micros now() override;
+    std::int64_t calendar_seconds() override;
+    void tone(unsigned hz) override;
+    void silence() override;
+    void clear_text() override;
+    void write_text(std::string_view text) override;
+    KeyStroke read_text_key() override;
+
+private:
+    void handle(const SDL_Event& event, KeySink& keys);
+    void show_if_due();
+    void quit_if_asked();
+
+    QuitSignals& signals_;
+    bool sdl_initialised_ = false;
+    Uint32 wake_event_ = 0;
+    TerminalText text_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Speaker> speaker_;
+    PresentPacer pacer_{1'000'000 / 60};
+    const Framebuffer* frame_ = nullptr;
+    KeyTranslator keyboard_;
+    bool window_closed_ = false;
+};
+
+}  // namespace platform::sdl
