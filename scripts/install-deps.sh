@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building, playing and testing need on Debian 12, through sudo when not
-# root. Only packages that are missing are installed. Usage: install-deps.sh [play|test]
+# root. Only packages that are missing are installed. Usage: install-deps.sh [play|web|test]
 set -euo pipefail
 
 what=${1:-test}
@@ -10,14 +10,21 @@ play_packages=(
     libsdl2-dev libpng-dev librsvg2-bin
     console-setup-linux hershey-fonts-data
 )
+web_packages=(
+    emscripten
+)
 test_packages=(
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xdotool x11-utils imagemagick
     desktop-file-utils groff-base
+    chromium
 )
 
 packages=("${play_packages[@]}")
+if [ "$what" = web ] || [ "$what" = test ]; then
+    packages+=("${web_packages[@]}")
+fi
 if [ "$what" = test ]; then
     packages+=("${test_packages[@]}")
 fi

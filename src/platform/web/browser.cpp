@@ -1,0 +1,43 @@
+#include "platform/web/browser.h"
+
+#include <emscripten.h>
+
+namespace {
+
+// clang-format off
+EM_JS(double, js_now_ms, (), { return performance.now(); });
+EM_JS(int, js_open_canvas, (const std::uint32_t* palette), { return Module['host'].openDisplay(palette) ? 1 : 0; });
+EM_JS(void, js_close_canvas, (), { Module['host'].closeDisplay(); });
+EM_JS(void, js_show_frame, (const std::uint8_t* pixels, int now), { Module['host'].present(pixels, now !== 0); });
+EM_JS(int, js_take_key, (), { return Module['host'].takeKey(); });
+EM_ASYNC_JS(void, js_sleep_for, (double ms, int until_key), { await Module['host'].sleep(ms, until_key !== 0); });
+EM_ASYNC_JS(void, js_yield_to_browser, (), { await Module['host'].yieldToBrowser(); });
+EM_JS(void, js_start_tone, (unsigned hz), { Module['host'].tone(hz); });
+EM_JS(void, js_stop_tone, (), { Module['host'].silence(); });
+EM_JS(void, js_clear_text, (), { Module['host'].clearText(); });
+EM_JS(void, js_write_text, (const char* text, std::size_t length), {
+    Module['host'].writeText(String.fromCharCode.apply(null, HEAPU8.subarray(text, text + length)));
+});
+EM_JS(void, js_run_ended, (int exit_code, const char* credits_path), {
+    Module['host'].runEnded(exit_code, UTF8ToString(credits_path));
+});
+// clang-format on
+
+}  // namespace
+
+namespace platform::browser {
+
+double now_ms() { return js_now_ms(); }
+bool open_canvas(const std::uint32_t* palette) { return js_open_canvas(palette) != 0; }
+void close_canvas() { js_close_canvas(); }
+void show_frame(const std::uint8_t* pixels, bool now) { js_show_frame(pixels, now ? 1 : 0); }
+int take_key() { return js_take_key(); }
+void sleep_for(double milliseconds, bool until_key) { js_sleep_for(milliseconds, until_key ? 1 : 0); }
+void yield_to_browser() { js_yield_to_browser(); }
+void start_tone(unsigned hz) { js_start_tone(hz); }
+void stop_tone() { js_stop_tone(); }
+void clear_text() { js_clear_text(); }
+void write_text(std::string_view text) { js_write_text(text.data(), text.size()); }
+void run_ended(int exit_code, const char* credits_path) { js_run_ended(exit_code, credits_path); }
+
+}  // namespace platform::browser

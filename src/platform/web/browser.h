@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// The calls from the program into the browser half of the web host (web_host.js).
+// The two that sleep suspend the program (-sASYNCIFY) and let the browser run until
+// they return.
+namespace platform::browser {
+
+double now_ms();  // performance.now(): milliseconds since the page started loading
+
+// False when the page has no canvas that can be drawn on. `palette` holds the 16
+// colours as 0xRRGGBB.
+bool open_canvas(const std::uint32_t* palette);
+void close_canvas();
+
+// Marks the 640x480 colour indices at `pixels` for drawing at the next display refresh,
+// or draws them at once with `now`.
+void show_frame(const std::uint8_t* pixels, bool now);
+
+// The next key the page handed in, as ascii | scan << 8, or -1 when none is waiting.
+int take_key();
+
+// Sleeps `milliseconds` (infinity: until a key, with `until_key`), or less when
+// `until_key` and a key arrives.
+void sleep_for(double milliseconds, bool until_key);
+
+// Lets the browser run its event loop once, without the timer clamp.
+void yield_to_browser();
+
+void start_tone(unsigned hz);
+void stop_tone();
+
+void clear_text();
+void write_text(std::string_view text);
+
+// Tells the page that the program has ended, and where the credits file was written.
+void run_ended(int exit_code, const char* credits_path);
+
+}  // namespace platform::browser

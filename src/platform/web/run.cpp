@@ -1,0 +1,41 @@
+#include <filesystem>
+#include <system_error>
+
+#include "platform/console/machine.h"
+#include "platform/dos/paths.h"
+#include "platform/program.h"
+#include "platform/web/browser.h"
+#include "platform/web/web_host.h"
+
+namespace platform {
+
+namespace {
+
+// The page's memory file system stands in for the PC's disks; the page reads the
+// credits file from there when the run is over.
+dos::Drives page_drives()
+{
+    return {"/dos/e", "/dos/c/windows/desktop"};
+}
+
+}  // namespace
+
+int run(int /*argc*/, char* /*argv*/[], void (*program)())
+{
+    dos::drives() = page_drives();
+    for (const auto& folder : {dos::drives().drive_e, dos::drives().desktop}) {
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+    }
+
+    WebHost host;
+    int exit_code = 0;
+    {
+        Machine machine(host);
+        exit_code = machine.run(program);
+    }
+    browser::run_ended(exit_code, dos::to_host_path("e:\\TicTacToe.txt").c_str());
+    return exit_code;
+}
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+#include "platform/web/web_host.h"
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include "platform/web/browser.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kNoDisplay = -2;  // "Graphics hardware not detected"
+
+// A program that polls without ever waiting (a deadline already past) still lets the
+// browser run this often, so the page stays responsive.
+constexpr Micros kLongestWithoutYield = 16'000;
+
+KeyStroke unpack(int key)
+{
+    return {static_cast<std::uint8_t>(key & 0xFF), static_cast<std::uint8_t>((key >> 8) & 0xFF)};
+}
+
+}  // namespace
+
+int WebHost::open_display()
+{
+    return browser::open_canvas(kPalette.data()) ? 0 : kNoDisplay;
+}
+
+void WebHost::close_display() { browser::close_canvas(); }
+
+void WebHost::present(const Framebuffer& frame, bool now)
+{
+    browser::show_frame(frame.pixels.data(), now);
+}
+
+Micros WebHost::now() { return static_cast<Micros>(browser::now_ms() * 1000.0); }
+
+std::int64_t WebHost::calendar_seconds()
+{
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void WebHost::take_keys(KeySink& keys)
+{
+    for (int key = browser::take_key(); key >= 0; key = browser::take_key()) {
+        keys.push(unpack(key));
+    }
+}
+
+void WebHost::sleep_until(Micros deadline, bool until_key)
+{
+    const double milliseconds = deadline == kForever
+        ? std::numeric_limits<double>::infinity()
+        : std::ceil(static_cast<double>(deadline - now()) / 1000.0);
+    browser::sleep_for(milliseconds, until_key);
+    last_yield_ = now();
+}
+
+void WebHost::wait(Micros deadline, Wake wake, KeySink& keys)
+{
+    take_keys(keys);
+    if (deadline <= now()) {
+        if (now() - last_yield_ >= kLongestWithoutYield) {
+            browser::yield_to_browser();
+            last_yield_ = now();
+            take_keys(keys);
+        }
+        return;
+    }
+    const bool until_key = wake == Wake::on_key;
+    while (!(until_key && !keys.empty()) && now() < deadline) {
+        sleep_until(deadline, until_key);
+        take_keys(keys);
+    }
+}
+
+void WebHost::tone(unsigned hz) { browser::start_tone(hz); }
+void WebHost::silence() { browser::stop_tone(); }
+
+void WebHost::clear_text() { browser::clear_text(); }
+void WebHost::write_text(std::string_view text) { browser::write_text(text); }
+
+KeyStroke WebHost::read_text_key()
+{
+    for (;;) {
+        if (const int key = browser::take_key(); key >= 0) return unpack(key);
+        browser::sleep_for(std::numeric_limits<double>::infinity(), true);
+        last_yield_ = now();
+    }
+}
+
+}  // namespace platform

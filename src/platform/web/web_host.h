@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/host.h"
+
+namespace platform {
+
+// The machine as a web page shows it: the framebuffer on a canvas, the keys the page
+// hands in, the speaker as a WebAudio square wave, and the text screen as text on the
+// page. A wait suspends the program and gives the browser its event loop back, so a
+// long wait never freezes the tab.
+class WebHost final : public Host {
+public:
+    int open_display() override;
+    void close_display() override;
+    void present(const Framebuffer& frame, bool now) override;
+
+    void wait(Micros deadline, Wake wake, KeySink& keys) override;
+    Micros now() override;
+    std::int64_t calendar_seconds() override;
+
+    void tone(unsigned hz) override;
+    void silence() override;
+
+    void clear_text() override;
+    void write_text(std::string_view text) override;
+    KeyStroke read_text_key() override;
+
+private:
+    void take_keys(KeySink& keys);
+    void sleep_until(Micros deadline, bool until_key);
+
+    Micros last_yield_ = 0;  // when the browser last had its event loop
+};
+
+}  // namespace platform

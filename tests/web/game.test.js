@@ -1,0 +1,266 @@
+// The browser build, played in Debian's Chromium with real key presses, served on
+// 127.0.0.1: a whole run from the title to the credits file, the keys a page must keep
+// from the browser, the pace of the title animation, and the start-up failure report.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { existsSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { launchChromium } from './support/browser.js';
+import { serveSite } from './support/server.js';
+import { COLOUR, colourCounts, has, keyWaits, pixel, snapshot, until, untilKeyRead } from './support/screen.js';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const siteDir = resolve(process.env.TICTACTOE_WEB_SITE ?? join(here, '../../build/web/site'));
+
+let site;
+let browser;
+
+before(async () => {
+  if (!existsSync(join(siteDir, 'tictactoe.wasm'))) {
+    throw new Error(`no browser build in ${siteDir}: run scripts/build-web.sh`);
+  }
+  site = await serveSite(siteDir);
+  browser = await launchChromium();
+});
+
+after(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+// A fresh page on the game, with whatever the page logs kept for a failure's message.
+async function openGame(options = {}) {
+  const page = await browser.context.newPage();
+  const log = [];
+  page.on('console', (message) => log.push(`console: ${message.text()}`));
+  page.on('pageerror', (error) => log.push(`page error: ${error.message}`));
+  page.log = log;
+  if (options.beforeLoad) await page.addInitScript(options.beforeLoad);
+  await page.goto(site.url);
+  return page;
+}
+
+// The title screen is up once the first frame is drawn; its animation starts a second
+// later, with a white ring at the top left corner.
+const RING_START = { x: 18, y: 10 };  // the rightmost pixel of the first ring, centre (10, 10)
+
+async function untilTitleAnimates(page) {
+  await until(async () => (await pixel(page, RING_START.x, RING_START.y)) === COLOUR.white,
+    10_000, 'the title animation');
+}
+
+// The area below the grid: the move prompt in white, "please again" in red.
+async function promptShown(page) {
+  return (await has(page, COLOUR.white, 180, 250, 483, 257)) ||
+    (await has(page, COLOUR.red, 270, 320, 365, 327));
+}
+
+// Plays the match to its end: at every move prompt, types the next cell of the board in
+// reading order. A cell already taken is refused ("please again") and stays taken, so
+// every cell is tried once at most. Returns the colours of the result line.
+async function playMatch(page) {
+  const cells = [];
+  for (let row = 0; row < 3; row++) for (let col = 0; col < 3; col++) cells.push([row, col]);
+  let waits = await keyWaits(page);
+  for (;;) {
+    waits = await untilKeyRead(page, waits);
+    if (!(await promptShown(page))) break;
+    const cell = cells.shift();
+    assert.ok(cell, 'a prompt after every cell was tried');
+    await page.keyboard.press(String(cell[0]));
+    await page.keyboard.press(String(cell[1]));
+  }
+  return colourCounts(page, 130, 345, 560, 420);
+}
+
+test('a whole run: title, board, match, credits screen and the credits file', async () => {
+  const page = await openGame();
+  try {
+    // The title: layered "TIC TAC TOE" in magenta under light blue, "Game" in light
+    // blue under green, the prompt in yellow, and the ring animation.
+    await untilTitleAnimates(page);
+    const title = await colourCounts(page, 150, 40, 560, 230);
+    for (const colour of ['magenta', 'lightBlue', 'green']) {
+      assert.ok(title[COLOUR[colour]] > 50, `the title shows ${colour}`);
+    }
+    assert.ok(await has(page, COLOUR.yellow, 200, 360, 520, 400), 'the yellow prompt');
+    assert.equal(await pixel(page, 5, 470), COLOUR.black);
+
+    // Any key: the board screen, with its frame, headings and empty grid.
+    await page.keyboard.press('Space');
+    await until(async () => (await pixel(page, 300, 165)) === COLOUR.lightGreen, 10_000, 'the board');
+    assert.equal(await pixel(page, 25, 200), COLOUR.lightMagenta, 'the frame');
+    assert.equal(await pixel(page, 315, 120), COLOUR.lightGreen, 'the grid');
+    assert.equal(await pixel(page, 315, 210), COLOUR.lightGreen, 'the grid');
+    assert.ok(await has(page, COLOUR.yellow, 200, 50, 480, 78), 'the headings');
+
+    // The match, to its end: a win, a loss or a draw.
+    const result = await playMatch(page);
+    const outcome = ['yellow', 'red', 'lightBlue'].filter((colour) => result[COLOUR[colour]] > 0);
+    assert.equal(outcome.length, 1, `one result message, got ${JSON.stringify(result)}`);
+
+    // A key: the credits screen, its two panels and the rain.
+    await page.keyboard.press('Enter');
+    await until(async () => (await pixel(page, 40, 200)) === COLOUR.lightCyan &&
+      (await pixel(page, 487, 200)) === COLOUR.lightCyan, 10_000, 'the credits screen');
+    await until(() => has(page, COLOUR.white, 495, 40, 600, 420), 5_000, 'the rain');
+
+    // A key: the run ends and the page offers the credits file.
+    await page.keyboard.press('x');
+    await page.waitForFunction(() => window.ticTacToe.runsEnded === 1);
+    assert.equal(await page.evaluate(() => window.ticTacToe.exitCode), 0);
+    const shown = await page.locator('#credits-text').textContent();
+    checkCreditsLines(shown.split('\n'));
+
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.click('#download'),
+    ]);
+    assert.equal(download.suggestedFilename(), 'TicTacToe.txt');
+    const bytes = await readFile(await download.path());
+    const text = bytes.toString('latin1');
+    assert.equal(text.split('\r\n').length, 18, 'lines separated by CR LF');
+    assert.ok(!/[^\r]\n/.test(text) && !/\r[^\n]/.test(text), 'no bare LF or CR');
+    assert.ok(text.endsWith('THANK YOU'), 'no line break after the last line');
+    checkCreditsLines(text.split('\r\n'));
+
+    // Play again: a new run starts on the title screen.
+    await page.click('#play-again');
+    await untilTitleAnimates(page);
+    assert.equal(await page.locator('#after-run').isHidden(), true);
+  } catch (error) {
+    error.message += `\n${page.log.join('\n')}`;
+    throw error;
+  } finally {
+    await page.close();
+  }
+});
+
+function checkCreditsLines(lines) {
+  assert.equal(lines.length, 18, `18 lines: ${JSON.stringify(lines)}`);
+  const expected = [
+    [1, /\S/], [2, /\S.*\(.+\)$/], [3, /^ID: \S/], [4, /\.$/], [5, /^$/],
+    [6, /^Email # \S/], [7, /^$/], [8, /^Email # \S/], [9, /^ {8}\S/], [10, /^$/],
+    [11, /^Website # [a-z]+:\/\//], [12, /^ {10}[a-z]+:\/\//], [13, /^$/],
+    [14, /^Mobile: \S/], [15, /^Phone : \S/], [16, /^Keep Friendship with me\.$/],
+    [17, /^Date:\S/], [18, /^THANK YOU$/],
+  ];
+  for (const [number, pattern] of expected) {
+    assert.match(lines[number - 1], pattern, `line ${number}`);
+  }
+}
+
+test('an arrow key at the move prompt is refused, and the page does not scroll', async () => {
+  const page = await openGame();
+  try {
+    // Make the page taller than the window, so that an arrow key could scroll it.
+    await page.evaluate(() => {
+      const spacer = document.createElement('div');
+      spacer.style.height = '3000px';
+      document.body.appendChild(spacer);
+    });
+    await untilTitleAnimates(page);
+    await page.keyboard.press('Space');
+    let waits = await untilKeyRead(page);
+    await until(() => promptShown(page), 5_000, 'the move prompt');
+    assert.ok(await page.evaluate(() => document.scrollingElement.scrollHeight > window.innerHeight));
+    const board = await snapshot(page, 270, 120, 360, 210);
+
+    await page.keyboard.press('ArrowDown');
+    waits = await untilKeyRead(page, waits);
+    assert.ok(await has(page, COLOUR.red, 270, 320, 365, 327), '"please again"');
+    assert.equal(await has(page, COLOUR.white, 180, 250, 483, 257), false, 'the prompt lines are cleared');
+    assert.equal(await snapshot(page, 270, 120, 360, 210), board, 'no mark placed');
+    for (const key of ['ArrowUp', 'PageDown', 'End', 'Space']) {
+      await page.keyboard.press(key);
+      assert.equal(await page.evaluate(() => window.scrollY), 0, `${key} did not scroll`);
+    }
+    assert.equal(await page.evaluate(() => window.scrollY), 0);
+  } catch (error) {
+    error.message += `\n${page.log.join('\n')}`;
+    throw error;
+  } finally {
+    await page.close();
+  }
+});
+
+test('the title ring goes round in 4.08 s, within 2%', async () => {
+  const page = await openGame();
+  try {
+    // The host reports every presentation with its moment; a cycle begins each time the
+    // first ring turns the pixel at the top left corner white.
+    await page.waitForFunction(() => window.ticTacToe.run?.host);
+    await page.evaluate(() => {
+      window.cycleStarts = [];
+      let white = false;
+      window.ticTacToe.run.host.onPresent = (ms, colourIndex) => {
+        const now = colourIndex(18, 10) === 15;
+        if (now && !white) window.cycleStarts.push(ms);
+        white = now;
+      };
+    });
+    await page.waitForFunction(() => window.cycleStarts.length >= 4, null, { timeout: 30_000 });
+    const starts = await page.evaluate(() => window.cycleStarts);
+    const cycles = starts.slice(1).map((start, i) => start - starts[i]);
+    const mean = cycles.reduce((sum, cycle) => sum + cycle, 0) / cycles.length;
+    console.log(`title cycles: ${cycles.map((ms) => ms.toFixed(1)).join(', ')} ms (mean ${mean.toFixed(1)} ms)`);
+    assert.ok(Math.abs(mean - 4080) <= 4080 * 0.02, `mean cycle ${mean} ms`);
+  } finally {
+    await page.close();
+  }
+});
+
+test('without a display the start-up failure report is shown on the page', async () => {
+  // A canvas that cannot be drawn on, as on a machine without graphics.
+  const page = await openGame({
+    beforeLoad: () => { HTMLCanvasElement.prototype.getContext = () => null; },
+  });
+  try {
+    await untilKeyRead(page);
+    const lines = (await page.locator('#text-screen').textContent()).split('\n');
+    assert.deepEqual(lines.slice(0, 9), [
+      'Graphics error: Graphics hardware not detected',
+      '',
+      'Press any key to halt:',
+      '',
+      'Just write the name of your current drive',
+      '',
+      'In function initgraph of function InitialGraph line number 1160',
+      '',
+      'Write--c:\\\\tc\\\\bgi or d:\\\\tc\\\\bgi or f:\\\\tc\\\\bgi or g:\\\\tc\\\\bgi',
+    ]);
+    assert.equal(await page.locator('#text-screen').isVisible(), true);
+    await page.keyboard.press('ArrowLeft');
+    await page.waitForFunction(() => window.ticTacToe.runsEnded === 1);
+    assert.equal(await page.evaluate(() => window.ticTacToe.exitCode), 1);
+    assert.equal(await page.locator('#download').isHidden(), true, 'no credits file');
+  } finally {
+    await page.close();
+  }
+});
+
+test('measured: the download, gzipped, and the first frame of the title', async () => {
+  const page = await openGame();
+  try {
+    await page.waitForFunction(() => window.ticTacToe.firstFrameMs !== null, null, { timeout: 10_000 });
+    const firstFrame = await page.evaluate(() => window.ticTacToe.firstFrameMs);
+    await untilTitleAnimates(page);
+    let total = 0;
+    const sizes = [];
+    for (const file of [...site.fetched].sort()) {
+      const gzipped = gzipSync(await readFile(join(siteDir, file)), { level: 9 }).length;
+      total += gzipped;
+      sizes.push(`${file} ${(gzipped / 1024).toFixed(1)} KB`);
+    }
+    console.log(`download, gzipped: ${(total / 1024).toFixed(1)} KB (${sizes.join(', ')})`);
+    console.log(`first frame of the title: ${firstFrame.toFixed(0)} ms after navigation`);
+    assert.ok(site.fetched.has('tictactoe.wasm') && site.fetched.has('tictactoe.data'));
+    assert.ok(total < 250 * 1024, `download of ${total} bytes`);
+  } finally {
+    await page.close();
+  }
+});

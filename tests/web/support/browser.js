@@ -1,0 +1,42 @@
+// Debian's Chromium, headless, driven by Playwright: never a browser of Playwright's own.
+import { chromium } from 'playwright-core';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+function chromiumOnPath() {
+  const found = execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], {
+    encoding: 'utf8',
+  }).trim();
+  if (!found) throw new Error('chromium is not on PATH (Debian package chromium)');
+  return found;
+}
+
+// A fresh browser with its own empty profile; close() removes the profile too.
+export async function launchChromium() {
+  const profile = mkdtempSync(join(tmpdir(), 'tictactoe-chromium-'));
+  const root = typeof process.getuid === 'function' && process.getuid() === 0;
+  const args = [
+    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    // Sound starts only after a user gesture; the tests' key presses are synthetic.
+    '--autoplay-policy=no-user-gesture-required',
+  ];
+  if (root) args.push('--no-sandbox');
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumOnPath(),
+    headless: true,
+    chromiumSandbox: !root,
+    args,
+    acceptDownloads: true,
+    viewport: { width: 1000, height: 800 },
+  });
+  return {
+    context,
+    async close() {
+      await context.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}

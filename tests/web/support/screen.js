@@ -1,0 +1,74 @@
+// Reading the game's screen and state from the page, as a player would see them: the
+// canvas pixels, the text screen and the page around them; plus the host's notice of
+// a blocking key read, so that a test types only when the program is waiting.
+
+// The 16 colours of the screen, as the canvas shows them.
+export const COLOUR = {
+  black: 0x000000, blue: 0x0000aa, green: 0x00aa00, cyan: 0x00aaaa, red: 0xaa0000,
+  magenta: 0xaa00aa, brown: 0xaa5500, lightGrey: 0xaaaaaa, darkGrey: 0x555555,
+  lightBlue: 0x5555ff, lightGreen: 0x55ff55, lightCyan: 0x55ffff, lightRed: 0xff5555,
+  lightMagenta: 0xff55ff, yellow: 0xffff55, white: 0xffffff,
+};
+
+// The colour (0xRRGGBB) of a canvas pixel.
+export async function pixel(page, x, y) {
+  return page.evaluate(([x, y]) => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(x, y, 1, 1).data;
+    return (data[0] << 16) | (data[1] << 8) | data[2];
+  }, [x, y]);
+}
+
+// How many pixels of each colour the rectangle from (left, top) to (right, bottom),
+// edges included, holds: { 0xRRGGBB: count }.
+export async function colourCounts(page, left, top, right, bottom) {
+  return page.evaluate(([left, top, right, bottom]) => {
+    const width = right - left + 1;
+    const height = bottom - top + 1;
+    const data = document.getElementById('screen').getContext('2d').getImageData(left, top, width, height).data;
+    const counts = {};
+    for (let i = 0; i < data.length; i += 4) {
+      const rgb = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+      counts[rgb] = (counts[rgb] || 0) + 1;
+    }
+    return counts;
+  }, [left, top, right, bottom]);
+}
+
+export async function has(page, colour, left, top, right, bottom) {
+  return ((await colourCounts(page, left, top, right, bottom))[colour] || 0) > 0;
+}
+
+// All the canvas's pixels, to compare two moments of the screen.
+export async function snapshot(page, left = 0, top = 0, right = 639, bottom = 479) {
+  return page.evaluate(([left, top, right, bottom]) => {
+    const data = document.getElementById('screen').getContext('2d')
+      .getImageData(left, top, right - left + 1, bottom - top + 1).data;
+    return Array.from(data).join(',');
+  }, [left, top, right, bottom]);
+}
+
+// How many times the program has blocked on a key read so far.
+export async function keyWaits(page) {
+  return page.evaluate(() => window.ticTacToe.run?.host.keyWaits ?? 0);
+}
+
+// Waits until the program blocks on a key read for the (after+1)-th time or later,
+// with every key typed so far taken, and returns the count of blocking reads.
+export async function untilKeyRead(page, after = 0, timeout = 30_000) {
+  const handle = await page.waitForFunction((after) => {
+    const host = window.ticTacToe.run?.host;
+    return host && host.waitingForKey && host.keyWaits > after && host.queuedKeys() === 0
+      ? host.keyWaits : 0;
+  }, after, { timeout, polling: 20 });
+  return handle.jsonValue();
+}
+
+// Waits until `check` (run again and again) resolves to true.
+export async function until(check, timeout = 15_000, what = 'the screen') {
+  const end = Date.now() + timeout;
+  for (;;) {
+    if (await check()) return;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 25));
+  }
+}
