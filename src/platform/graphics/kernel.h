@@ -1,12 +1,20 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/framebuffer.h"
 
 namespace platform {
+
+class StrokedFont;
 
 struct ViewPort {
     int left = 0, top = 0, right = Framebuffer::width - 1, bottom = Framebuffer::height - 1;
@@ -25,16 +33,31 @@ struct TextDrawn {
 // The global calls of graphics.h forward to the kernel of the running machine.
 class GraphicsKernel {
 public:
+    static constexpr int kFontCount = 11;  // font 0 (bitmap) and the stroked fonts 1-10
+
     GraphicsKernel();
+    ~GraphicsKernel();
+    GraphicsKernel(const GraphicsKernel&) = delete;
+    GraphicsKernel& operator=(const GraphicsKernel&) = delete;
 
     // The state initgraph leaves: whole-screen viewport with clipping, colour 15, solid
     // fill in 15, font 0 size 1 horizontal, nothing pending. The screen is cleared.
+    // Where fonts are looked for and the fonts already loaded are kept.
     void reset();
     void set_font_directory(std::string directory);  // the directory given to initgraph
 
+    // Where stroked font files are looked for after the initgraph directory. Unset, this
+    // is $TICTACTOE_FONT_DIR, <executable's folder>/../share/tictactoe/fonts and
+    // /usr/share/hershey-fonts. Tests set it to keep the machine's fonts out of reach.
+    void set_font_fallback_directories(std::vector<std::filesystem::path> directories);
+    // Makes every stroked font file count as missing (the replay tool's --no-fonts).
+    void set_stroked_fonts_missing(bool missing);
+
     int result();                                     // graphresult: returns and clears
     void fail(int code);                              // records a pending error
-    static std::string error_message(int code);       // grapherrormsg's text
+    // grapherrormsg's text; rows -8 and -13 name the font file tried last.
+    std::string error_message(int code) const;
+    static std::string error_message(int code, std::string_view font_file);
     const std::string& last_font_file() const;
 
     void clear_device();
@@ -64,9 +87,46 @@ public:
 
     std::function<void(const TextDrawn&)> on_text;   // set by the replay tool
 
+    // The text style in effect (after any fall-back).
+    int font() const { return font_; }
+    int text_direction() const { return direction_; }
+    int text_size() const { return size_; }
+    int fill_pattern() const { return fill_pattern_; }
+    int fill_colour() const { return fill_colour_; }
+
 private:
-    // (the kernel's state: the framebuffer, colour, fill, text style, viewport, pending
-    // error and loaded fonts)
+    // Plots one pixel given in viewport coordinates, clipped; `colour` is already 0-15.
+    void plot(int x, int y, std::uint8_t colour);
+    // A one-pixel line in viewport coordinates, clipped, touching only visible steps.
+    void segment(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::uint8_t colour);
+    // The rectangle, in screen coordinates, that drawing is clipped to.
+    struct Box {
+        int left, top, right, bottom;
+    };
+    Box clip_box() const;
+    std::uint8_t shown_colour() const;
+
+    const StrokedFont* stroked_font(int font);         // loads on first use; null on failure
+    std::vector<std::filesystem::path> font_search_path() const;
+    void draw_bitmap_text(int x, int y, std::string_view text, std::uint8_t colour);
+    void draw_stroked_text(int x, int y, std::string_view text, const StrokedFont& font,
+                           std::uint8_t colour);
+
+    std::unique_ptr<Framebuffer> frame_;
+    int colour_ = 15;
+    int fill_pattern_ = 1;
+    int fill_colour_ = 15;
+    int font_ = 0;
+    int direction_ = 0;
+    int size_ = 1;
+    ViewPort viewport_;
+    int pending_ = 0;
+
+    std::string font_directory_;
+    std::optional<std::vector<std::filesystem::path>> fallback_directories_;
+    bool stroked_fonts_missing_ = false;
+    std::string last_font_file_;
+    std::array<std::unique_ptr<StrokedFont>, kFontCount> fonts_;
 };
 
 // The kernel of the running machine (defined with the machine).

@@ -1,0 +1,189 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "platform/graphics.h"
+#include "platform/graphics/bitmap_fonts.h"
+#include "platform/graphics/font_files.h"
+#include "platform/graphics/kernel.h"
+#include "platform/graphics/stroked_font.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kLargestSize = 10;
+
+// Font units to pixels for sizes 1-10: size 4 draws the fonts at their own size, and
+// the others keep the classic kernel's steps, so texts laid out for those sizes land
+// where they were meant to.
+constexpr std::array<double, kLargestSize + 1> kStrokeScale = {
+    0.0, 3.0 / 5, 2.0 / 3, 3.0 / 4, 1.0, 4.0 / 3, 5.0 / 3, 2.0, 5.0 / 2, 3.0, 4.0,
+};
+
+// The top of a stroked text's box, in font units: a little above the capitals (which
+// start at -12), so that a text placed on a line sits clear of it.
+constexpr int kStrokeBoxTop = -18;
+
+constexpr int kBitmapCell = 8;
+
+}  // namespace
+
+// A style that cannot be had leaves font 0 at size 1, and the reason pending.
+void GraphicsKernel::set_text_style(int font, int direction, int size) {
+    direction_ = direction == VERT_DIR ? VERT_DIR : HORIZ_DIR;
+    if (direction != HORIZ_DIR && direction != VERT_DIR) {
+        fail(grError);
+    }
+    const int wanted_size = std::clamp(size, 1, kLargestSize);
+    if (font < DEFAULT_FONT || font >= kFontCount) {
+        fail(grInvalidFontNum);
+        font_ = DEFAULT_FONT, size_ = 1;
+        return;
+    }
+    if (font != DEFAULT_FONT && stroked_font(font) == nullptr) {
+        font_ = DEFAULT_FONT, size_ = 1;
+        return;
+    }
+    font_ = font, size_ = wanted_size;
+}
+
+const StrokedFont* GraphicsKernel::stroked_font(int font) {
+    auto& slot = fonts_[static_cast<std::size_t>(font)];
+    if (slot) {
+        return slot.get();
+    }
+    const StrokedFontFile& file = stroked_font_file(font);
+    last_font_file_ = std::string(file.classic_name);
+    if (stroked_fonts_missing_) {
+        fail(grFontNotFound);
+        return nullptr;
+    }
+    LoadedFont loaded = load_stroked_font(font_search_path(), file.hershey_name);
+    switch (loaded.status) {
+    case FontLoad::loaded:
+        slot = std::move(loaded.font);
+        return slot.get();
+    case FontLoad::missing:
+        fail(grFontNotFound);
+        return nullptr;
+    case FontLoad::invalid:
+        fail(grInvalidFont);
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// The folder given to initgraph comes first ("" is the current folder).
+std::vector<std::filesystem::path> GraphicsKernel::font_search_path() const {
+    std::vector<std::filesystem::path> folders{font_directory_.empty() ? std::filesystem::path(".")
+                                                                       : std::filesystem::path(font_directory_)};
+    const auto rest = fallback_directories_ ? *fallback_directories_ : default_font_directories();
+    folders.insert(folders.end(), rest.begin(), rest.end());
+    return folders;
+}
+
+void GraphicsKernel::out_text_xy(int x, int y, std::string_view text) {
+    const std::uint8_t colour = shown_colour();
+    if (font_ == DEFAULT_FONT) {
+        draw_bitmap_text(x, y, text, colour);
+    } else {
+        draw_stroked_text(x, y, text, *fonts_[static_cast<std::size_t>(font_)], colour);
+    }
+    frame_->touch();
+    if (on_text) {
+        on_text(TextDrawn{x, y, colour, font_, size_, std::string(text)});
+    }
+}
+
+// Vertical text runs upwards, each glyph turned a quarter to the left, inside the box
+// whose top left corner is (x, y).
+void GraphicsKernel::draw_bitmap_text(int x, int y, std::string_view text, std::uint8_t colour) {
+    const int scale = size_;
+    const int length = static_cast<int>(text.size()) * kBitmapCell * scale;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto& rows = fonts::kGraphics8x8[static_cast<unsigned char>(text[i])];
+        const int origin = static_cast<int>(i) * kBitmapCell * scale;
+        for (int row = 0; row < kBitmapCell; ++row) {
+            for (int column = 0; column < kBitmapCell; ++column) {
+                if (((rows[static_cast<std::size_t>(row)] >> (7 - column)) & 1) == 0) {
+                    continue;
+                }
+                for (int dy = 0; dy < scale; ++dy) {
+                    for (int dx = 0; dx < scale; ++dx) {
+                        const int along = origin + column * scale + dx, across = row * scale + dy;
+                        if (direction_ == HORIZ_DIR) {
+                            plot(x + along, y + across, colour);
+                        } else {
+                            plot(x + across, y + length - 1 - along, colour);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+void GraphicsKernel::draw_stroked_text(int x, int y, std::string_view text, const StrokedFont& font,
+                                       std::uint8_t colour) {
+    const double scale = kStrokeScale[static_cast<std::size_t>(size_)];
+    const StrokedFont::Glyph* blank = font.glyph(' ');
+    auto advance_of = [&](const StrokedFont::Glyph* glyph) {
+        if (glyph == nullptr) {
+            glyph = blank;
+        }
+        return glyph == nullptr ? 0 : glyph->right - glyph->left;
+    };
+    int length = 0;
+    for (const char c : text) {
+        length += advance_of(font.glyph(static_cast<unsigned char>(c)));
+    }
+    const double extent = length * scale;
+
+    int pen = 0;  // in font units, from the text's left edge
+    for (const char c : text) {
+        const StrokedFont::Glyph* glyph = font.glyph(static_cast<unsigned char>(c));
+        if (glyph != nullptr) {
+            auto place = [&](const StrokedFont::Point& p) {
+                const double along = (pen + p.x - glyph->left) * scale;
+                const double across = (p.y - kStrokeBoxTop) * scale;
+                if (direction_ == HORIZ_DIR) {
+                    return std::pair<std::int64_t, std::int64_t>(x + std::lround(along), y + std::lround(across));
+                }
+                return std::pair<std::int64_t, std::int64_t>(x + std::lround(across), y + std::lround(extent - along));
+            };
+            for (const auto& stroke : glyph->strokes) {
+                auto from = place(stroke.front());
+                if (stroke.size() == 1) {
+                    segment(from.first, from.second, from.first, from.second, colour);
+                }
+                for (std::size_t i = 1; i < stroke.size(); ++i) {
+                    const auto to = place(stroke[i]);
+                    segment(from.first, from.second, to.first, to.second, colour);
+                    from = to;
+                }
+            }
+        }
+        pen += advance_of(glyph);
+    }
+}
+
+// Console text is drawn by the console, in screen cells, whatever the viewport.
+void GraphicsKernel::draw_console_cell(int x, int y, unsigned char ch, int foreground, int background) {
+    const auto& rows = fonts::kConsole8x16[ch];
+    const auto fg = static_cast<std::uint8_t>(foreground & 0x0F), bg = static_cast<std::uint8_t>(background & 0x0F);
+    for (int row = 0; row < 16; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            const int px = x + column, py = y + row;
+            if (px < 0 || px >= Framebuffer::width || py < 0 || py >= Framebuffer::height) {
+                continue;
+            }
+            const bool ink = (rows[static_cast<std::size_t>(row)] >> (7 - column)) & 1;
+            frame_->set(px, py, ink ? fg : bg);
+        }
+    }
+    frame_->touch();
+}
+
+}  // namespace platform
