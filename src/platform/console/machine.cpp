@@ -1,0 +1,269 @@
+#include "platform/console/machine.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
+
+#include "platform/dos/console_stream.h"
+#include "platform/dos/stdio.h"
+#include "platform/program.h"
+
+namespace platform {
+
+namespace {
+
+Machine* running_machine = nullptr;
+
+// The console's own colours on the graphics screen: light grey on black.
+constexpr int kConsoleForeground = 7;
+constexpr int kConsoleBackground = 0;
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 16;
+
+// The calendar is waited on in steps this long, on a grid of the host's clock, so that
+// a virtual clock lands exactly on the change of second.
+constexpr Micros kClockStep = 10'000;
+
+}  // namespace
+
+Machine::Machine(Host& host) : host_(host), kernel_(std::make_unique<GraphicsKernel>())
+{
+    if (running_machine != nullptr)
+        throw std::logic_error("a machine is already running");
+    running_machine = this;
+    dos::set_console_writer([this](std::string_view text) { write_console(text); });
+}
+
+Machine::~Machine()
+{
+    dos::set_console_writer([](std::string_view) {});
+    if (tone_on_)
+        host_.silence();
+    if (mode_ == ScreenMode::graphics)
+        host_.close_display();
+    running_machine = nullptr;
+}
+
+Machine& Machine::current()
+{
+    if (running_machine == nullptr) {
+        std::cerr << "tictactoe: a platform service was called with no machine running\n";
+        std::abort();
+    }
+    return *running_machine;
+}
+
+bool Machine::running()
+{
+    return running_machine != nullptr;
+}
+
+int Machine::run(void (*program)())
+{
+    try {
+        program();
+    } catch (const ProgramExit& exit) {
+        return exit.code;
+    }
+    dos::close_all();
+    return 0;
+}
+
+// ---- graphics mode -------------------------------------------------------------------
+
+int Machine::open_graphics(std::string font_directory)
+{
+    if (mode_ == ScreenMode::graphics) {
+        kernel_->reset();
+        kernel_->set_font_directory(std::move(font_directory));
+        return 0;
+    }
+    const int code = host_.open_display();
+    if (code != 0) {
+        kernel_->fail(code);
+        return code;
+    }
+    kernel_->reset();
+    kernel_->set_font_directory(std::move(font_directory));
+    mode_ = ScreenMode::graphics;
+    cursor_ = TextCursor{};
+    presented_generation_.reset();
+    return 0;
+}
+
+void Machine::close_graphics()
+{
+    if (mode_ != ScreenMode::graphics)
+        return;
+    host_.close_display();
+    mode_ = ScreenMode::text;
+    cursor_ = TextCursor{};
+}
+
+// ---- wait points ---------------------------------------------------------------------
+
+void Machine::present_if_changed(bool now)
+{
+    if (mode_ != ScreenMode::graphics)
+        return;
+    const Framebuffer& frame = kernel_->framebuffer();
+    if (presented_generation_ == frame.generation)
+        return;
+    presented_generation_ = frame.generation;
+    host_.present(frame, now);
+}
+
+void Machine::wait_point(WaitKind kind)
+{
+    if (on_wait)
+        on_wait(kind);
+    present_if_changed(kind == WaitKind::key_read);
+}
+
+void Machine::delay(unsigned milliseconds)
+{
+    wait_point(WaitKind::delay);
+    const Micros deadline = pacer_.begin(host_.now(), milliseconds);
+    // A host may return early (an event came in); the delay is over only at its deadline.
+    Micros now;
+    do {
+        host_.wait(deadline, Wake::at_deadline, keyboard_);
+        now = host_.now();
+    } while (now < deadline);
+    pacer_.end(deadline, now);
+}
+
+int Machine::read_key(bool echo_it)
+{
+    wait_point(WaitKind::key_read);
+    int code;
+    if (mode_ == ScreenMode::text) {
+        // Keys typed earlier are in the buffer; otherwise the text screen gives one.
+        host_.wait(host_.now(), Wake::on_key, keyboard_);
+        if (keyboard_.empty())
+            keyboard_.push(host_.read_text_key());
+        code = keyboard_.take_code();
+    } else {
+        while (keyboard_.empty())
+            host_.wait(kForever, Wake::on_key, keyboard_);
+        code = keyboard_.take_code();
+    }
+    if (echo_it)
+        echo(code);
+    return code;
+}
+
+bool Machine::key_waiting()
+{
+    wait_point(WaitKind::key_poll);
+    host_.wait(host_.now(), Wake::on_key, keyboard_);
+    return !keyboard_.empty();
+}
+
+void Machine::await_clock_change()
+{
+    wait_point(WaitKind::clock_change);
+    if (!last_time_)
+        return;
+    while (host_.calendar_seconds() == *last_time_) {
+        const Micros now = host_.now();
+        host_.wait((now / kClockStep + 1) * kClockStep, Wake::at_deadline, keyboard_);
+    }
+}
+
+// ---- console output ------------------------------------------------------------------
+
+void Machine::write_console(std::string_view text)
+{
+    if (mode_ == ScreenMode::text) {
+        host_.write_text(text);
+        for (const char ch : text)
+            cursor_.advance(static_cast<unsigned char>(ch));
+        return;
+    }
+    for (const char ch : text)
+        draw_char(static_cast<unsigned char>(ch));
+}
+
+void Machine::draw_char(unsigned char ch)
+{
+    if (ch == '\t') {
+        // Tab stops every eight columns, the cells on the way blanked.
+        do
+            draw_char(' ');
+        while ((cursor_.column - 1) % TextCursor::tab != 0);
+        return;
+    }
+    if (ch != '\n' && ch != '\r' && ch != '\b' && ch != '\a')
+        kernel_->draw_console_cell(kCellWidth * (cursor_.column - 1), kCellHeight * (cursor_.row - 1), ch,
+                                   kConsoleForeground, kConsoleBackground);
+    cursor_.advance(ch);
+}
+
+// The echo of getche goes through the console's own output: on the text screen it is
+// written, on the graphics screen it is not seen but still moves the cursor on.
+void Machine::echo(int code)
+{
+    const auto ch = static_cast<unsigned char>(code);
+    if (mode_ == ScreenMode::text) {
+        const bool control = ch < ' ' && ch != '\r' && ch != '\n' && ch != '\b';
+        const char shown = control || ch == 127 ? ' ' : static_cast<char>(ch);
+        host_.write_text(std::string_view(&shown, 1));
+    }
+    cursor_.advance(ch);
+}
+
+void Machine::move_cursor(int column, int row)
+{
+    if (TextCursor::inside(column, row)) {
+        cursor_.column = column;
+        cursor_.row = row;
+    }
+}
+
+void Machine::clear_screen()
+{
+    cursor_ = TextCursor{};
+    if (mode_ == ScreenMode::text) {
+        host_.clear_text();
+        return;
+    }
+    // On the graphics screen the text window is the top 80x25 cells: blank them.
+    for (int row = 0; row < TextCursor::rows; ++row)
+        for (int column = 0; column < TextCursor::columns; ++column)
+            kernel_->draw_console_cell(kCellWidth * column, kCellHeight * row, ' ', kConsoleForeground,
+                                       kConsoleBackground);
+}
+
+// ---- speaker -------------------------------------------------------------------------
+
+void Machine::sound(unsigned hz)
+{
+    if (hz <= 18)
+        return;
+    host_.tone(hz);
+    tone_on_ = true;
+}
+
+void Machine::nosound()
+{
+    host_.silence();
+    tone_on_ = false;
+}
+
+// ---- the C library's generator and clock ---------------------------------------------
+
+int Machine::random()
+{
+    seed_ = seed_ * 0x015A4E35u + 1u;
+    return static_cast<int>((seed_ >> 16) & 0x7FFF);
+}
+
+long Machine::calendar_time()
+{
+    const std::int64_t now = host_.calendar_seconds();
+    last_time_ = now;
+    return static_cast<long>(now);
+}
+
+}  // namespace platform

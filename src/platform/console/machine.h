@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/console/delay_pacer.h"
+#include "platform/console/keyboard_buffer.h"
+#include "platform/console/text_cursor.h"
+#include "platform/graphics/kernel.h"
+#include "platform/host.h"
+
+namespace platform {
+
+enum class ScreenMode { text, graphics };
+
+// The kinds of wait point, for tools that watch a run.
+enum class WaitKind {
+    delay,         // delay()
+    key_read,      // getch()/getche(): a blocking read starts
+    key_poll,      // kbhit()
+    clock_change,  // dos::await_clock_change()
+};
+
+// The one running machine: the host it runs on, the graphics kernel, the keyboard
+// buffer, the console's text cursor and the screen mode. The global services of
+// console.h, graphics.h and dos/stdlib.h act on it. Constructing a Machine makes it
+// the running one; only one may exist at a time.
+class Machine {
+public:
+    explicit Machine(Host& host);
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    static Machine& current();  // the running machine; aborts the process when none
+    static bool running();
+
+    // Runs the program as the C run-time would: returns its exit code, 0 when it
+    // returns, after flushing and closing the open streams.
+    int run(void (*program)());
+
+    Host& host() { return host_; }
+    GraphicsKernel& kernel() { return *kernel_; }
+    KeyboardBuffer& keyboard() { return keyboard_; }
+    ScreenMode mode() const { return mode_; }
+    TextCursor cursor() const { return cursor_; }
+
+    // initgraph / closegraph. open_graphics returns 0 or the code it recorded as the
+    // kernel's pending error.
+    int open_graphics(std::string font_directory);
+    void close_graphics();
+
+    // The wait points: each presents a changed framebuffer and lets the host pump.
+    void delay(unsigned milliseconds);
+    int read_key(bool echo);  // getch (false) / getche (true)
+    bool key_waiting();       // kbhit
+    void await_clock_change();
+
+    // Console output: text mode writes to the host's text screen, graphics mode draws
+    // 8x16 cells at the text cursor. gotoxy/clrscr.
+    void write_console(std::string_view text);
+    void move_cursor(int column, int row);
+    void clear_screen();
+
+    // The speaker; frequencies of 18 Hz or less are ignored.
+    void sound(unsigned hz);
+    void nosound();
+
+    // The C library's generator and calendar clock.
+    void seed(unsigned seed) { seed_ = seed; }
+    int random();
+    long calendar_time();
+
+    // Called at the start of every wait point (before the host sleeps).
+    std::function<void(WaitKind)> on_wait;
+
+private:
+    void wait_point(WaitKind kind);
+    void present_if_changed(bool now);
+    void echo(int code);
+    void draw_char(unsigned char ch);
+
+    Host& host_;
+    std::unique_ptr<GraphicsKernel> kernel_;
+    KeyboardBuffer keyboard_;
+    TextCursor cursor_;
+    ScreenMode mode_ = ScreenMode::text;
+    DelayPacer pacer_;
+    std::optional<std::uint64_t> presented_generation_;
+    bool tone_on_ = false;
+    std::uint32_t seed_ = 1;
+    std::optional<std::int64_t> last_time_;
+};
+
+}  // namespace platform
