@@ -110,7 +110,7 @@ TEST_F(TextConsole, PrintfWritesToTheTextScreenAndClrscrClearsIt)
 {
     dos::printf("old");
     clrscr();
-    EXPECT_EQ(dos::printf("%s %d\n%c", "one", 2, '3'), 8);
+    EXPECT_EQ(dos::printf("%s %d\n%c", "one", 2, '3'), 7);
     EXPECT_EQ(text_lines(), (std::vector<std::string>{"one 2", "3"}));
     EXPECT_EQ(host.text().cursor_row(), 1);
     EXPECT_EQ(host.text().cursor_column(), 1);

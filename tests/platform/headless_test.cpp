@@ -58,7 +58,7 @@ TEST(KeyScript, TokensAreCharactersNamesRawCodesAndMoments)
 
 TEST(KeyScript, WhatItCannotReadIsRefusedByName)
 {
-    for (const char* bad : {"enterr", "f13", "#256", "#-1", "#x", "@", "@-5", "@1x", "ab", "@200 a @100 b"}) {
+    for (const char* bad : {"enterr", "f13", "#256", "#-1", "#x", "@x", "@-5", "@1x", "ab", "@200 a @100 b"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(parse_key_script(bad), std::invalid_argument);
     }

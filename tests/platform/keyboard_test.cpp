@@ -43,22 +43,23 @@ TEST_F(Keyboard, KeysComeInTheOrderTypedAndExtendedKeysGiveTwoCodes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         type(c.script);
+
         EXPECT_EQ(read_codes(static_cast<int>(c.codes.size())), c.codes);
-        EXPECT_EQ(kbhit(), 0);
+        EXPECT_TRUE(machine.keyboard().empty());
     }
 }
 
 TEST_F(Keyboard, ABufferOfFifteenDropsTheKeysTypedIntoItWhenFull)
 {
     // Seventeen keys typed during one delay: the last two find the buffer full.
-    type("a b c d e f g h i j k l m n o p q");
+    type("a b c d e f g h i j k l m n o p q @3600000 z");
     delay(10);
     EXPECT_EQ(machine.keyboard().keys(), 15u);
     std::string read;
     while (kbhit())
         read += static_cast<char>(getch());
     EXPECT_EQ(read, "abcdefghijklmno");
-    EXPECT_EQ(host.keys_left(), 0u);
+    EXPECT_EQ(host.keys_left(), 1u);
 }
 
 TEST_F(Keyboard, AnExtendedKeyTakesOneSlotAndItsSecondCodeIsStillSeenByKbhit)

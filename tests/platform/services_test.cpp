@@ -36,7 +36,7 @@ TEST_F(Services, InitgraphOpensTheDisplayAndNamesVgaInItsHighMode)
 
 TEST_F(Services, AFailedStartLeavesTheCodePendingAndStaysInTextMode)
 {
-    for (const int code : {grNotDetected, grFileNotFound, grIOerror, 3}) {
+    for (const int code : {int{grNotDetected}, int{grFileNotFound}, int{grIOerror}, 3}) {
         SCOPED_TRACE(code);
         host.set_display_result(code);
         std::int16_t driver = DETECT, mode = 0;

@@ -80,6 +80,7 @@ TEST(Pacing, ALongGapBetweenDelaysStartsAFreshPace)
 
 TEST_F(Timer, AWaitPointPresentsOnlyAChangedFrameAndAKeyReadPresentsAtOnce)
 {
+    type("@3600000 k");
     delay(5);
     const auto after_start = host.presents();  // initgraph cleared the screen
     EXPECT_EQ(after_start, 1u);
@@ -95,7 +96,6 @@ TEST_F(Timer, AWaitPointPresentsOnlyAChangedFrameAndAKeyReadPresentsAtOnce)
     EXPECT_FALSE(host.last_present_now());
 
     putpixel(11, 10, RED);
-    type("k");
     getch();
     EXPECT_EQ(host.presents(), after_start + 2);
     EXPECT_TRUE(host.last_present_now());

@@ -1,10 +1,16 @@
 #include "machine_test.h"
 
+#include "platform/dos/stdio.h"
 #include "platform/graphics.h"
 #include "platform/headless/key_script.h"
 #include "platform/headless/png_file.h"
 
 namespace test_support {
+
+MachineTest::MachineTest()
+{
+    dos::reset_streams();
+}
 
 void MachineTest::type(std::string_view script)
 {

@@ -20,8 +20,11 @@ namespace test_support {
 // running one for the test's length, so the global services (getch, outtextxy, ...)
 // act on it. A wait for a key with no key left to come throws
 // platform::ProgramExit{platform::kOutOfKeysExit} rather than hanging.
+// The program's streams start afresh too (standard output the console again).
 class MachineTest : public ::testing::Test {
 protected:
+    MachineTest();
+
     platform::HeadlessHost host;
     platform::Machine machine{host};
 

@@ -36,7 +36,7 @@ Machine::Machine(Host& host) : host_(host), kernel_(std::make_unique<GraphicsKer
 
 Machine::~Machine()
 {
-    dos::set_console_writer([](std::string_view) {});
+    dos::set_console_writer(nullptr);
     if (tone_on_)
         host_.silence();
     if (mode_ == ScreenMode::graphics)
