@@ -1,0 +1,121 @@
+#include "replay/options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <stdexcept>
+
+namespace replay {
+
+const char* const kUsage =
+    "Usage: tictactoe-replay [OPTION]...\n"
+    "Runs the whole game on a machine without screen, keyboard or speaker, typing the\n"
+    "keys given, and logs what it draws and sounds as one JSON object a line.\n"
+    "\n"
+    "  --keys \"TOKENS\"       the keys typed, in order, apart by blanks: a character,\n"
+    "                        enter esc space tab backspace up down left right home end\n"
+    "                        pgup pgdn ins del f1..f12, #N for the raw code N; @MS types\n"
+    "                        the keys after it MS milliseconds after the start\n"
+    "  --start-time SECONDS  the calendar at the start (default 1000000000)\n"
+    "  --shots DIR           DIR/NNN.png at each key read, DIR/final.png at the end\n"
+    "  --shot-at MS[,MS...]  with --shots: DIR/at-MS.png at the first wait at or after MS\n"
+    "  --root DIR            the folder for drive E:; DIR/Desktop is the desktop folder\n"
+    "  --no-display          start-up finds no graphics hardware\n"
+    "  --no-fonts            the stroked font files are missing\n"
+    "  --help                this text\n"
+    "\n"
+    "Exit code: the program's; 3 when it waited for a key and none was left to come;\n"
+    "2 when the command line or a snapshot failed.\n";
+
+namespace {
+
+std::int64_t whole_number(const std::string& text, const std::string& option)
+{
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || last != end || value < 0)
+        throw std::invalid_argument(option + " wants a whole number, not \"" + text + "\"");
+    return value;
+}
+
+std::vector<std::int64_t> moments(const std::string& list)
+{
+    std::vector<std::int64_t> all;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = list.find(',', start);
+        const auto item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::int64_t ms = whole_number(item, "--shot-at");
+        if (ms > std::numeric_limits<std::int64_t>::max() / 1000)
+            throw std::invalid_argument("--shot-at: " + item + " is too far off");
+        all.push_back(ms);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+}
+
+}  // namespace
+
+Options parse_options(const std::vector<std::string>& arguments)
+{
+    Options options;
+    bool keys_given = false;
+    for (std::size_t n = 0; n < arguments.size(); ++n) {
+        std::string name = arguments[n];
+        std::optional<std::string> value;
+        if (const auto equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+        }
+        const auto take_value = [&]() -> std::string {
+            if (value)
+                return *value;
+            if (n + 1 >= arguments.size())
+                throw std::invalid_argument(name + " wants a value");
+            return arguments[++n];
+        };
+        const auto no_value = [&] {
+            if (value)
+                throw std::invalid_argument(name + " takes no value");
+        };
+
+        if (name == "--keys") {
+            if (keys_given)
+                throw std::invalid_argument("--keys is given twice");
+            keys_given = true;
+            try {
+                options.keys = platform::parse_key_script(take_value());
+            } catch (const std::invalid_argument& error) {
+                throw std::invalid_argument(std::string("--keys: ") + error.what());
+            }
+        } else if (name == "--start-time") {
+            options.start_time = whole_number(take_value(), name);
+        } else if (name == "--shots") {
+            options.shots = take_value();
+        } else if (name == "--shot-at") {
+            options.shot_at_ms = moments(take_value());
+        } else if (name == "--root") {
+            options.root = take_value();
+        } else if (name == "--no-display") {
+            no_value();
+            options.no_display = true;
+        } else if (name == "--no-fonts") {
+            no_value();
+            options.no_fonts = true;
+        } else if (name == "--help" || name == "-h") {
+            options.help = true;
+        } else {
+            throw std::invalid_argument("unknown option: " + name);
+        }
+    }
+    if (!options.shot_at_ms.empty() && !options.shots)
+        throw std::invalid_argument("--shot-at needs --shots");
+    return options;
+}
+
+}  // namespace replay

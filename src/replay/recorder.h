@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/console/machine.h"
+#include "platform/headless/headless_host.h"
+#include "replay/event_log.h"
+#include "replay/options.h"
+
+namespace replay {
+
+// A headless host whose speaker is heard in the event log.
+class ReplayHost : public platform::HeadlessHost {
+public:
+    explicit ReplayHost(EventLog& log) : log_(log) {}
+
+    void tone(unsigned hz) override;
+    void silence() override;
+
+    std::int64_t ms() { return now() / 1000; }
+
+private:
+    EventLog& log_;
+};
+
+// Watches the run at its wait points: logs the board when it has changed and the
+// start of every key read, and writes the snapshots asked for. A snapshot that cannot
+// be written throws std::runtime_error, which ends the replay.
+class Recorder {
+public:
+    Recorder(const Options& options, ReplayHost& host, platform::Machine& machine, EventLog& log);
+    ~Recorder();
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    // The run is over: final.png, and the text screen when the run ends in text mode.
+    void finish();
+
+private:
+    void at_wait_point(platform::WaitKind kind);
+    void check_board();
+    void snapshot(const std::string& name);
+
+    const Options& options_;
+    ReplayHost& host_;
+    platform::Machine& machine_;
+    EventLog& log_;
+    bool board_set_up_ = false;
+    std::optional<std::string> last_board_;
+    std::size_t key_reads_ = 0;
+    std::size_t next_shot_at_ = 0;
+};
+
+}  // namespace replay

@@ -1,0 +1,86 @@
+// The run() of tictactoe-replay: the whole program on the headless host, driven by a
+// key script, with its account on standard output.
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/console/machine.h"
+#include "platform/dos/paths.h"
+#include "platform/graphics.h"
+#include "platform/program.h"
+#include "replay/event_log.h"
+#include "replay/options.h"
+#include "replay/recorder.h"
+
+namespace {
+
+constexpr int kUsageExit = 2;
+
+int complain(const std::string& what)
+{
+    std::cerr << "tictactoe-replay: " << what << '\n';
+    return kUsageExit;
+}
+
+int replay_run(const replay::Options& options, void (*program)())
+{
+    replay::EventLog log(std::cout);
+    replay::ReplayHost host(log);
+    host.set_start_time(options.start_time);
+    host.set_display_result(options.no_display ? grNotDetected : grOk);
+    host.add_keys(options.keys);
+
+    int code = 0;
+    {
+        platform::Machine machine(host);
+        machine.kernel().set_stroked_fonts_missing(options.no_fonts);
+        replay::Recorder recorder(options, host, machine, log);
+        try {
+            code = machine.run(program);
+            if (host.keys_exhausted())
+                std::cerr << "tictactoe-replay: the program waited for a key at " << host.ms()
+                          << " ms and no key was left to come\n";
+            recorder.finish();
+        } catch (const std::exception& error) {
+            code = complain(error.what());
+        }
+    }
+    log.exit(host.ms(), code);
+    return code;
+}
+
+}  // namespace
+
+namespace platform {
+
+int run(int argc, char* argv[], void (*program)())
+{
+    replay::Options options;
+    try {
+        options = replay::parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& error) {
+        complain(error.what());
+        std::cerr << "Try 'tictactoe-replay --help'.\n";
+        return kUsageExit;
+    }
+    if (options.help) {
+        std::cout << replay::kUsage;
+        return 0;
+    }
+    if (options.shots) {
+        std::error_code error;
+        std::filesystem::create_directories(*options.shots, error);
+        if (error)
+            return complain(options.shots->string() + ": " + error.message());
+    }
+    if (options.root)
+        dos::drives() = {*options.root, *options.root / "Desktop"};
+    return replay_run(options, program);
+}
+
+}  // namespace platform
