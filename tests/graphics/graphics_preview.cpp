@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
     k.set_colour(15);
     k.out_text_xy(279, 239, "TARVIQ");
     write_png(k.framebuffer(), dir + "/title.png", 0, 0, 640, 480, 1);
+    write_png(k.framebuffer(), dir + "/title-zoom.png", 160, 60, 320, 230, 3);
 
     // the board with marks and the messages
     k.clear_device();
@@ -98,5 +99,23 @@ int main(int argc, char** argv) {
     k.set_text_style(0, 0, 1);
     k.out_text_xy(200, 50, "TIC TAC TOE Game.........");
     write_png(k.framebuffer(), dir + "/board-full.png", 0, 0, 640, 480, 1);
+
+    // the border frame's studs
+    k.clear_device();
+    k.set_colour(13);
+    k.rectangle(25, 20, 615, 445);
+    k.set_fill_style(11, 10);
+    for (int j = 0; j < 620; j += 13) {
+        k.set_colour(9);
+        k.circle(j + 15, 10, 4);
+        k.rectangle(j + 10, 5, j + 20, 15);
+        k.flood_fill(j + 15, 10, 9);
+        if (j < 420) {
+            k.circle(15, j + 25, 4);
+            k.rectangle(10, j + 20, 20, j + 30);
+            k.flood_fill(15, j + 25, 9);
+        }
+    }
+    write_png(k.framebuffer(), dir + "/studs.png", 0, 0, 80, 60, 6);
     return 0;
 }
