@@ -4,6 +4,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "platform/console/wait_trace.h"
 #include "platform/dos/console_stream.h"
 #include "platform/dos/stdio.h"
 #include "platform/program.h"
@@ -26,7 +27,8 @@ constexpr Micros kClockStep = 10'000;
 
 }  // namespace
 
-Machine::Machine(Host& host) : host_(host), kernel_(std::make_unique<GraphicsKernel>())
+Machine::Machine(Host& host)
+    : host_(host), kernel_(std::make_unique<GraphicsKernel>()), trace_(WaitTrace::from_environment())
 {
     if (running_machine != nullptr)
         throw std::logic_error("a machine is already running");
@@ -113,8 +115,12 @@ void Machine::present_if_changed(bool now)
     host_.present(frame, now);
 }
 
-void Machine::wait_point(WaitKind kind)
+void Machine::wait_point(WaitKind kind, unsigned milliseconds)
 {
+    if (trace_) {
+        static constexpr std::string_view names[] = {"delay", "getch", "kbhit", "clock"};
+        trace_->record(host_.now(), names[static_cast<int>(kind)], milliseconds);
+    }
     if (on_wait)
         on_wait(kind);
     present_if_changed(kind == WaitKind::key_read);
@@ -122,7 +128,7 @@ void Machine::wait_point(WaitKind kind)
 
 void Machine::delay(unsigned milliseconds)
 {
-    wait_point(WaitKind::delay);
+    wait_point(WaitKind::delay, milliseconds);
     const Micros deadline = pacer_.begin(host_.now(), milliseconds);
     // A host may return early (an event came in); the delay is over only at its deadline.
     Micros now;

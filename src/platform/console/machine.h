@@ -15,6 +15,8 @@
 
 namespace platform {
 
+class WaitTrace;
+
 enum class ScreenMode { text, graphics };
 
 // The kinds of wait point, for tools that watch a run.
@@ -79,7 +81,7 @@ public:
     std::function<void(WaitKind)> on_wait;
 
 private:
-    void wait_point(WaitKind kind);
+    void wait_point(WaitKind kind, unsigned milliseconds = 0);
     void present_if_changed(bool now);
     void echo(int code);
     void draw_char(unsigned char ch);
@@ -94,6 +96,7 @@ private:
     bool tone_on_ = false;
     std::uint32_t seed_ = 1;
     std::optional<std::int64_t> last_time_;
+    std::unique_ptr<WaitTrace> trace_;  // TICTACTOE_TRACE_WAITS
 };
 
 }  // namespace platform
