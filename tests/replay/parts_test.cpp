@@ -1,0 +1,77 @@
+// The replay tool's command line and its JSON, apart from a run.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+
+#include "replay/event_log.h"
+#include "replay/options.h"
+
+namespace {
+
+using replay::parse_options;
+
+TEST(Options, EveryOptionIsReadWithItsValueInEitherSpelling)
+{
+    const auto options = parse_options({"--keys", "1 @500 enter", "--start-time=42", "--shots", "out",
+                                        "--shot-at", "900,100,900", "--root=r", "--no-display", "--no-fonts"});
+    ASSERT_EQ(options.keys.size(), 2u);
+    EXPECT_EQ(options.keys[1].at, 500'000);
+    EXPECT_EQ(options.keys[1].key.ascii, 13);
+    EXPECT_EQ(options.start_time, 42);
+    EXPECT_EQ(options.shots, std::filesystem::path("out"));
+    EXPECT_EQ(options.shot_at_ms, (std::vector<std::int64_t>{100, 900}));
+    EXPECT_EQ(options.root, std::filesystem::path("r"));
+    EXPECT_TRUE(options.no_display);
+    EXPECT_TRUE(options.no_fonts);
+
+    const auto defaults = parse_options({});
+    EXPECT_TRUE(defaults.keys.empty());
+    EXPECT_EQ(defaults.start_time, 1'000'000'000);
+    EXPECT_FALSE(defaults.shots || defaults.root || defaults.no_display || defaults.no_fonts);
+}
+
+TEST(Options, ACommandLineThatMakesNoSenseIsRefused)
+{
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"},           {"--keys"},           {"--keys", "x", "--keys", "y"},
+        {"--keys", "upp"},     {"--start-time", "-1"}, {"--start-time", "soon"},
+        {"--shot-at", "100"},  {"--shots", "d", "--shot-at", "1,,2"}, {"--no-display=yes"},
+        {"extra"},
+    };
+    for (const auto& arguments : bad) {
+        SCOPED_TRACE(arguments.front());
+        EXPECT_THROW(parse_options(arguments), std::invalid_argument);
+    }
+}
+
+TEST(EventLog, StringsAreValidJsonWhateverTheyHold)
+{
+    EXPECT_EQ(replay::json_string("plain"), "\"plain\"");
+    EXPECT_EQ(replay::json_string("a \"q\" \\ b"), "\"a \\\"q\\\" \\\\ b\"");
+    EXPECT_EQ(replay::json_string(std::string("\n\t\x01\x7f\xe9", 5)), "\"\\u000a\\u0009\\u0001\\u007f\\u00e9\"");
+}
+
+TEST(EventLog, EachEventIsOneLineWithItsTimeFirst)
+{
+    std::ostringstream out;
+    replay::EventLog log(out);
+    log.text(5, {10, 20, 14, 7, 3, "X"});
+    log.board(6, "X-O------");
+    log.tone(7, 1000);
+    log.silence(8);
+    log.key_wait(9);
+    log.screen(10, {"a", ""});
+    log.exit(11, 3);
+    EXPECT_EQ(out.str(),
+              "{\"t\":5,\"event\":\"text\",\"x\":10,\"y\":20,\"color\":14,\"font\":7,\"size\":3,\"s\":\"X\"}\n"
+              "{\"t\":6,\"event\":\"board\",\"cells\":\"X-O------\"}\n"
+              "{\"t\":7,\"event\":\"tone\",\"hz\":1000}\n"
+              "{\"t\":8,\"event\":\"silence\"}\n"
+              "{\"t\":9,\"event\":\"key-wait\"}\n"
+              "{\"t\":10,\"event\":\"screen\",\"lines\":[\"a\",\"\"]}\n"
+              "{\"t\":11,\"event\":\"exit\",\"code\":3}\n");
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// tictactoe-replay run as a user runs it: its exit codes, its event log, its snapshots
+// and the files the program writes where --root points.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int code = -1;
+    std::vector<std::string> events;  // stdout, one line each
+    std::string errors;               // stderr
+};
+
+std::string quoted(const std::string& text)
+{
+    std::string out = "'";
+    for (const char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string slurp(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+class ReplayTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::path(::testing::TempDir()) / "replay_tool" / test->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir / "root" / "Desktop");
+    }
+
+    Outcome replay(const std::vector<std::string>& arguments)
+    {
+        std::string command = "cd " + quoted(dir.string()) + " && " + quoted(TICTACTOE_REPLAY);
+        for (const auto& argument : arguments)
+            command += " " + quoted(argument);
+        command += " >out.jsonl 2>err.txt </dev/null";
+        const int status = std::system(command.c_str());
+        Outcome run;
+        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::istringstream lines(slurp(dir / "out.jsonl"));
+        for (std::string line; std::getline(lines, line);)
+            run.events.push_back(line);
+        run.errors = slurp(dir / "err.txt");
+        return run;
+    }
+
+    static std::vector<std::string> of_kind(const Outcome& run, const std::string& kind)
+    {
+        std::vector<std::string> found;
+        for (const auto& event : run.events)
+            if (event.find("\"event\":\"" + kind + "\"") != std::string::npos)
+                found.push_back(event);
+        return found;
+    }
+
+    fs::path dir;
+};
+
+// A match the computer opens and wins down its right-hand column, at the default
+// start time: the keys come late enough for every screen to be waiting for them.
+const char* const kComputerWins = "@2000 x @8000 1 1 @12000 0 0 @30000 k @31000 q";
+
+TEST_F(ReplayTool, WithoutADisplayItShowsTheNineLineReportAndEndsWithOne)
+{
+    const Outcome run = replay({"--no-display", "--keys", "x"});
+    EXPECT_EQ(run.code, 1);
+    ASSERT_EQ(run.events.size(), 3u);
+    EXPECT_EQ(run.events[0], "{\"t\":0,\"event\":\"key-wait\"}");
+    EXPECT_EQ(run.events[1],
+              "{\"t\":0,\"event\":\"screen\",\"lines\":["
+              "\"Graphics error: Graphics hardware not detected\",\"\",\"Press any key to halt:\",\"\","
+              "\"Just write the name of your current drive\",\"\","
+              "\"In function initgraph of function InitialGraph line number 1160\",\"\","
+              "\"Write--c:\\\\\\\\tc\\\\\\\\bgi or d:\\\\\\\\tc\\\\\\\\bgi or f:\\\\\\\\tc\\\\\\\\bgi or "
+              "g:\\\\\\\\tc\\\\\\\\bgi\"]}");
+    EXPECT_EQ(run.events[2], "{\"t\":0,\"event\":\"exit\",\"code\":1}");
+    EXPECT_EQ(run.errors, "");
+    EXPECT_FALSE(fs::exists(dir / "root" / "TicTacToe.txt"));
+}
+
+TEST_F(ReplayTool, AWholeMatchIsLoggedAndItsFilesWritten)
+{
+    const Outcome run = replay({"--root", "root", "--keys", kComputerWins});
+    EXPECT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(of_kind(run, "board"), (std::vector<std::string>{
+                                         "{\"t\":2020,\"event\":\"board\",\"cells\":\"--------O\"}",
+                                         "{\"t\":8000,\"event\":\"board\",\"cells\":\"----X---O\"}",
+                                         "{\"t\":9000,\"event\":\"board\",\"cells\":\"--O-X---O\"}",
+                                         "{\"t\":12000,\"event\":\"board\",\"cells\":\"X-O-X---O\"}",
+                                         "{\"t\":13000,\"event\":\"board\",\"cells\":\"X-O-XO--O\"}",
+                                     }));
+    // Three beeps of a second, half a second apart, then the computer's message.
+    const std::vector<std::string> speaker = {
+        "{\"t\":14000,\"event\":\"tone\",\"hz\":1000}", "{\"t\":15000,\"event\":\"silence\"}",
+        "{\"t\":15500,\"event\":\"tone\",\"hz\":1000}", "{\"t\":16500,\"event\":\"silence\"}",
+        "{\"t\":17000,\"event\":\"tone\",\"hz\":1000}", "{\"t\":18000,\"event\":\"silence\"}",
+    };
+    std::vector<std::string> heard = of_kind(run, "tone");
+    const auto silences = of_kind(run, "silence");
+    ASSERT_EQ(heard.size(), 3u);
+    ASSERT_EQ(silences.size(), 3u);
+    for (std::size_t n = 0; n < 3; ++n) {
+        EXPECT_EQ(heard[n], speaker[2 * n]);
+        EXPECT_EQ(silences[n], speaker[2 * n + 1]);
+    }
+    EXPECT_NE(std::find(run.events.begin(), run.events.end(),
+                        "{\"t\":18500,\"event\":\"text\",\"x\":240,\"y\":350,\"color\":4,\"font\":7,\"size\":3,"
+                        "\"s\":\"I Won ! !! !!!\"}"),
+              run.events.end());
+    EXPECT_EQ(run.events.back(), "{\"t\":31000,\"event\":\"exit\",\"code\":0}");
+    EXPECT_EQ(of_kind(run, "screen"), std::vector<std::string>{"{\"t\":31000,\"event\":\"screen\",\"lines\":[]}"});
+
+    EXPECT_TRUE(fs::exists(dir / "root" / "TicTacToe.txt"));
+    EXPECT_TRUE(fs::exists(dir / "root" / "Desktop" / "TicTacToe.txt"));
+    for (const auto& line : run.events)
+        EXPECT_EQ(line.rfind("{\"t\":", 0), 0u) << line;
+}
+
+TEST_F(ReplayTool, SnapshotsComeAtEveryKeyReadAtTheMomentsAskedForAndAtTheEnd)
+{
+    const Outcome run = replay({"--root", "root", "--shots", "shots", "--shot-at", "3000,500,99999999", "--keys",
+                            kComputerWins});
+    EXPECT_EQ(run.code, 0) << run.errors;
+    const std::size_t reads = of_kind(run, "key-wait").size();
+    EXPECT_EQ(reads, 7u);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir / "shots"))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"001.png", "002.png", "003.png", "004.png", "005.png", "006.png",
+                                               "007.png", "at-3000.png", "at-500.png", "final.png"}));
+    EXPECT_EQ(slurp(dir / "shots" / "001.png").substr(1, 3), "PNG");
+
+    // The same keys at the same start time give the same run, picture for picture.
+    const std::string first_log = slurp(dir / "out.jsonl");
+    const std::string first_shot = slurp(dir / "shots" / "004.png");
+    replay({"--root", "root", "--shots", "shots", "--keys", kComputerWins});
+    EXPECT_EQ(slurp(dir / "out.jsonl"), first_log);
+    EXPECT_EQ(slurp(dir / "shots" / "004.png"), first_shot);
+}
+
+TEST_F(ReplayTool, RunningOutOfKeysStopsTheRunWithThree)
+{
+    for (const char* keys : {"", "x", "@2000 x @8000 1"}) {
+        SCOPED_TRACE(keys);
+        const Outcome run = replay({"--root", "root", "--keys", keys});
+        EXPECT_EQ(run.code, 3);
+        EXPECT_NE(run.errors.find("no key was left to come"), std::string::npos) << run.errors;
+        ASSERT_FALSE(run.events.empty());
+        EXPECT_NE(run.events.back().find("\"event\":\"exit\",\"code\":3}"), std::string::npos);
+        EXPECT_TRUE(of_kind(run, "screen").empty());  // it ended in graphics mode
+    }
+}
+
+TEST_F(ReplayTool, WithoutFontFilesEveryTextFallsBackToTheBitmapFont)
+{
+    const Outcome run = replay({"--root", "root", "--no-fonts", "--keys", kComputerWins});
+    EXPECT_EQ(run.code, 0) << run.errors;
+    const auto texts = of_kind(run, "text");
+    ASSERT_FALSE(texts.empty());
+    for (const auto& text : texts)
+        EXPECT_NE(text.find("\"font\":0,\"size\":1,"), std::string::npos) << text;
+}
+
+TEST_F(ReplayTool, ACommandLineItCannotUseIsRefusedWithTwo)
+{
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--keys", "nokey"}, {"--frobnicate"}, {"--shot-at", "10"}, {"--start-time"}}) {
+        SCOPED_TRACE(arguments.front());
+        const Outcome run = replay(arguments);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_TRUE(run.events.empty());
+        EXPECT_NE(run.errors.find("tictactoe-replay: "), std::string::npos);
+    }
+    const Outcome help = replay({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_FALSE(help.events.empty());
+}
+
+}  // namespace
