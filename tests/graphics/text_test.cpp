@@ -293,4 +293,15 @@ TEST_F(KernelTest, ConsoleCellsPaintTheWholeCellInScreenCoordinates) {
     k.draw_console_cell(636, 470, 'A', WHITE, BLACK);  // half off the screen: no harm
 }
 
+TEST_F(KernelTest, VerticalStrokedTextRunsUpwardsBelowAndRightOfItsCorner) {
+    k.set_text_style(COMPLEX_FONT, VERT_DIR, 4);
+    ASSERT_EQ(k.result(), grOk);
+    k.out_text_xy(100, 100, "TIC");
+    const auto e = extent_of(k.framebuffer());
+    ASSERT_FALSE(e.empty());
+    EXPECT_GE(e.left, 100);
+    EXPECT_GE(e.top, 99);
+    EXPECT_GT(e.bottom - e.top, e.right - e.left);  // taller than wide
+}
+
 }  // namespace
