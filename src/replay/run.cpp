@@ -34,6 +34,7 @@ int replay_run(const replay::Options& options, void (*program)())
     host.set_start_time(options.start_time);
     host.set_display_result(options.no_display ? grNotDetected : grOk);
     host.add_keys(options.keys);
+    host.keep_presented_frames(false);  // snapshots are taken from the kernel's own frame
 
     int code = 0;
     {

@@ -36,9 +36,11 @@ void HeadlessHost::close_display()
 
 void HeadlessHost::present(const Framebuffer& frame, bool now)
 {
-    if (!presented_)
-        presented_ = std::make_unique<Framebuffer>();
-    *presented_ = frame;
+    if (keep_frames_) {
+        if (!presented_)
+            presented_ = std::make_unique<Framebuffer>();
+        *presented_ = frame;
+    }
     ++presents_;
     last_present_now_ = now;
 }

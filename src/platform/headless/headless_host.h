@@ -43,10 +43,13 @@ public:
     void add_key(KeyStroke key, Micros at = 0);  // in order of time; an earlier one is typed now
     void add_keys(const std::vector<ScriptedKey>& keys);
     void advance(Micros micros) { now_ += micros; }  // time passing outside a wait
+    // Whether present() keeps a copy of the frame for presented() (on by default; a
+    // long replay that never looks saves the copying).
+    void keep_presented_frames(bool keep) { keep_frames_ = keep; }
 
     // What happened.
     bool display_open() const { return display_open_; }
-    const Framebuffer* presented() const { return presented_.get(); }  // the last frame shown
+    const Framebuffer* presented() const { return presented_.get(); }  // the last frame kept
     std::size_t presents() const { return presents_; }
     bool last_present_now() const { return last_present_now_; }
     const std::vector<ToneChange>& tones() const { return tones_; }
@@ -78,6 +81,7 @@ private:
     Micros now_ = 0;
     std::deque<ScriptedKey> keys_;
     bool keys_exhausted_ = false;
+    bool keep_frames_ = true;
     std::unique_ptr<Framebuffer> presented_;
     std::size_t presents_ = 0;
     bool last_present_now_ = false;
