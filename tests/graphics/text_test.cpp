@@ -304,4 +304,15 @@ TEST_F(KernelTest, VerticalStrokedTextRunsUpwardsBelowAndRightOfItsCorner) {
     EXPECT_GT(e.bottom - e.top, e.right - e.left);  // taller than wide
 }
 
+TEST_F(KernelTest, TextFarOffTheScreenDrawsNothing) {
+    for (const int font : {DEFAULT_FONT, COMPLEX_FONT}) {
+        for (const int direction : {HORIZ_DIR, VERT_DIR}) {
+            k.set_text_style(font, direction, 10);
+            k.out_text_xy(INT_MAX - 3, INT_MIN + 1, "AB");
+            k.out_text_xy(INT_MIN, INT_MAX, "AB");
+        }
+    }
+    EXPECT_TRUE(extent_of(k.framebuffer()).empty());
+}
+
 }  // namespace

@@ -85,10 +85,10 @@ GraphicsKernel::Box GraphicsKernel::clip_box() const {
 
 std::uint8_t GraphicsKernel::shown_colour() const { return static_cast<std::uint8_t>(colour_ & 0x0F); }
 
-void GraphicsKernel::plot(int x, int y, std::uint8_t colour) {
+void GraphicsKernel::plot(std::int64_t x, std::int64_t y, std::uint8_t colour) {
     const Box box = clip_box();
-    const std::int64_t sx = static_cast<std::int64_t>(x) + viewport_.left;
-    const std::int64_t sy = static_cast<std::int64_t>(y) + viewport_.top;
+    const std::int64_t sx = x + viewport_.left;
+    const std::int64_t sy = y + viewport_.top;
     if (sx < box.left || sx > box.right || sy < box.top || sy > box.bottom) {
         return;
     }

@@ -96,7 +96,7 @@ public:
 
 private:
     // Plots one pixel given in viewport coordinates, clipped; `colour` is already 0-15.
-    void plot(int x, int y, std::uint8_t colour);
+    void plot(std::int64_t x, std::int64_t y, std::uint8_t colour);
     // A one-pixel line in viewport coordinates, clipped, touching only visible steps.
     void segment(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::uint8_t colour);
     // The rectangle, in screen coordinates, that drawing is clipped to.

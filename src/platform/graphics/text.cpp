@@ -36,6 +36,7 @@ void GraphicsKernel::set_text_style(int font, int direction, int size) {
     if (direction != HORIZ_DIR && direction != VERT_DIR) {
         fail(grError);
     }
+    // Sizes outside 1-10 are taken as the nearest of them.
     const int wanted_size = std::clamp(size, 1, kLargestSize);
     if (font < DEFAULT_FONT || font >= kFontCount) {
         fail(grInvalidFontNum);
@@ -101,10 +102,10 @@ void GraphicsKernel::out_text_xy(int x, int y, std::string_view text) {
 // whose top left corner is (x, y).
 void GraphicsKernel::draw_bitmap_text(int x, int y, std::string_view text, std::uint8_t colour) {
     const int scale = size_;
-    const int length = static_cast<int>(text.size()) * kBitmapCell * scale;
+    const std::int64_t length = static_cast<std::int64_t>(text.size()) * kBitmapCell * scale;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto& rows = fonts::kGraphics8x8[static_cast<unsigned char>(text[i])];
-        const int origin = static_cast<int>(i) * kBitmapCell * scale;
+        const std::int64_t origin = static_cast<std::int64_t>(i) * kBitmapCell * scale;
         for (int row = 0; row < kBitmapCell; ++row) {
             for (int column = 0; column < kBitmapCell; ++column) {
                 if (((rows[static_cast<std::size_t>(row)] >> (7 - column)) & 1) == 0) {
@@ -112,7 +113,7 @@ void GraphicsKernel::draw_bitmap_text(int x, int y, std::string_view text, std::
                 }
                 for (int dy = 0; dy < scale; ++dy) {
                     for (int dx = 0; dx < scale; ++dx) {
-                        const int along = origin + column * scale + dx, across = row * scale + dy;
+                        const std::int64_t along = origin + column * scale + dx, across = row * scale + dy;
                         if (direction_ == HORIZ_DIR) {
                             plot(x + along, y + across, colour);
                         } else {
@@ -149,9 +150,9 @@ void GraphicsKernel::draw_stroked_text(int x, int y, std::string_view text, cons
                 const double along = (pen + p.x - glyph->left) * scale;
                 const double across = (p.y - kStrokeBoxTop) * scale;
                 if (direction_ == HORIZ_DIR) {
-                    return std::pair<std::int64_t, std::int64_t>(x + std::lround(along), y + std::lround(across));
+                    return std::pair<std::int64_t, std::int64_t>(x + std::llround(along), y + std::llround(across));
                 }
-                return std::pair<std::int64_t, std::int64_t>(x + std::lround(across), y + std::lround(extent - along));
+                return std::pair<std::int64_t, std::int64_t>(x + std::llround(across), y + std::llround(extent - along));
             };
             for (const auto& stroke : glyph->strokes) {
                 auto from = place(stroke.front());
