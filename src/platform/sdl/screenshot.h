@@ -1,0 +1,23 @@
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+
+#include "platform/framebuffer.h"
+
+namespace platform::sdl {
+
+// Print Screen: the picture the game drew, as a 640x480 PNG through the 16-colour
+// palette, pixel for pixel. Returns the file written, or an empty path when it could
+// not be saved (the reason is reported on standard error).
+std::filesystem::path save_screenshot(const Framebuffer& frame);
+
+// The user's pictures folder (XDG_PICTURES_DIR in user-dirs.dirs), else the current
+// folder.
+std::filesystem::path pictures_folder();
+
+// The name for a picture taken at `when` (local time): tictactoe-YYYY-MM-DD-HHMMSS.png,
+// then -2, -3, ... for further pictures in the same second (`attempt` 1, 2, ...).
+std::filesystem::path screenshot_name(std::time_t when, int attempt);
+
+}  // namespace platform::sdl
