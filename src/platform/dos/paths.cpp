@@ -107,11 +107,11 @@ std::string_view skip_blanks(std::string_view s)
     return s;
 }
 
-// The value of one `XDG_DESKTOP_DIR="..."` line, or nothing when the line is not one.
-std::optional<std::filesystem::path> desktop_line(std::string_view line,
-                                                  const std::filesystem::path& home)
+// The value of one `KEY="..."` line, such as XDG_DESKTOP_DIR, or nothing when the
+// line is not one.
+std::optional<std::filesystem::path> user_dir_line(std::string_view line, std::string_view key,
+                                                   const std::filesystem::path& home)
 {
-    constexpr std::string_view key = "XDG_DESKTOP_DIR";
     line = skip_blanks(line);
     if (!line.starts_with(key))
         return std::nullopt;
@@ -169,16 +169,31 @@ std::filesystem::path start_folder()
 std::filesystem::path desktop_from_user_dirs(std::string_view text,
                                              const std::filesystem::path& home)
 {
-    std::filesystem::path desktop;
+    return user_dir_from_user_dirs(text, "XDG_DESKTOP_DIR", home);
+}
+
+std::filesystem::path user_dir_from_user_dirs(std::string_view text, std::string_view key,
+                                              const std::filesystem::path& home)
+{
+    std::filesystem::path folder;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         // As when the shell reads the file, the last assignment counts.
-        if (auto value = desktop_line(line, home))
-            desktop = *value;
+        if (auto value = user_dir_line(line, key, home))
+            folder = *value;
     }
-    return desktop;
+    return folder;
+}
+
+std::filesystem::path user_dir(std::string_view key)
+{
+    const std::filesystem::path home = home_folder();
+    const std::filesystem::path config = xdg_config_folder(home);
+    if (config.empty())
+        return {};
+    return user_dir_from_user_dirs(read_text(config / "user-dirs.dirs"), key, home);
 }
 
 Drives default_drives()
@@ -186,9 +201,7 @@ Drives default_drives()
     Drives defaults;
     defaults.drive_e = start_folder();
     const std::filesystem::path home = home_folder();
-    const std::filesystem::path config = xdg_config_folder(home);
-    if (!config.empty())
-        defaults.desktop = desktop_from_user_dirs(read_text(config / "user-dirs.dirs"), home);
+    defaults.desktop = user_dir("XDG_DESKTOP_DIR");
     if (defaults.desktop.empty() && !home.empty())
         defaults.desktop = home / "Desktop";
     return defaults;

@@ -28,4 +28,10 @@ std::filesystem::path to_host_path(std::string_view dos_path);
 std::filesystem::path desktop_from_user_dirs(std::string_view text,
                                              const std::filesystem::path& home);
 
+// The same for any key of the file (XDG_PICTURES_DIR...), and the folder that the
+// user's own user-dirs.dirs ($XDG_CONFIG_HOME, else ~/.config) names for `key`.
+std::filesystem::path user_dir_from_user_dirs(std::string_view text, std::string_view key,
+                                              const std::filesystem::path& home);
+std::filesystem::path user_dir(std::string_view key);
+
 }  // namespace dos

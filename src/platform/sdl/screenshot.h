@@ -3,9 +3,14 @@
 #include <ctime>
 #include <filesystem>
 
+#include <SDL_keyboard.h>
+
 #include "platform/framebuffer.h"
 
 namespace platform::sdl {
+
+// Print Screen, with or without modifiers: the host takes it for itself.
+bool is_screenshot_key(const SDL_Keysym& key);
 
 // Print Screen: the picture the game drew, as a 640x480 PNG through the 16-colour
 // palette, pixel for pixel. Returns the file written, or an empty path when it could

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "platform/program.h"
+#include "platform/sdl/screenshot.h"
 
 namespace platform::sdl {
 
@@ -168,7 +169,12 @@ void SdlHost::handle(const SDL_Event& event, KeySink& keys)
         }
         break;
     case SDL_KEYDOWN:
-        if (is_fullscreen_toggle(event.key.keysym)) {
+        if (is_screenshot_key(event.key.keysym)) {
+            keyboard_.claim_text();  // like the PC's Print Screen, it never reaches the program
+            if (!event.key.repeat && frame_) {
+                save_screenshot(*frame_);
+            }
+        } else if (is_fullscreen_toggle(event.key.keysym)) {
             keyboard_.claim_text();
             if (!event.key.repeat) {
                 window_->toggle_fullscreen();
