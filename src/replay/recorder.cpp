@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "match/board.h"
-#include "platform/headless/png_file.h"
+#include "platform/png_file.h"
 
 namespace replay {
 

@@ -8,7 +8,7 @@
 #include "machine_test.h"
 #include "platform/console/keyboard_buffer.h"
 #include "platform/headless/key_script.h"
-#include "platform/headless/png_file.h"
+#include "platform/png_file.h"
 #include "platform/headless/text_screen.h"
 #include "platform/program.h"
 
