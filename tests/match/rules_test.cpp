@@ -1,4 +1,4 @@
-// The line check and the computer's rules for moves 2 to 5, on boards set directly.
+// The line check and the computer's moves 2 to 5, on boards set directly.
 
 #include <gtest/gtest.h>
 
@@ -6,19 +6,36 @@
 #include <vector>
 
 #include "board_text.h"
+#include "machine_test.h"
 #include "match/board.h"
 #include "match/computer.h"
+#include "platform/graphics.h"
 
 namespace {
 
-class Rules : public ::testing::Test {
+// The board before one of the computer's moves 2 to 4 and the cell it takes. The move
+// number and who opened follow from the board: the computer is making its move number
+// (O's + 1), and the user has made as many moves as there are X's.
+struct Move {
+    std::string why;
+    std::string before;
+    int r, c;
+};
+
+class Rules : public test_support::MachineTest {
 protected:
+    std::vector<platform::TextDrawn> drawn;
+
     void SetUp() override
     {
+        start_graphics();
+        kernel().on_text = [this](const platform::TextDrawn& t) { drawn.push_back(t); };
         Initialize();
         row = col = p = 0;
         ComputerChance = UserChance = 0;
     }
+
+    void expect_move(const Move& m);
 };
 
 // ---- the line check ------------------------------------------------------------------
@@ -97,15 +114,6 @@ TEST_F(Rules, TheUsersLineCountsFirstWhenBothSidesOwnOne)
 
 // ---- the computer's moves 2 to 4 -----------------------------------------------------
 
-// The board before the computer's move and the cell it takes. The move number and who
-// opened follow from the board: the computer has made one move fewer than it has O's
-// plus one, and the user has made as many as there are X's.
-struct Move {
-    std::string why;
-    std::string before;
-    int r, c;
-};
-
 std::vector<Move> worked_examples()
 {
     return {
@@ -181,22 +189,31 @@ std::vector<Move> outcome_cases()
     };
 }
 
-void expect_move(const Move& m)
+void Rules::expect_move(const Move& m)
 {
     SCOPED_TRACE(m.why + ": " + m.before);
     Initialize();
     board_text::set(m.before);
     UserChance = static_cast<std::int16_t>(board_text::count('X'));
     ComputerChance = static_cast<std::int16_t>(board_text::count('O') + 1);
-    if (ComputerChance == 4)
-        Chaal4();
-    else
-        Chaal23(ComputerChance);
+    p = 0;
+    drawn.clear();
+    Computer();
 
+    EXPECT_EQ(p, 1);
     EXPECT_EQ(row, m.r);
     EXPECT_EQ(col, m.c);
     // Exactly the chosen cell gained an O: a trial that did not win was taken back.
     EXPECT_EQ(board_text::get(), board_text::with(m.before, m.r, m.c, 'O'));
+    // Only the final O is drawn, in light cyan, 5 px right of the cell's left line and
+    // 5 px above its top line.
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].text, "O");
+    EXPECT_EQ(drawn[0].x, 275 + 30 * m.c);
+    EXPECT_EQ(drawn[0].y, 115 + 30 * m.r);
+    EXPECT_EQ(drawn[0].colour, LIGHTCYAN);
+    EXPECT_EQ(drawn[0].font, TRIPLEX_SCR_FONT);
+    EXPECT_EQ(drawn[0].size, 4);
 }
 
 TEST_F(Rules, WorkedExamples)
@@ -230,6 +247,7 @@ TEST_F(Rules, FifthMoveOnlyHandsTheTurnBack)
     EXPECT_EQ(row, 1);
     EXPECT_EQ(col, 2);
     EXPECT_EQ(board_text::get(), "OXX/XOO/OX-");
+    EXPECT_TRUE(drawn.empty());
 }
 
 }  // namespace
