@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <ctime>
 
@@ -32,7 +31,7 @@ void sleep_for(Micros span)
 
 }  // namespace
 
-SdlHost::SdlHost(QuitSignals& signals) : signals_(signals)
+SdlHost::Library::Library()
 {
     // Quitting on a signal is ours to handle (see QuitSignals), not SDL's.
     SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
@@ -42,15 +41,21 @@ SdlHost::SdlHost(QuitSignals& signals) : signals_(signals)
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    sdl_initialised_ = SDL_Init(0) == 0;
+    initialised = SDL_Init(0) == 0;
 }
+
+SdlHost::Library::~Library()
+{
+    if (initialised) {
+        SDL_Quit();
+    }
+}
+
+SdlHost::SdlHost(QuitSignals& signals) : signals_(signals) {}
 
 SdlHost::~SdlHost()
 {
     close_display();
-    if (sdl_initialised_) {
-        SDL_Quit();
-    }
 }
 
 int SdlHost::open_display()
@@ -74,7 +79,6 @@ int SdlHost::open_display()
             SDL_PushEvent(&event);
         });
     }
-    speaker_ = std::make_unique<Speaker>();
     SDL_StartTextInput();
     return 0;
 }
@@ -82,7 +86,6 @@ int SdlHost::open_display()
 void SdlHost::close_display()
 {
     signals_.set_wake({});
-    speaker_.reset();
     frame_ = nullptr;
     window_.reset();
 }
@@ -121,11 +124,15 @@ void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
         show_if_due();
 
         const Micros t = now();
+        speaker_.close_if_idle(t);
         if (t >= deadline) {
             return;
         }
         Micros until = deadline;
         if (const auto due = pacer_.due(); due && window_ && frame_) {
+            until = std::min(until, *due);
+        }
+        if (const auto due = speaker_.close_due()) {
             until = std::min(until, *due);
         }
         if (until <= t) {
@@ -217,16 +224,12 @@ std::int64_t SdlHost::calendar_seconds()
 
 void SdlHost::tone(unsigned hz)
 {
-    if (speaker_) {
-        speaker_->tone(hz);
-    }
+    speaker_.tone(hz, now());
 }
 
 void SdlHost::silence()
 {
-    if (speaker_) {
-        speaker_->silence();
-    }
+    speaker_.silence(now());
 }
 
 void SdlHost::clear_text()

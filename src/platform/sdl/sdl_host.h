@@ -45,12 +45,18 @@ private:
     void show_if_due();
     void quit_if_asked();
 
+    // Declared first, so that SDL is shut down after everything that uses it.
+    struct Library {
+        Library();
+        ~Library();
+        bool initialised = false;
+    };
+    Library sdl_;
     QuitSignals& signals_;
-    bool sdl_initialised_ = false;
     Uint32 wake_event_ = 0;
     TerminalText text_;
     std::unique_ptr<Window> window_;
-    std::unique_ptr<Speaker> speaker_;
+    Speaker speaker_;
     PresentPacer pacer_{1'000'000 / 60};
     const Framebuffer* frame_ = nullptr;
     KeyTranslator keyboard_;

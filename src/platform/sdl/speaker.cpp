@@ -13,10 +13,25 @@ constexpr Uint16 kBufferFrames = 256;  // about 5 ms: a tone is heard at once
 constexpr Uint32 kFadeOutMs = 20;      // the fade and a few buffers in flight
 }  // namespace
 
-Speaker::Speaker()
+Speaker::~Speaker()
 {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        return;
+    close();
+    if (audio_initialised_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+bool Speaker::open()
+{
+    if (device_ != 0) {
+        return true;
+    }
+    if (unavailable_) {
+        return false;
+    }
+    if (!audio_initialised_ && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        unavailable_ = true;
+        return false;
     }
     audio_initialised_ = true;
 
@@ -33,52 +48,74 @@ Speaker::Speaker()
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device_ == 0) {
-        return;
+        unavailable_ = true;
+        return false;
     }
     wave_ = std::make_unique<SquareWave>(have.freq);
     SDL_PauseAudioDevice(device_, 0);
+    return true;
 }
 
-Speaker::~Speaker()
-{
-    if (device_ != 0) {
-        // A tone cut off mid-wave clicks: let it fade out first.
-        SDL_LockAudioDevice(device_);
-        const bool sounding = wave_->sounding();
-        wave_->stop();
-        SDL_UnlockAudioDevice(device_);
-        if (sounding) {
-            SDL_Delay(kFadeOutMs);
-        }
-        SDL_CloseAudioDevice(device_);
-    }
-    if (audio_initialised_) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-}
-
-void Speaker::tone(unsigned hz)
+void Speaker::close()
 {
     if (device_ == 0) {
         return;
     }
+    // A tone cut off mid-wave clicks: let it fade out first.
     SDL_LockAudioDevice(device_);
-    if (hz == 0) {
-        wave_->stop();
-    } else {
-        wave_->start(hz);
-    }
+    const bool sounding = wave_->sounding();
+    wave_->stop();
     SDL_UnlockAudioDevice(device_);
+    if (sounding) {
+        SDL_Delay(kFadeOutMs);
+    }
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    wave_.reset();
 }
 
-void Speaker::silence()
+void Speaker::tone(unsigned hz, Micros now)
 {
+    if (hz == 0) {
+        silence(now);
+        return;
+    }
+    if (!open()) {
+        return;
+    }
+    SDL_LockAudioDevice(device_);
+    wave_->start(hz);
+    SDL_UnlockAudioDevice(device_);
+    on_ = true;
+}
+
+void Speaker::silence(Micros now)
+{
+    if (on_) {
+        silent_since_ = now;
+    }
+    on_ = false;
     if (device_ == 0) {
         return;
     }
     SDL_LockAudioDevice(device_);
     wave_->stop();
     SDL_UnlockAudioDevice(device_);
+}
+
+std::optional<Micros> Speaker::close_due() const
+{
+    if (device_ == 0 || on_) {
+        return std::nullopt;
+    }
+    return silent_since_ + kCloseAfterSilence;
+}
+
+void Speaker::close_if_idle(Micros now)
+{
+    if (const auto due = close_due(); due && *due <= now) {
+        close();
+    }
 }
 
 void SDLCALL Speaker::fill(void* self, Uint8* stream, int bytes)

@@ -1,0 +1,158 @@
+#include "support/x_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+constexpr const char* kXvfb = "/usr/bin/Xvfb";
+constexpr const char* kXdotool = "/usr/bin/xdotool";
+constexpr const char* kImport = "/usr/bin/import";
+
+// Reads the display number Xvfb writes to its -displayfd descriptor once it is ready.
+std::string read_display_number(int fd, std::chrono::milliseconds timeout)
+{
+    std::string number;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0) {
+            continue;
+        }
+        char buffer[32];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        number.append(buffer, static_cast<std::size_t>(got));
+        if (number.find('\n') != std::string::npos) {
+            number.erase(number.find('\n'));
+            return number;
+        }
+    }
+    return {};
+}
+
+// A binary PPM (P6) with 8-bit samples.
+std::optional<Shot> read_ppm(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string magic;
+    int width = 0;
+    int height = 0;
+    int maxval = 0;
+    in >> magic >> width >> height >> maxval;
+    in.get();
+    if (!in || magic != "P6" || maxval != 255 || width <= 0 || height <= 0) {
+        return std::nullopt;
+    }
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    if (!in) {
+        return std::nullopt;
+    }
+    Shot shot{width, height, {}};
+    shot.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (std::size_t k = 0; k < shot.pixels.size(); ++k) {
+        shot.pixels[k] = (std::uint32_t{rgb[3 * k]} << 16) | (std::uint32_t{rgb[3 * k + 1]} << 8) | rgb[3 * k + 2];
+    }
+    return shot;
+}
+
+}  // namespace
+
+bool have_x_tools()
+{
+    for (const char* tool : {kXvfb, kXdotool, kImport}) {
+        if (::access(tool, X_OK) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+XSession::XSession()
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return;
+    }
+    Launch launch;
+    launch.argv = {kXvfb, "-displayfd", std::to_string(ends[1]), "-screen", "0", "1280x1024x24",
+                   "-nolisten", "tcp", "-nolisten", "unix", "-noreset"};
+    launch.stderr_file = dir_.path() / "xvfb.log";
+    launch.inherit_fd = ends[1];
+    server_ = std::make_unique<Process>(launch);
+    ::close(ends[1]);
+    const std::string number = read_display_number(ends[0], 20s);
+    ::close(ends[0]);
+    if (number.empty()) {
+        ADD_FAILURE() << "Xvfb did not start: " << read_file(dir_.path() / "xvfb.log");
+        return;
+    }
+    display_ = ":" + number;
+}
+
+XSession::~XSession()
+{
+    if (server_) {
+        server_->signal(SIGTERM);
+        if (!server_->wait_for(5s)) {
+            server_->kill_and_wait();
+        }
+    }
+}
+
+std::map<std::string, std::optional<std::string>> XSession::env() const
+{
+    return {{"DISPLAY", display_}};
+}
+
+std::optional<std::string> XSession::find_window(const std::string& title)
+{
+    const auto found = run_command({kXdotool, "search", "--onlyvisible", "--name", "^" + title + "$"}, env());
+    if (found.code != 0) {
+        return std::nullopt;
+    }
+    const std::size_t end = found.out.find('\n');
+    std::string id = found.out.substr(0, end);
+    if (id.empty()) {
+        return std::nullopt;
+    }
+    return id;
+}
+
+bool XSession::focus(const std::string& window)
+{
+    return run_command({kXdotool, "windowfocus", "--sync", window}, env()).code == 0;
+}
+
+void XSession::keys(const std::vector<std::string>& names)
+{
+    std::vector<std::string> argv = {kXdotool, "key", "--delay", "40"};
+    argv.insert(argv.end(), names.begin(), names.end());
+    const auto sent = run_command(argv, env());
+    EXPECT_EQ(sent.code, 0) << "xdotool key failed";
+}
+
+std::optional<Shot> XSession::shoot(const std::string& window, const std::filesystem::path& file)
+{
+    const auto taken = run_command({kImport, "-window", window, "-depth", "8", "ppm:" + file.string()}, env());
+    if (taken.code != 0) {
+        return std::nullopt;
+    }
+    return read_ppm(file);
+}
+
+}  // namespace e2e

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+
+namespace e2e {
+
+// A screenshot of a window: its exact pixels as 0xRRGGBB.
+struct Shot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// A private X server (Xvfb) for one test, with the tools that act on it: finding a
+// window, focusing it, typing keys into it, taking screenshots.
+class XSession {
+public:
+    XSession();  // fails the test (and leaves display() empty) when the server won't start
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    const std::string& display() const { return display_; }
+
+    // The id of the visible window with exactly this title, when there is one.
+    std::optional<std::string> find_window(const std::string& title);
+    bool focus(const std::string& window);
+    // xdotool key names, e.g. "space", "shift+a", "Left", "Return", "1".
+    void keys(const std::vector<std::string>& names);
+    std::optional<Shot> shoot(const std::string& window, const std::filesystem::path& file);
+
+private:
+    std::map<std::string, std::optional<std::string>> env() const;
+
+    TempDir dir_;
+    std::unique_ptr<Process> server_;
+    std::string display_;
+};
+
+// Whether the tools the end-to-end tests need are installed.
+bool have_x_tools();
+
+}  // namespace e2e
