@@ -15,11 +15,12 @@ namespace platform::sdl {
 
 namespace {
 
-constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::array<int, 4> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 volatile std::sig_atomic_t g_pending = 0;
 std::atomic<int> g_pipe_write{-1};
 std::array<struct sigaction, kSignals.size()> g_previous{};
+std::array<bool, kSignals.size()> g_caught{};
 
 extern "C" void on_quit_signal(int number)
 {
@@ -63,14 +64,18 @@ QuitSignals::QuitSignals()
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: a blocking call returns, and the run goes on to quit
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
-        sigaction(kSignals[i], &action, &g_previous[i]);
+        // A signal the program was started with ignored (nohup) stays ignored.
+        g_caught[i] = sigaction(kSignals[i], nullptr, &g_previous[i]) == 0 && g_previous[i].sa_handler != SIG_IGN &&
+                      sigaction(kSignals[i], &action, nullptr) == 0;
     }
 }
 
 QuitSignals::~QuitSignals()
 {
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
-        sigaction(kSignals[i], &g_previous[i], nullptr);
+        if (g_caught[i]) {
+            sigaction(kSignals[i], &g_previous[i], nullptr);
+        }
     }
     g_pipe_write = -1;
     const unsigned char stop = 0;

@@ -6,11 +6,12 @@
 
 namespace platform::sdl {
 
-// SIGINT, SIGTERM and SIGHUP as requests to quit: the handler only notes the signal;
-// the game notices it at its next wait, and a wake-up callback (set while a window
-// is open) ends a wait that is asleep. A second signal of the same kind while one is
-// still pending ends the process the default way, for a program that stopped
-// listening. The previous handlers come back when this goes.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT as requests to quit: the handler only notes the
+// signal; the game notices it at its next wait, and a wake-up callback (set while a
+// window is open) ends a wait that is asleep. A second signal of the same kind while
+// one is still pending ends the process the default way, for a program that stopped
+// listening. A signal that was ignored when the program started stays ignored. The
+// previous handlers come back when this goes.
 class QuitSignals {
 public:
     QuitSignals();

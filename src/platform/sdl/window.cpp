@@ -30,6 +30,31 @@ bool same_name(std::string_view a, std::string_view b)
            });
 }
 
+// Whether the renderer draws with OpenGL on the processor (Mesa's llvmpipe and
+// friends, as on a machine without a graphics driver). Scaling a whole window that way
+// at every display refresh costs far more than SDL's own software renderer.
+bool draws_gl_in_software(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+        return false;
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = get_string ? get_string(kGlRenderer) : nullptr;
+    if (name == nullptr) {
+        return false;
+    }
+    const std::string renderer_name(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+        if (renderer_name.find(software) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void report(const char* what)
 {
     std::fprintf(stderr, "tictactoe: %s: %s\n", what, SDL_GetError());
@@ -90,6 +115,12 @@ int Window::open()
 
     // No vsync: presenting must never hold up the game; presents are paced instead.
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    if (renderer_ && SDL_getenv("SDL_RENDER_DRIVER") == nullptr && draws_gl_in_software(renderer_.get())) {
+        renderer_.reset();
+        // Straight into the window through shared memory, without a GL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
     if (!renderer_) {
         report("cannot draw in the window");
         return kNoRenderer;
