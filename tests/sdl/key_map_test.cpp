@@ -24,6 +24,11 @@ struct DownCase {
     KeyStroke stroke;
 };
 
+void PrintTo(const DownCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class MapKeyDown : public testing::TestWithParam<DownCase> {};
 
 TEST_P(MapKeyDown, GivesThePcCodes)
