@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <string>
 
 #include "machine_test.h"
 #include "platform/console.h"
+#include "platform/dos/paths.h"
+#include "platform/dos/stdio.h"
 #include "platform/dos/stdlib.h"
 #include "platform/graphics.h"
 #include "platform/program.h"
@@ -97,6 +103,25 @@ TEST_F(Services, ExitEndsTheProgramWithItsStatus)
     EXPECT_EQ(machine.run([] { dos::exit(0); }), 0);
     EXPECT_EQ(machine.run([] {}), 0);
     EXPECT_EQ(machine.run([] { getch(); }), platform::kOutOfKeysExit);
+}
+
+TEST_F(Services, AQuitRequestStillWritesOutTheOpenFiles)
+{
+    const auto folder = std::filesystem::path(::testing::TempDir()) / "quit_request";
+    std::filesystem::create_directories(folder);
+    std::filesystem::remove(folder / "Q.TXT");
+    dos::drives() = {folder, folder};
+    // The host ends the run at the key wait (no key will come), with the file open.
+    EXPECT_EQ(machine.run([] {
+        dos::FILE* file = dos::fopen("e:\\Q.TXT", "w");
+        dos::fputs("kept\n", file);
+        getch();
+    }),
+              platform::kOutOfKeysExit);
+    std::ifstream in(folder / "Q.TXT", std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "kept\r\n");
+    dos::drives() = dos::default_drives();
 }
 
 TEST_F(Services, RandIsTheClassicGeneratorAndTheSameSeedGivesTheSameValues)

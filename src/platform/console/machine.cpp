@@ -62,13 +62,15 @@ bool Machine::running()
 
 int Machine::run(void (*program)())
 {
+    int code = 0;
     try {
         program();
     } catch (const ProgramExit& exit) {
-        return exit.code;
+        // dos::exit has closed the streams already; a quit request has not.
+        code = exit.code;
     }
     dos::close_all();
-    return 0;
+    return code;
 }
 
 // ---- graphics mode -------------------------------------------------------------------

@@ -41,8 +41,9 @@ public:
     static Machine& current();  // the running machine; aborts the process when none
     static bool running();
 
-    // Runs the program as the C run-time would: returns its exit code, 0 when it
-    // returns, after flushing and closing the open streams.
+    // Runs the program as the C run-time would: returns its exit code (0 when it
+    // returns, else the code of the ProgramExit that ended it: dos::exit, a quit
+    // request), after flushing and closing the open streams.
     int run(void (*program)());
 
     Host& host() { return host_; }
