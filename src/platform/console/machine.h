@@ -38,7 +38,9 @@ public:
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
-    static Machine& current();  // the running machine; aborts the process when none
+    // The running machine. A platform service called with none is a programming
+    // error: it says so on standard error and aborts.
+    static Machine& current();
     static bool running();
 
     // Runs the program as the C run-time would: returns its exit code (0 when it
@@ -63,8 +65,12 @@ public:
     bool key_waiting();       // kbhit
     void await_clock_change();
 
-    // Console output: text mode writes to the host's text screen, graphics mode draws
-    // 8x16 cells at the text cursor. gotoxy/clrscr.
+    // Console output: graphics mode draws 8x16 cells at the text cursor, light grey on
+    // black (a line break goes to the start of the next line; below line 25 the
+    // window does not scroll). Text mode writes to the host's text screen, which
+    // places text itself: there the cursor only follows along, and gotoxy affects
+    // graphics-mode output alone. clrscr homes the cursor and clears the text screen,
+    // or in graphics mode blanks the 80x25 cells of the text window.
     void write_console(std::string_view text);
     void move_cursor(int column, int row);
     void clear_screen();
