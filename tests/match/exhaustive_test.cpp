@@ -99,7 +99,7 @@ protected:
 
     void SetUp() override
     {
-        m.host.keep_presented = false;
+        m.host.keep_presented_frames(false);  // the test looks at the kernel's own frame
         m.machine.kernel().on_text = [this](const platform::TextDrawn& t) { on_text(t.text); };
     }
 

@@ -31,10 +31,6 @@ public:
     }
     long readings() const { return readings_; }
 
-    // Presenting copies the whole screen; a test that looks at the framebuffer itself
-    // can skip it.
-    bool keep_presented = true;
-
     std::int64_t calendar_seconds() override
     {
         ++readings_;
@@ -49,12 +45,6 @@ public:
             throw std::runtime_error("the calendar is read over and over without a wait");
         }
         return HeadlessHost::calendar_seconds();
-    }
-
-    void present(const platform::Framebuffer& frame, bool now) override
-    {
-        if (keep_presented)
-            HeadlessHost::present(frame, now);
     }
 
 private:
