@@ -37,6 +37,8 @@ std::string describe(const Start& s)
            std::to_string(s.r) + "_" + std::to_string(s.c);
 }
 
+std::ostream& operator<<(std::ostream& out, const Start& s) { return out << describe(s); }
+
 // Whether `mark` owns one of the eight lines: worked out here, not by CheckGame, so the
 // two can be held against each other.
 bool owns_line(const std::string& board, char mark)

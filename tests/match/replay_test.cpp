@@ -148,6 +148,8 @@ const Scenario kScenarios[] = {
     {"ComputerOpenedDraw", false, 1, "0 0 2 1 1 2 0 2", "XOXOOXOX-", 9, "DRAW", -1, 350, 9, 7, 3},
 };
 
+std::ostream& operator<<(std::ostream& out, const Scenario& s) { return out << s.name; }
+
 class Matches : public Replay, public ::testing::WithParamInterface<Scenario> {};
 
 TEST_P(Matches, PlayOutAsTheirBoardsSay)
