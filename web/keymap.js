@@ -27,7 +27,7 @@ const ALT_SCAN = {
   KeyJ: 36, KeyK: 37, KeyL: 38, KeyZ: 44, KeyX: 45, KeyC: 46, KeyV: 47, KeyB: 48,
   KeyN: 49, KeyM: 50,
   Digit1: 120, Digit2: 121, Digit3: 122, Digit4: 123, Digit5: 124, Digit6: 125,
-  Digit7: 126, Digit8: 127, Digit9: 128, Digit0: 129, Minus: 130, Equal: 131,
+  Digit7: 126, Digit8: 127, Digit9: 128, Digit0: 129,
 };
 
 // Code page 437 above 127, by Unicode character: the PC's own accented letters and
@@ -52,38 +52,32 @@ const plain = (ascii) => ({ ascii, scan: 0 });
 const extended = (scan) => ({ ascii: 0, scan });
 
 // The keyboard-buffer entry for a keydown event, or null for a key the program does
-// not get (a modifier alone, a browser or system shortcut, a key a PC does not have).
+// not get (a modifier alone, a system shortcut, a key a PC does not have).
 export function dosKey(event) {
   const { key, code } = event;
-  if (event.metaKey || event.isComposing || key === 'Dead' || key === 'Process') return null;
-  // AltGr types characters: some browsers report it as Ctrl and Alt together.
+  if (event.metaKey || event.isComposing) return null;
+
+  // The grey keys and the control keys mean the same with any modifier held.
+  if (EXTENDED[code] !== undefined) return extended(EXTENDED[code]);
+  if (CONTROL[code] !== undefined) return plain(CONTROL[code]);
+  // With Num Lock off, a keypad key reports its digit's place in `code` and what it
+  // does in `key` ("ArrowUp", "Home", ...); with it on, `key` is its character.
+  if (code.startsWith('Numpad') && EXTENDED[key] !== undefined) return extended(EXTENDED[key]);
+
+  // AltGr types characters: browsers report it as AltGraph, or as Ctrl and Alt together.
   const altGr = (event.ctrlKey && event.altKey) ||
     (typeof event.getModifierState === 'function' && event.getModifierState('AltGraph'));
-  const ctrl = event.ctrlKey && !altGr;
-  const alt = event.altKey && !altGr;
-
-  if (alt) {
-    return !ctrl && ALT_SCAN[code] !== undefined ? extended(ALT_SCAN[code]) : null;
+  if (event.altKey && !altGr) {
+    return ALT_SCAN[code] !== undefined ? extended(ALT_SCAN[code]) : null;
   }
-  if (isCharacter(key)) {
-    if (ctrl) {
-      // The letter as the layout names it; on a layout without Latin letters, the
-      // letter of the key's place.
-      let letter = key.toLowerCase();
-      if (!(letter >= 'a' && letter <= 'z')) {
-        letter = /^Key[A-Z]$/.test(code) ? code[3].toLowerCase() : '';
-      }
-      return letter ? plain(letter.charCodeAt(0) - 96) : null;
-    }
-    const ascii = characterCode(key);
-    return ascii === null ? null : plain(ascii);
+  if (!isCharacter(key)) return null;
+  if (event.ctrlKey && !altGr) {
+    // The letter as the layout names it; on a layout without Latin letters, the
+    // letter of the key's place.
+    let letter = key.toLowerCase();
+    if (!(letter >= 'a' && letter <= 'z')) letter = /^Key[A-Z]$/.test(code) ? code[3].toLowerCase() : '';
+    return letter ? plain(letter.charCodeAt(0) - 96) : null;
   }
-  if (ctrl) return null;
-  if (code === 'Tab' && event.shiftKey) return extended(15);
-  if (CONTROL[code] !== undefined) return plain(CONTROL[code]);
-  if (EXTENDED[code] !== undefined) return extended(EXTENDED[code]);
-  // With Num Lock off, a keypad key reports its digit's place in `code` and what it
-  // does in `key` ("ArrowUp", "Home", ...).
-  if (code.startsWith('Numpad') && EXTENDED[key] !== undefined) return extended(EXTENDED[key]);
-  return null;
+  const ascii = characterCode(key);
+  return ascii === null ? null : plain(ascii);
 }
