@@ -58,10 +58,14 @@ void GraphicsKernel::segment(std::int64_t x1, std::int64_t y1, std::int64_t x2, 
 
     const std::int64_t first = std::max<std::int64_t>(0, a_low - a1);
     const std::int64_t last = std::min(steps, a_high - a1);
+    // Dividing 128-bit numbers is a slow library call on some targets (WebAssembly);
+    // lines of on-screen sizes fit in 64 bits.
+    const bool narrow = steps < (std::int64_t{1} << 30) && minor < (__int128{1} << 30);
     for (std::int64_t i = first; i <= last; ++i) {
         const std::int64_t a = a1 + i;
         const std::int64_t b = steps == 0 ? b1
-                                  : b1 + db * static_cast<std::int64_t>((2 * i * minor + steps) / (2 * static_cast<__int128>(steps)));
+                             : narrow     ? b1 + db * ((2 * i * static_cast<std::int64_t>(minor) + steps) / (2 * steps))
+                                          : b1 + db * static_cast<std::int64_t>((2 * i * minor + steps) / (2 * static_cast<__int128>(steps)));
         if (b < b_low || b > b_high) {
             continue;
         }
