@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite: once as
-# built for release, once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# built for release, once under AddressSanitizer and UndefinedBehaviorSanitizer; then
+# the browser build in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -13,3 +14,10 @@ for preset in release sanitize; do
     echo "== $preset tests"
     ctest --preset "$preset" -j "$jobs"
 done
+
+# The browser build, played in Debian's Chromium.
+echo "== web build"
+cmake --preset web
+cmake --build --preset web -j "$jobs"
+echo "== web tests"
+tests/web/run.sh

@@ -62,10 +62,9 @@ async function promptShown(page) {
 // Plays the match to its end: at every move prompt, types the next cell of the board in
 // reading order. A cell already taken is refused ("please again") and stays taken, so
 // every cell is tried once at most. Returns the colours of the result line.
-async function playMatch(page) {
+async function playMatch(page, waits) {
   const cells = [];
   for (let row = 0; row < 3; row++) for (let col = 0; col < 3; col++) cells.push([row, col]);
-  let waits = await keyWaits(page);
   for (;;) {
     waits = await untilKeyRead(page, waits);
     if (!(await promptShown(page))) break;
@@ -91,6 +90,7 @@ test('a whole run: title, board, match, credits screen and the credits file', as
     assert.equal(await pixel(page, 5, 470), COLOUR.black);
 
     // Any key: the board screen, with its frame, headings and empty grid.
+    const waits = await keyWaits(page);
     await page.keyboard.press('Space');
     await until(async () => (await pixel(page, 300, 165)) === COLOUR.lightGreen, 10_000, 'the board');
     assert.equal(await pixel(page, 25, 200), COLOUR.lightMagenta, 'the frame');
@@ -99,7 +99,7 @@ test('a whole run: title, board, match, credits screen and the credits file', as
     assert.ok(await has(page, COLOUR.yellow, 200, 50, 480, 78), 'the headings');
 
     // The match, to its end: a win, a loss or a draw.
-    const result = await playMatch(page);
+    const result = await playMatch(page, waits);
     const outcome = ['yellow', 'red', 'lightBlue'].filter((colour) => result[COLOUR[colour]] > 0);
     assert.equal(outcome.length, 1, `one result message, got ${JSON.stringify(result)}`);
 
@@ -165,7 +165,7 @@ test('an arrow key at the move prompt is refused, and the page does not scroll',
     });
     await untilTitleAnimates(page);
     await page.keyboard.press('Space');
-    let waits = await untilKeyRead(page);
+    let waits = await untilKeyRead(page, 0);
     await until(() => promptShown(page), 5_000, 'the move prompt');
     assert.ok(await page.evaluate(() => document.scrollingElement.scrollHeight > window.innerHeight));
     const board = await snapshot(page, 270, 120, 360, 210);

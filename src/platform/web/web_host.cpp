@@ -50,29 +50,26 @@ void WebHost::take_keys(KeySink& keys)
     }
 }
 
-void WebHost::sleep_until(Micros deadline, bool until_key)
-{
-    const double milliseconds = deadline == kForever
-        ? std::numeric_limits<double>::infinity()
-        : std::ceil(static_cast<double>(deadline - now()) / 1000.0);
-    browser::sleep_for(milliseconds, until_key);
-    last_yield_ = now();
-}
-
 void WebHost::wait(Micros deadline, Wake wake, KeySink& keys)
 {
     take_keys(keys);
-    if (deadline <= now()) {
-        if (now() - last_yield_ >= kLongestWithoutYield) {
+    const bool until_key = wake == Wake::on_key;
+    Micros now = this->now();
+    if (deadline <= now) {
+        if (now - last_yield_ >= kLongestWithoutYield) {
             browser::yield_to_browser();
-            last_yield_ = now();
+            last_yield_ = this->now();
             take_keys(keys);
         }
         return;
     }
-    const bool until_key = wake == Wake::on_key;
-    while (!(until_key && !keys.empty()) && now() < deadline) {
-        sleep_until(deadline, until_key);
+    while (!(until_key && !keys.empty()) && now < deadline) {
+        // Whole milliseconds, rounded up: a timer never fires early, so one sleep
+        // normally reaches the deadline.
+        const double milliseconds = deadline == kForever ? std::numeric_limits<double>::infinity()
+                                                         : std::ceil(static_cast<double>(deadline - now) / 1000.0);
+        browser::sleep_for(milliseconds, until_key);
+        now = last_yield_ = this->now();
         take_keys(keys);
     }
 }

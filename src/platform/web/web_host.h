@@ -29,7 +29,6 @@ public:
 
 private:
     void take_keys(KeySink& keys);
-    void sleep_until(Micros deadline, bool until_key);
 
     Micros last_yield_ = 0;  // when the browser last had its event loop
 };

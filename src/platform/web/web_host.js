@@ -200,9 +200,11 @@ Module['host'] = (function () {
     if (Module['canvas']) Module['canvas'].hidden = show;
   }
 
+  // The text screen is what shows while the display is closed.
   function renderText() {
     const element = Module['textScreen'];
     if (element) element.textContent = lines.join('\n');
+    if (!host.displayOpen) showTextScreen(true);
   }
 
   host.clearText = function () {
