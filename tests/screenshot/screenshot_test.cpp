@@ -4,7 +4,6 @@
 #include "platform/sdl/screenshot.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,11 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/png_file.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using platform::Framebuffer;
-using platform::kPalette;
 
 // A fresh home with its own config folder, and the current folder inside it, for
 // each test; the environment is put back afterwards.
@@ -118,23 +118,6 @@ TEST_F(ScreenshotTest, XdgConfigHomeIsWhereUserDirsIsRead) {
     EXPECT_EQ(platform::sdl::pictures_folder(), home_ / "Bilder");
 }
 
-// Every pixel of the PNG as 0xRRGGBB, or empty when it cannot be read.
-std::vector<std::uint32_t> read_png_rgb(const fs::path& path, png_uint_32& width, png_uint_32& height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-    width = image.width;
-    height = image.height;
-    std::vector<std::uint32_t> pixels(rgb.size() / 3);
-    for (std::size_t k = 0; k < pixels.size(); ++k) {
-        pixels[k] = (std::uint32_t{rgb[3 * k]} << 16) | (std::uint32_t{rgb[3 * k + 1]} << 8) | rgb[3 * k + 2];
-    }
-    return pixels;
-}
-
 TEST_F(ScreenshotTest, SavesTheFrameExactlyAndNeverReplacesAPicture) {
     fs::create_directories(home_ / "Pictures");
     write_user_dirs(home_ / ".config", "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n");
@@ -150,28 +133,17 @@ TEST_F(ScreenshotTest, SavesTheFrameExactlyAndNeverReplacesAPicture) {
     EXPECT_EQ(first.parent_path(), home_ / "Pictures");
     EXPECT_TRUE(first.filename().string().starts_with("tictactoe-")) << first;
 
-    png_uint_32 width = 0, height = 0;
-    const auto pixels = read_png_rgb(first, width, height);
-    ASSERT_EQ(width, 640u);
-    ASSERT_EQ(height, 480u);
-    int wrong = 0;
-    for (int y = 0; y < Framebuffer::height; ++y) {
-        for (int x = 0; x < Framebuffer::width; ++x) {
-            if (pixels[static_cast<std::size_t>(y * 640 + x)] != kPalette[frame->at(x, y)]) ++wrong;
-        }
-    }
-    EXPECT_EQ(wrong, 0) << "pixels that differ from the frame";
+    // read_png refuses a picture of another size or with a colour outside the 16.
+    const auto saved = std::make_unique<Framebuffer>(platform::read_png(first));
+    EXPECT_TRUE(saved->pixels == frame->pixels) << "the picture is not the frame";
 
     // Taken again at once, usually within the same second: a second file, the first kept.
-    const auto first_size = fs::file_size(first);
     frame->pixels.fill(4);
     const fs::path second = platform::sdl::save_screenshot(*frame);
     ASSERT_FALSE(second.empty());
     EXPECT_NE(second, first);
-    EXPECT_EQ(fs::file_size(first), first_size);
-    const auto red = read_png_rgb(second, width, height);
-    ASSERT_EQ(red.size(), 640u * 480u);
-    EXPECT_EQ(red.front(), kPalette[4]);
+    EXPECT_TRUE(platform::read_png(first).pixels == saved->pixels) << "the first picture changed";
+    EXPECT_TRUE(platform::read_png(second).pixels == frame->pixels);
 }
 
 TEST_F(ScreenshotTest, AFolderThatCannotBeWrittenGivesNoPicture) {
