@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -237,6 +238,11 @@ struct Failure {
     bool credits_written;        // the credits file holds the texts afterwards
     enum Copy { kept, fresh, absent, unchecked } copy;  // the desktop copy afterwards
 };
+
+void PrintTo(const Failure& failure, std::ostream* out)
+{
+    *out << failure.name;
+}
 
 class CreditsFailure : public CreditsFile, public ::testing::WithParamInterface<Failure> {};
 
