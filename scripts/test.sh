@@ -15,6 +15,8 @@ for preset in release sanitize; do
     ctest --preset "$preset" -j "$jobs"
 done
 
+scripts/fuzz.sh
+
 # The browser build, played in Debian's Chromium.
 echo "== web build"
 cmake --preset web
