@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-#include "platform/headless/png_file.h"
+#include "platform/png_file.h"
 
 namespace screens_test {
 
@@ -109,11 +110,12 @@ platform::Framebuffer ReplayRun::shot(const std::string& name) const
 
 fs::path test_folder()
 {
-    // Outside a test (in a suite's set-up) the folder is the suite's.
+    // Outside a test (in a suite's set-up) the folder is the suite's, one for each
+    // process, since the tests of a suite may run side by side.
     const auto* unit = ::testing::UnitTest::GetInstance();
     const auto* test = unit->current_test_info();
     std::string name = test ? std::string(test->test_suite_name()) + "." + test->name()
-                            : std::string(unit->current_test_suite()->name());
+                            : std::string(unit->current_test_suite()->name()) + "." + std::to_string(::getpid());
     for (char& c : name)
         if (c == '/')
             c = '_';

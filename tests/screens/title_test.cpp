@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,7 +157,11 @@ protected:
                 moments += (moments.empty() ? "" : ",") + std::to_string(sweep_start(sweep) + kStep * step);
         run = std::make_unique<ReplayRun>(run_title("@5100 x", {"--shot-at", moments}));
     }
-    static void TearDownTestSuite() { run.reset(); }
+    static void TearDownTestSuite()
+    {
+        std::filesystem::remove_all(run->folder);
+        run.reset();
+    }
     // The screen at the start of the wait of `step` (0-based) of `sweep`.
     static platform::Framebuffer at(int sweep, int step)
     {
