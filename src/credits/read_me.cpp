@@ -68,6 +68,8 @@ void ReadMe()
             CreditsFailed("write", "c:\\windows\\desktop\\TicTacToe.txt");
         c = dos::getc(fp);
     }
+    if (dos::ferror(fp))
+        CreditsFailed("read", "e:\\TicTacToe.txt");
     dos::fclose(fp);
     if (dos::fclose(fp1) != 0)
         CreditsFailed("write", "c:\\windows\\desktop\\TicTacToe.txt");
