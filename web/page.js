@@ -58,7 +58,6 @@ fullscreenButton.addEventListener('click', () => {
   else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
   canvas.focus();
 });
-if (!document.fullscreenEnabled) fullscreenButton.hidden = true;
 
 // ---- Keyboard ---------------------------------------------------------------------
 
@@ -90,14 +89,17 @@ function startRun() {
   textScreen.hidden = true;
   textScreen.textContent = '';
   status.textContent = 'Loading\u2026';
+  fullscreenButton.hidden = !document.fullscreenEnabled;
   page.exitCode = null;
 
   const run = {
     canvas,
     textScreen,
+    onRuntimeInitialized() {
+      status.textContent = 'The game reads the keyboard: click its screen if keys do nothing.';
+    },
     onFirstFrame(ms) {
       if (page.firstFrameMs === null) page.firstFrameMs = ms;
-      status.textContent = 'Playing: press keys as the screen asks (row digit, then column digit).';
     },
     onRunEnded(exitCode, creditsPath) {
       runEnded(run, exitCode, creditsPath);
@@ -142,6 +144,8 @@ function runEnded(run, exitCode, creditsPath) {
     downloadButton.hidden = true;
   }
   status.textContent = '';
+  fullscreenButton.hidden = true;
+  if (document.fullscreenElement) document.exitFullscreen();
   playAgainButton.focus();
 }
 

@@ -36,10 +36,15 @@ after(async () => {
 async function openGame(options = {}) {
   const page = await browser.context.newPage();
   const log = [];
+  page.errors = [];
   page.on('console', (message) => log.push(`console: ${message.text()}`));
-  page.on('pageerror', (error) => log.push(`page error: ${error.message}`));
+  page.on('pageerror', (error) => {
+    log.push(`page error: ${error.message}`);
+    page.errors.push(error.message);
+  });
   page.log = log;
   if (options.beforeLoad) await page.addInitScript(options.beforeLoad);
+  if (options.route) await page.route(...options.route);
   await page.goto(site.url);
   return page;
 }
@@ -132,6 +137,7 @@ test('a whole run: title, board, match, credits screen and the credits file', as
     await page.click('#play-again');
     await untilTitleAnimates(page);
     assert.equal(await page.locator('#after-run').isHidden(), true);
+    assert.deepEqual(page.errors, []);
   } catch (error) {
     error.message += `\n${page.log.join('\n')}`;
     throw error;
@@ -209,6 +215,31 @@ test('the title ring goes round in 4.08 s, within 2%', async () => {
     const mean = cycles.reduce((sum, cycle) => sum + cycle, 0) / cycles.length;
     console.log(`title cycles: ${cycles.map((ms) => ms.toFixed(1)).join(', ')} ms (mean ${mean.toFixed(1)} ms)`);
     assert.ok(Math.abs(mean - 4080) <= 4080 * 0.02, `mean cycle ${mean} ms`);
+  } finally {
+    await page.close();
+  }
+});
+
+test('with broken font files the title falls back to the 8x8 font', async () => {
+  // The fonts arrive, but as blanks: no stroked font can be read from them.
+  const page = await openGame({
+    route: ['**/tictactoe.data', async (route) => {
+      const response = await route.fetch();
+      const body = await response.body();
+      await route.fulfill({ response, body: Buffer.alloc(body.length, 0x20) });
+    }],
+  });
+  try {
+    await untilTitleAnimates(page);
+    // "TIC TAC TOE" and "Game" in 8x8 cells end before x 300; in the stroked font at
+    // size 5 they reach far beyond.
+    assert.ok(await has(page, COLOUR.lightBlue, 170, 60, 272, 90), 'the title in the 8x8 font');
+    assert.ok(await has(page, COLOUR.green, 250, 120, 291, 140), '"Game" in the 8x8 font');
+    const beyond = await colourCounts(page, 300, 40, 600, 230);
+    for (const colour of ['magenta', 'lightBlue', 'green']) {
+      assert.equal(beyond[COLOUR[colour]] ?? 0, 0, `no ${colour} beyond the 8x8 title`);
+    }
+    assert.deepEqual(page.errors, []);
   } finally {
     await page.close();
   }
