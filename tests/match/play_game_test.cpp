@@ -28,7 +28,7 @@ struct Ending {
     const char* why;
     Opener opener;
     int first_o;           // the first O goes to (first_o, first_o)
-    const char* keys;      // the user's moves, then the key that ends the match
+    const char* keys;      // the user's moves, typed ahead
     const char* board;     // at the end
     int user_moves, computer_turns;
     const char* message;   // the result text
