@@ -1,0 +1,338 @@
+#!/usr/bin/env python3
+"""Measures the game's pace and cost and prints one line a figure, as a ratio to its
+limit where it has one. Run through scripts/bench.sh, which builds what this needs.
+
+The real game runs in a real X server (an Xvfb of its own when DISPLAY is unset) with
+the wait trace on (TICTACTOE_TRACE_WAITS): every wait point is a line with its moment,
+so whole title cycles and rain frames are timed from the program's own clock, while
+/proc shows its CPU time and peak memory. Keys are real key presses (xdotool), each one
+typed when the trace shows the program reading a key.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+STEPS_PER_CYCLE = 8 * 102
+CYCLE_LIMIT_S = STEPS_PER_CYCLE * 0.005
+RAIN_LIMIT_MS = 100.0
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+# Every cell in reading order: the user's entries find the first free cell, so nine
+# moves always finish a match whatever the computer plays.
+MOVES = [c for cell in ("00", "01", "02", "10", "11", "12", "20", "21", "22") for c in cell]
+
+
+class Failure(Exception):
+    pass
+
+
+def log(text):
+    print(f"bench: {text}", file=sys.stderr, flush=True)
+
+
+def ratio(value, limit):
+    return f"{value / limit:.3f} x"
+
+
+def verdict(ok):
+    return "" if ok else "  <- misses its goal"
+
+
+# ---- processes and the X server ----------------------------------------------------
+
+class Xvfb:
+    """An X server of our own, for a machine without a display."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            self.stop()
+            raise Failure("Xvfb did not start")
+        self.display = f":{number}"
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+        self.process.wait()
+
+
+def cpu_seconds(pid):
+    """utime + stime of the whole process, from /proc/PID/stat."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+
+def peak_memory_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    raise Failure("no VmHWM in /proc status")
+
+
+class CpuWindow:
+    """CPU share of one core between start() and stop()."""
+
+    def __init__(self, pid):
+        self.pid = pid
+
+    def start(self):
+        self.cpu0, self.wall0 = cpu_seconds(self.pid), time.monotonic()
+
+    def stop(self):
+        self.cpu = cpu_seconds(self.pid) - self.cpu0
+        self.wall = time.monotonic() - self.wall0
+        return self.cpu / self.wall
+
+
+# ---- the wait trace -------------------------------------------------------------------
+
+class Trace:
+    """The game's wait points as they are written: (microseconds, kind, milliseconds)."""
+
+    def __init__(self, path):
+        self.path = path
+        self.points = []
+        self._rest = ""
+        self._offset = 0
+
+    def refresh(self):
+        try:
+            with open(self.path) as trace:
+                trace.seek(self._offset)
+                text = trace.read()
+                self._offset = trace.tell()
+        except FileNotFoundError:
+            return
+        text = self._rest + text
+        lines = text.split("\n")
+        self._rest = lines.pop()
+        for line in lines:
+            parts = line.split()
+            self.points.append((int(parts[0]), parts[1], int(parts[2]) if len(parts) > 2 else 0))
+
+    def count(self, kind, ms=None):
+        return sum(1 for _, k, m in self.points if k == kind and (ms is None or m == ms))
+
+
+def wait_for(description, condition, process, timeout):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if condition():
+            return
+        if process.poll() is not None:
+            raise Failure(f"the game ended (code {process.returncode}) while waiting for {description}")
+        time.sleep(0.02)
+    raise Failure(f"timed out waiting for {description}")
+
+
+# ---- the real game under X --------------------------------------------------------------
+
+def xdotool(env, *args):
+    return subprocess.run(["xdotool", *args], env=env, check=True, capture_output=True, text=True).stdout
+
+
+def measure_real_game(game, env, work, title_cycles, rain_frames, idle_seconds):
+    run_dir = work / "run"          # drive E:, the folder the game starts in
+    home = work / "home"
+    (home / "Desktop").mkdir(parents=True)
+    run_dir.mkdir()
+    trace = Trace(work / "waits.txt")
+    env = dict(env, HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"),
+               TICTACTOE_TRACE_WAITS=str(trace.path))
+    env.pop("XDG_DESKTOP_DIR", None)
+    figures = {}
+    process = subprocess.Popen([str(game)], cwd=run_dir, env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    cpu = CpuWindow(process.pid)
+    try:
+        window = xdotool(env, "search", "--sync", "--onlyvisible", "--name", "^Tic Tac Toe$").split()[0]
+        xdotool(env, "windowfocus", "--sync", window)
+
+        # The title: time whole ring cycles from the first poll on, the CPU alongside.
+        def title_polls():
+            trace.refresh()
+            return trace.count("kbhit")
+        wait_for("the title animation", lambda: title_polls() >= 1, process, 30)
+        cpu.start()
+        needed = 1 + title_cycles * STEPS_PER_CYCLE   # the second's pause, then the steps
+        wait_for("the title cycles", lambda: (trace.refresh(), trace.count("delay") >= needed + 1)[1],
+                 process, title_cycles * CYCLE_LIMIT_S * 3 + 30)
+        figures["title_cpu"] = cpu.stop()
+        steps = [t for t, kind, ms in trace.points if kind == "delay" and ms == 5]
+        figures["title_cycles"] = [(steps[(c + 1) * STEPS_PER_CYCLE] - steps[c * STEPS_PER_CYCLE]) / 1e6
+                                   for c in range(title_cycles)]
+
+        # The match: a key for each read the trace shows, until the rain falls.
+        xdotool(env, "key", "space")
+        keys_sent = 0
+        reads_before = None
+        moves = iter(MOVES + ["space"] * 4)
+        while True:
+            trace.refresh()
+            if trace.count("delay", 100) > 0:
+                break
+            reads = trace.count("getch")
+            if reads_before is None and reads >= 2:
+                reads_before = reads - 1  # the title's own read, then the first move's
+                # Waiting at the move prompt: the blocking read, measured from outside.
+                time.sleep(0.2)
+                cpu.start()
+                time.sleep(idle_seconds)
+                figures["prompt_cpu"] = cpu.stop()
+                figures["prompt_seconds"] = cpu.wall
+            if reads_before is not None and reads - reads_before > keys_sent:
+                xdotool(env, "key", next(moves))
+                keys_sent += 1
+            if process.poll() is not None:
+                raise Failure(f"the game ended (code {process.returncode}) during the match")
+            time.sleep(0.02)
+        figures["match_peak_kib"] = peak_memory_kib(process.pid)
+
+        # The credits: time rain frames by their delays, the CPU alongside.
+        cpu.start()
+        wait_for("the rain", lambda: (trace.refresh(), trace.count("delay", 100) >= rain_frames + 2)[1],
+                 process, rain_frames * 0.3 + 30)
+        figures["rain_cpu"] = cpu.stop()
+        frames = [t for t, kind, ms in trace.points if kind == "delay" and ms == 100][1:rain_frames + 2]
+        periods = [(b - a) / 1e3 for a, b in zip(frames, frames[1:])]
+        figures["rain_frames"] = periods
+        figures["run_peak_kib"] = peak_memory_kib(process.pid)
+
+        xdotool(env, "key", "space")
+        code = process.wait(timeout=30)
+        if code != 0:
+            raise Failure(f"the game ended with code {code}: {process.stderr.read().decode().strip()}")
+        if not (run_dir / "TicTacToe.txt").exists() or not (home / "Desktop" / "TicTacToe.txt").exists():
+            raise Failure("the game ended without writing the credits file and its copy")
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    return figures
+
+
+def measure_delays(tool, env, long_count, short_count):
+    output = subprocess.run([str(tool), str(long_count), str(short_count)], env=env, check=True,
+                            capture_output=True, text=True, timeout=120).stdout
+    taken = {}
+    for line in output.splitlines():
+        asked, micros = line.split()
+        taken.setdefault(int(asked), []).append(int(micros) / 1e3)
+    return taken
+
+
+def measure_headless(tool, json_path):
+    subprocess.run([str(tool), f"--benchmark_out={json_path}", "--benchmark_out_format=json"],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+    with open(json_path) as results:
+        report = json.load(results)
+    by_name = {}
+    for entry in report["benchmarks"]:
+        if "error_occurred" in entry and entry["error_occurred"]:
+            raise Failure(f"{entry['name']}: {entry.get('error_message')}")
+        by_name[entry["name"].split("/")[0]] = entry
+    return by_name
+
+
+def milliseconds(entry):
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[entry["time_unit"]]
+    return entry["real_time"] * scale
+
+
+# ---- the report -------------------------------------------------------------------------
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build", type=Path, help="the build folder (build/release)")
+    parser.add_argument("--title-cycles", type=int, default=3)
+    parser.add_argument("--rain-frames", type=int, default=41)
+    parser.add_argument("--idle-seconds", type=float, default=10.0)
+    parser.add_argument("--delay-runs", type=int, nargs=2, default=[10, 1000], metavar=("N1000", "N5"))
+    args = parser.parse_args()
+
+    args.build = args.build.resolve()
+    game = args.build / "src" / "tictactoe"
+    cost_tool = args.build / "bench" / "tictactoe-bench-cost"
+    delay_tool = args.build / "bench" / "tictactoe-bench-delay"
+    for needed in (game, cost_tool, delay_tool):
+        if not needed.exists():
+            raise Failure(f"{needed} is not built")
+
+    xvfb = None
+    env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER=os.environ.get("SDL_AUDIODRIVER", "dummy"))
+    work = Path(tempfile.mkdtemp(prefix="tictactoe-bench-"))
+    try:
+        if not env.get("DISPLAY"):
+            xvfb = Xvfb()
+            env["DISPLAY"] = xvfb.display
+        log(f"the real game on display {env['DISPLAY']}: {args.title_cycles} title cycles, "
+            f"{args.idle_seconds:g} s at the move prompt, a match, {args.rain_frames} rain frames")
+        real = measure_real_game(game, env, work, args.title_cycles, args.rain_frames, args.idle_seconds)
+        log(f"delay() on the SDL host: {args.delay_runs[0]} x delay(1000), {args.delay_runs[1]} x delay(5)")
+        delays = measure_delays(delay_tool, env, *args.delay_runs)
+        log("the headless host's CPU cost (Google Benchmark)")
+        headless = measure_headless(cost_tool, work / "cost.json")
+    finally:
+        if xvfb:
+            xvfb.stop()
+        shutil.rmtree(work, ignore_errors=True)
+
+    lines = []
+    cycles = real["title_cycles"]
+    mean = statistics.fmean(cycles)
+    ok = all(CYCLE_LIMIT_S <= c <= 1.02 * CYCLE_LIMIT_S for c in cycles)
+    lines.append(f"title cycle: {mean:.3f} s ({ratio(mean, CYCLE_LIMIT_S)} {CYCLE_LIMIT_S:.2f} s limit; "
+                 f"{len(cycles)} cycles, {min(cycles):.3f}-{max(cycles):.3f} s){verdict(ok)}")
+    frames = real["rain_frames"]
+    mean = statistics.fmean(frames)
+    ok = RAIN_LIMIT_MS <= mean <= 1.02 * RAIN_LIMIT_MS and min(frames) >= RAIN_LIMIT_MS * 0.98
+    lines.append(f"rain frame: {mean:.1f} ms ({ratio(mean, RAIN_LIMIT_MS)} {RAIN_LIMIT_MS:.0f} ms limit; "
+                 f"{len(frames)} frames, {min(frames):.1f}-{max(frames):.1f} ms){verdict(ok)}")
+    for asked in (1000, 5):
+        taken = delays[asked]
+        median, worst = statistics.median(taken), max(taken)
+        lines.append(f"delay({asked}): median {median:.3f} ms ({ratio(median, asked)} nominal), "
+                     f"worst {worst:.3f} ms ({ratio(worst, asked)}), {len(taken)} runs; "
+                     f"all together {sum(taken) / 1e3:.3f} s ({ratio(sum(taken), asked * len(taken))})")
+    share = real["prompt_cpu"] * 100
+    lines.append(f"CPU waiting at the move prompt: {share:.2f} % of a core over {real['prompt_seconds']:.1f} s "
+                 f"({ratio(share, 1)} 1 % limit){verdict(share <= 1)}")
+    share = real["title_cpu"] * 100
+    lines.append(f"CPU during the title animation: {share:.2f} % of a core ({ratio(share, 5)} 5 % limit)"
+                 f"{verdict(share <= 5)}")
+    lines.append(f"CPU during the credits rain: {real['rain_cpu'] * 100:.2f} % of a core")
+    whole = milliseconds(headless["whole_run_title_to_file"])
+    lines.append(f"headless whole run, title to file: {whole:.1f} ms CPU ({ratio(whole, 50)} 50 ms limit)"
+                 f"{verdict(whole < 50)}")
+    step = headless["title_cycle_816_steps"]["us_per_step"]
+    lines.append(f"headless title animation step: {step:.1f} us CPU "
+                 f"({milliseconds(headless['title_cycle_816_steps']):.1f} ms a cycle)")
+    frame = headless["rain_41_frames"]["us_per_frame"]
+    lines.append(f"headless rain frame: {frame:.1f} us CPU")
+    peak = real["match_peak_kib"] * 1024 / 1e6
+    lines.append(f"peak memory during a match: {peak:.1f} MB ({ratio(peak, 40)} 40 MB limit; "
+                 f"{real['run_peak_kib'] * 1024 / 1e6:.1f} MB by the end of the credits){verdict(peak < 40)}")
+    print("\n".join(lines))
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except (Failure, subprocess.SubprocessError, OSError) as failure:
+        log(f"failed: {failure}")
+        sys.exit(1)

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the release preset and measures the game's pace and cost: the title's ring
+# cycle and the credits' rain frame against their limits, delay() against its nominal
+# time, the CPU share while waiting at the move prompt and during the title, the CPU
+# cost on the headless host, and the peak memory of a match. One line a figure. Runs
+# the real game in an X server of its own (Xvfb) when there is no display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh test
+
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" --target tictactoe tictactoe-bench-cost tictactoe-bench-delay >/dev/null
+exec python3 bench/run_bench.py build/release "$@"
