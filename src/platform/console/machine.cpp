@@ -130,8 +130,10 @@ void Machine::wait_point(WaitKind kind, unsigned milliseconds)
 
 void Machine::delay(unsigned milliseconds)
 {
-    wait_point(WaitKind::delay, milliseconds);
+    // The delay runs from its call: showing the screen at its start is part of the
+    // wait (as the display's scan-out was for the original), not time added to it.
     const Micros deadline = pacer_.begin(host_.now(), milliseconds);
+    wait_point(WaitKind::delay, milliseconds);
     // A host may return early (an event came in); the delay is over only at its deadline.
     Micros now;
     do {
