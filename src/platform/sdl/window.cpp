@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/sdl/scaling.h"
+#include "platform/sdl/damage.h"
 
 namespace platform::sdl {
 
@@ -20,7 +20,7 @@ constexpr Micros kDefaultRefresh = 1'000'000 / 60;
 
 // Codes for a display that is there but cannot be used.
 constexpr int kNoWindow = 1;
-constexpr int kNoRenderer = 2;
+constexpr int kNoSurface = 2;
 
 bool same_name(std::string_view a, std::string_view b)
 {
@@ -28,31 +28,6 @@ bool same_name(std::string_view a, std::string_view b)
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return SDL_tolower(static_cast<unsigned char>(x)) == SDL_tolower(static_cast<unsigned char>(y));
            });
-}
-
-// Whether the renderer draws with OpenGL on the processor (Mesa's llvmpipe and
-// friends, as on a machine without a graphics driver). Scaling a whole window that way
-// at every display refresh costs far more than SDL's own software renderer.
-bool draws_gl_in_software(SDL_Renderer* renderer)
-{
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
-        return false;
-    }
-    using GetString = const unsigned char* (*)(unsigned int);
-    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    constexpr unsigned int kGlRenderer = 0x1F01;
-    const unsigned char* name = get_string ? get_string(kGlRenderer) : nullptr;
-    if (name == nullptr) {
-        return false;
-    }
-    const std::string renderer_name(reinterpret_cast<const char*>(name));
-    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
-        if (renderer_name.find(software) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
 }
 
 void report(const char* what)
@@ -113,78 +88,163 @@ int Window::open()
     }
     SDL_SetWindowMinimumSize(window_.get(), kWidth, kHeight);
 
-    // No vsync: presenting must never hold up the game; presents are paced instead.
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-    if (renderer_ && SDL_getenv("SDL_RENDER_DRIVER") == nullptr && draws_gl_in_software(renderer_.get())) {
-        renderer_.reset();
-        // Straight into the window through shared memory, without a GL texture.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-    }
-    if (!renderer_) {
+    // The window's own pixels, sent through shared memory: no GPU pipeline to load
+    // (see window.h). A user who wants one can still ask (SDL_FRAMEBUFFER_ACCELERATION).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!take_surface()) {
         report("cannot draw in the window");
-        return kNoRenderer;
+        return kNoSurface;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    texture_.reset(
-        SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight));
-    if (!texture_) {
-        report("cannot draw in the window");
-        return kNoRenderer;
-    }
-    SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
-    render();  // black until the first frame
+    redraw();  // black until the first frame
     return 0;
+}
+
+bool Window::take_surface()
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (surface == nullptr) {
+        return false;
+    }
+    if (surface == surface_ && surface->w == surface_w_ && surface->h == surface_h_) {
+        return true;
+    }
+    // A new size (or a first one): where the screen goes, which screen pixel each
+    // window pixel shows, the palette in the window's pixel format.
+    surface_ = surface;
+    surface_w_ = surface->w;
+    surface_h_ = surface->h;
+    place_ = screen_rect(surface->w, surface->h);
+    source_column_.resize(static_cast<std::size_t>(place_.w));
+    for (int x = 0; x < place_.w; ++x) {
+        source_column_[static_cast<std::size_t>(x)] = x * kWidth / place_.w;
+    }
+    source_row_.resize(static_cast<std::size_t>(place_.h));
+    for (int y = 0; y < place_.h; ++y) {
+        source_row_[static_cast<std::size_t>(y)] = y * kHeight / place_.h;
+    }
+    const bool direct = surface->format->BytesPerPixel == 4;
+    for (std::size_t c = 0; c < colours_.size(); ++c) {
+        const Uint32 rgb = kPalette[c];
+        colours_[c] = direct ? SDL_MapRGB(surface->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF)
+                             : 0xFF000000u | rgb;
+    }
+    line_.assign(direct ? 0 : static_cast<std::size_t>(place_.w), 0);
+    whole_ = true;
+    return true;
+}
+
+// Scales the screen's `area` into the surface and notes the window pixels it covered.
+void Window::paint(const Framebuffer& frame, const Rect& area, std::vector<SDL_Rect>& sent)
+{
+    const Span xs = scaled_span(area.x, area.x + area.w, kWidth, place_.w);
+    const Span ys = scaled_span(area.y, area.y + area.h, kHeight, place_.h);
+    const int width = xs.end - xs.begin;
+    if (width <= 0 || ys.end <= ys.begin) {
+        return;
+    }
+    const int bytes = surface_->format->BytesPerPixel;
+    auto* const pixels = static_cast<Uint8*>(surface_->pixels);
+    int previous_source = -1;
+    const Uint8* previous = nullptr;
+    for (int y = ys.begin; y < ys.end; ++y) {
+        Uint8* out = pixels + static_cast<std::ptrdiff_t>(place_.y + y) * surface_->pitch +
+                     static_cast<std::ptrdiff_t>(place_.x + xs.begin) * bytes;
+        const int source = source_row_[static_cast<std::size_t>(y)];
+        if (source == previous_source) {
+            std::memcpy(out, previous, static_cast<std::size_t>(width * bytes));  // the row above, scaled up
+            continue;
+        }
+        const std::uint8_t* in = &frame.pixels[static_cast<std::size_t>(source * kWidth)];
+        Uint32* target = bytes == 4 ? reinterpret_cast<Uint32*>(out) : line_.data();
+        for (int x = xs.begin; x < xs.end; ++x) {
+            target[x - xs.begin] = colours_[in[source_column_[static_cast<std::size_t>(x)]] & 0x0F];
+        }
+        if (bytes != 4) {
+            SDL_ConvertPixels(width, 1, SDL_PIXELFORMAT_ARGB8888, line_.data(), width * 4, surface_->format->format,
+                              out, surface_->pitch);
+        }
+        previous_source = source;
+        previous = out;
+    }
+    sent.push_back(SDL_Rect{place_.x + xs.begin, place_.y + ys.begin, width, ys.end - ys.begin});
+}
+
+// Copies the screen's `area` into what the window shows.
+void Window::remember(const Framebuffer& frame, const Rect& area)
+{
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const auto start = static_cast<std::size_t>(y * kWidth + area.x);
+        std::memcpy(&shown_->pixels[start], &frame.pixels[start], static_cast<std::size_t>(area.w));
+    }
+}
+
+void Window::paint_all(const Framebuffer& frame)
+{
+    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    std::vector<SDL_Rect> ignored;
+    paint(frame, Rect{0, 0, kWidth, kHeight}, ignored);
+    whole_ = false;
 }
 
 void Window::show(const Framebuffer& frame)
 {
-    if (!uploaded_ || frame.generation != uploaded_generation_) {
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) == 0) {
-            for (int y = 0; y < kHeight; ++y) {
-                auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
-                const std::uint8_t* source = &frame.pixels[static_cast<std::size_t>(y * kWidth)];
-                for (int x = 0; x < kWidth; ++x) {
-                    row[x] = 0xFF000000u | kPalette[source[x] & 0x0F];
-                }
-            }
-            SDL_UnlockTexture(texture_.get());
-            uploaded_ = true;
-            uploaded_generation_ = frame.generation;
+    if (!take_surface()) {
+        return;
+    }
+    const bool whole = whole_ || !shown_;
+    std::vector<SDL_Rect> sent;
+    if (SDL_MUSTLOCK(surface_)) {
+        SDL_LockSurface(surface_);
+    }
+    if (!shown_) {
+        shown_ = std::make_unique<Framebuffer>();
+    }
+    if (whole) {
+        paint_all(frame);
+        shown_->pixels = frame.pixels;
+    } else {
+        for (const Rect& area : changed_areas(*shown_, frame)) {
+            paint(frame, area, sent);
+            remember(frame, area);
         }
     }
-    render();
+    if (SDL_MUSTLOCK(surface_)) {
+        SDL_UnlockSurface(surface_);
+    }
+    if (whole) {
+        SDL_UpdateWindowSurface(window_.get());
+    } else if (!sent.empty()) {
+        SDL_UpdateWindowSurfaceRects(window_.get(), sent.data(), static_cast<int>(sent.size()));
+    }
 }
 
 void Window::redraw()
 {
-    render();
-}
-
-void Window::render()
-{
-    int w = 0;
-    int h = 0;
-    if (SDL_GetRendererOutputSize(renderer_.get(), &w, &h) != 0) {
-        SDL_GetWindowSize(window_.get(), &w, &h);
+    if (!take_surface()) {
+        return;
     }
-    const Rect place = screen_rect(w, h);
-    const SDL_Rect target{place.x, place.y, place.w, place.h};
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer_.get());
-    if (uploaded_) {
-        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
+    if (whole_) {
+        // Resized (or never shown): paint it all again from what it showed.
+        if (SDL_MUSTLOCK(surface_)) {
+            SDL_LockSurface(surface_);
+        }
+        if (shown_) {
+            paint_all(*shown_);
+        } else {
+            SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+        }
+        if (SDL_MUSTLOCK(surface_)) {
+            SDL_UnlockSurface(surface_);
+        }
     }
-    SDL_RenderPresent(renderer_.get());
+    SDL_UpdateWindowSurface(window_.get());
 }
 
 void Window::toggle_fullscreen()
 {
     const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    render();
+    redraw();
 }
 
 Micros Window::refresh_interval() const

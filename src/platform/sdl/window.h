@@ -1,13 +1,16 @@
 #pragma once
 
-#include <SDL_render.h>
+#include <SDL_surface.h>
 #include <SDL_video.h>
 
+#include <array>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/framebuffer.h"
 #include "platform/host.h"
+#include "platform/sdl/scaling.h"
 
 namespace platform::sdl {
 
@@ -17,7 +20,14 @@ namespace platform::sdl {
 bool is_real_display(std::string_view driver, std::string_view requested);
 
 // The game's window: 640x480 shown at a whole multiple, letterboxed, resizable, with a
-// desktop full-screen mode. Owns the video subsystem, window, renderer and texture.
+// desktop full-screen mode. Owns the video subsystem and the window.
+//
+// The screen is scaled straight into the window's own pixels (SDL's window surface,
+// sent to the display through shared memory), and a showing sends only the parts that
+// changed since the one before. The game changes a few small places at a time (a ring,
+// a word, a mark), so a showing costs a fraction of a millisecond; a GPU pipeline would
+// redraw the whole window every time and, on a machine without a graphics driver, run
+// in software at many milliseconds and tens of megabytes a process.
 class Window {
 public:
     Window() = default;
@@ -28,14 +38,17 @@ public:
     // display is there but no window can be made on it).
     int open();
 
-    void show(const Framebuffer& frame);  // uploads it if it changed, then redraws
+    void show(const Framebuffer& frame);  // sends what changed since the last showing
     void redraw();                        // after the window was exposed or resized
-    void forget_upload() { uploaded_ = false; }  // the renderer lost the texture's pixels
+    void forget_upload() { whole_ = true; }  // the next showing sends everything
     void toggle_fullscreen();
     Micros refresh_interval() const;      // one refresh of the display it is on
 
 private:
-    void render();
+    bool take_surface();  // false when the window has no pixels to draw in
+    void paint(const Framebuffer& frame, const Rect& area, std::vector<SDL_Rect>& sent);
+    void paint_all(const Framebuffer& frame);
+    void remember(const Framebuffer& frame, const Rect& area);
 
     // Declared first, so that it is released after everything made with it.
     struct VideoSubsystem {
@@ -44,15 +57,21 @@ private:
     };
     struct Deleter {
         void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-        void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-        void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
     };
     VideoSubsystem video_;
     std::unique_ptr<SDL_Window, Deleter> window_;
-    std::unique_ptr<SDL_Renderer, Deleter> renderer_;
-    std::unique_ptr<SDL_Texture, Deleter> texture_;
-    std::uint64_t uploaded_generation_ = 0;
-    bool uploaded_ = false;
+
+    SDL_Surface* surface_ = nullptr;  // the window's, valid until it is resized
+    int surface_w_ = 0;
+    int surface_h_ = 0;
+    Rect place_;                       // where the screen goes in it
+    std::vector<int> source_column_;   // the screen column each column of place_ shows
+    std::vector<int> source_row_;      // the screen row each row of place_ shows
+    std::array<Uint32, 16> colours_{}; // the palette in the surface's pixel format
+    std::vector<Uint32> line_;         // one scaled row, when the surface is not 32-bit
+
+    std::unique_ptr<Framebuffer> shown_;  // what the window shows
+    bool whole_ = true;                   // the next showing sends everything
 };
 
 }  // namespace platform::sdl

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <tuple>
+
+#include "platform/sdl/damage.h"
+
+namespace platform::sdl {
+
+void PrintTo(const Rect& r, std::ostream* out)
+{
+    *out << "{" << r.x << "," << r.y << " " << r.w << "x" << r.h << "}";
+}
+
+namespace {
+
+class ChangedAreas : public ::testing::Test {
+protected:
+    std::unique_ptr<Framebuffer> before = std::make_unique<Framebuffer>();
+    std::unique_ptr<Framebuffer> after = std::make_unique<Framebuffer>();
+
+    // In reading order.
+    std::vector<Rect> areas()
+    {
+        std::vector<Rect> found = changed_areas(*before, *after);
+        std::sort(found.begin(), found.end(),
+                  [](const Rect& a, const Rect& b) { return std::tie(a.y, a.x) < std::tie(b.y, b.x); });
+        return found;
+    }
+};
+
+TEST_F(ChangedAreas, NoneBetweenEqualFrames)
+{
+    after->set(100, 100, 5);
+    before->set(100, 100, 5);
+    EXPECT_TRUE(areas().empty());
+}
+
+TEST_F(ChangedAreas, APixelIsItsTileEvenInTheCorners)
+{
+    after->set(0, 0, 1);
+    EXPECT_EQ(areas(), (std::vector<Rect>{{0, 0, 16, 16}}));
+    *after = *before;
+    after->set(639, 479, 1);
+    EXPECT_EQ(areas(), (std::vector<Rect>{{624, 464, 16, 16}}));
+}
+
+TEST_F(ChangedAreas, NeighbouringTilesJoinAndSeparatePlacesStayApart)
+{
+    // A word in the middle (three tiles wide, two high) and a ring at the right edge.
+    for (int x = 280; x < 328; x += 5)
+        for (int y = 230; y < 250; y += 3)
+            after->set(x, y, 15);
+    after->set(630, 235, 9);
+    EXPECT_EQ(areas(), (std::vector<Rect>{{272, 224, 64, 32}, {624, 224, 16, 16}}));
+}
+
+TEST_F(ChangedAreas, CoverEveryChangeAndOnlyChangedTiles)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        *after = *before;
+        for (int n = 0; n < 40; ++n)
+            after->set(static_cast<int>(random() % 640), static_cast<int>(random() % 480), static_cast<std::uint8_t>(1 + random() % 15));
+        const std::vector<Rect> found = areas();
+        auto covered = [&](int x, int y) {
+            int times = 0;
+            for (const Rect& r : found)
+                times += x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+            return times;
+        };
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (after->at(x, y) != before->at(x, y)) {
+                    ASSERT_EQ(covered(x, y), 1) << x << "," << y;
+                }
+        // Every tile of every area holds a change.
+        for (const Rect& r : found)
+            for (int ty = r.y; ty < r.y + r.h; ty += 16)
+                for (int tx = r.x; tx < r.x + r.w; tx += 16) {
+                    bool changed = false;
+                    for (int y = ty; y < ty + 16; ++y)
+                        for (int x = tx; x < tx + 16; ++x)
+                            changed = changed || after->at(x, y) != before->at(x, y);
+                    EXPECT_TRUE(changed) << "tile " << tx << "," << ty;
+                }
+    }
+}
+
+TEST(ScaledSpan, CoversTheWindowPixelsThatShowTheRange)
+{
+    struct Case {
+        int first, last, screen, scaled;
+        Span span;
+    };
+    for (const Case c : {
+             Case{0, 640, 640, 1280, {0, 1280}},
+             Case{16, 32, 640, 1280, {32, 64}},
+             Case{5, 6, 640, 1920, {15, 18}},
+             Case{0, 2, 640, 320, {0, 1}},  // shrunk: window pixel 0 shows screen pixel 0
+             Case{1, 2, 640, 320, {1, 1}},  // and no window pixel shows pixel 1
+             Case{624, 640, 640, 320, {312, 320}},
+         }) {
+        const Span span = scaled_span(c.first, c.last, c.screen, c.scaled);
+        EXPECT_EQ(span.begin, c.span.begin) << c.first << "-" << c.last << " to " << c.scaled;
+        EXPECT_EQ(span.end, c.span.end) << c.first << "-" << c.last << " to " << c.scaled;
+    }
+}
+
+}  // namespace
+}  // namespace platform::sdl
