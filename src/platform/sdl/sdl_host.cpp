@@ -110,13 +110,19 @@ void SdlHost::show_if_due()
 
 void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
 {
+    // SDL_WaitEventTimeout takes in what is pending before it sleeps, so events are
+    // pumped here only where no sleep follows (a poll, a key wait, a deadline that has
+    // come), and not again after a sleep that nothing interrupted: at two hundred short
+    // delays a second, each pump of the display's queue shows in the CPU time.
+    bool pumped = false;
     for (;;) {
         SDL_Event event;
-        if (window_) {
+        if (window_ && !pumped && (wake == Wake::on_key || now() >= deadline)) {
             while (SDL_PollEvent(&event)) {
                 handle(event, keys);
             }
         }
+        pumped = false;
         quit_if_asked();
         if (wake == Wake::on_key && !keys.empty()) {
             return;
@@ -142,6 +148,8 @@ void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
             sleep_for(until - t);
         } else if (SDL_WaitEventTimeout(&event, milliseconds_until(until - t))) {
             handle(event, keys);
+        } else {
+            pumped = true;
         }
     }
 }
