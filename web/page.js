@@ -21,6 +21,7 @@ const HEIGHT = 480;
 // What a test (or a curious player, from the console) can see of the page.
 const page = {
   run: null,          // the module object of the run in progress
+  lastRun: null,      // and of the run before, once it has ended
   firstFrameMs: null, // when the first frame was drawn, in ms after navigation
   runsEnded: 0,
   exitCode: null,
@@ -121,6 +122,7 @@ function startRun() {
 function runEnded(run, exitCode, creditsPath) {
   if (page.run !== run) return;
   page.run = null;
+  page.lastRun = run;
   page.exitCode = exitCode;
   page.runsEnded++;
   try {

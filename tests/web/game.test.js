@@ -133,6 +133,15 @@ test('a whole run: title, board, match, credits screen and the credits file', as
     assert.ok(text.endsWith('THANK YOU'), 'no line break after the last line');
     checkCreditsLines(text.split('\r\n'));
 
+    // Its copy on the desktop, in the page's file system too, holds the same bytes.
+    const copies = await page.evaluate(() => {
+      const { FS } = window.ticTacToe.lastRun;
+      return ['/dos/e/TicTacToe.txt', '/dos/c/windows/desktop/TicTacToe.txt']
+        .map((path) => Array.from(FS.readFile(path)));
+    });
+    assert.deepEqual(Buffer.from(copies[0]), bytes);
+    assert.deepEqual(Buffer.from(copies[1]), bytes);
+
     // Play again: a new run starts on the title screen.
     await page.click('#play-again');
     await untilTitleAnimates(page);

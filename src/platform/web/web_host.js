@@ -248,7 +248,7 @@ Module['host'] = (function () {
   // ---- The end of the run --------------------------------------------------------
 
   host.runEnded = function (exitCode, creditsPath) {
-    cancelAnimationFrame(animation);
+    frameAddress = 0;  // the program's memory is no longer its own
     if (host.displayOpen) host.closeDisplay();
     if (audio) { host.silence(); setTimeout(() => audio.close(), 100); }
     if (Module['onRunEnded']) Module['onRunEnded'](exitCode, creditsPath);
