@@ -1,0 +1,116 @@
+#include "support/game.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "platform/png_file.h"
+
+namespace e2e {
+
+std::filesystem::path game_program() { return TTT_GAME_PROGRAM; }
+
+std::map<std::string, std::optional<std::string>> sanitizer_environment()
+{
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string options = asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : std::string();
+    options += "fast_unwind_on_malloc=0";
+    return {
+        {"ASAN_OPTIONS", options},
+        {"LSAN_OPTIONS", "suppressions=" TTT_LSAN_SUPPRESSIONS ":print_suppressions=0"},
+    };
+}
+std::filesystem::path close_window_program() { return TTT_CLOSE_WINDOW_PROGRAM; }
+
+Game::Game(XSession& x) : x_(x)
+{
+    drive_e_ = dir_.path() / "started-here";
+    const auto home = dir_.path() / "home";
+    desktop_ = home / "Desktop";
+    std::filesystem::create_directories(drive_e_);
+    std::filesystem::create_directories(desktop_);
+
+    Launch launch;
+    launch.argv = {game_program().string()};
+    launch.cwd = drive_e_;
+    launch.stdout_file = dir_.path() / "stdout";
+    launch.stderr_file = dir_.path() / "stderr";
+    launch.env = {
+        {"DISPLAY", x.display()},
+        {"WAYLAND_DISPLAY", std::nullopt},
+        {"SDL_VIDEODRIVER", "x11"},
+        {"SDL_AUDIODRIVER", "disk"},
+        {"SDL_DISKAUDIOFILE", audio_file().string()},
+        {"HOME", home.string()},
+        {"XDG_CONFIG_HOME", std::nullopt},
+    };
+    launch.env.merge(sanitizer_environment());
+    process_ = std::make_unique<Process>(launch);
+}
+
+bool Game::show(std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (!process_->running()) {
+            ADD_FAILURE() << "the game ended before its window showed: " << errors();
+            return false;
+        }
+        if (const auto found = x_.find_window("Tic Tac Toe")) {
+            window_ = *found;
+            return x_.focus(window_);
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    ADD_FAILURE() << "no window in " << timeout.count() << " ms";
+    return false;
+}
+
+std::optional<Screen> Game::screen()
+{
+    const auto file = dir_.path() / "shot.ppm";
+    auto shot = x_.shoot(window_, file);
+    if (!shot) {
+        return std::nullopt;
+    }
+    return Screen(std::move(*shot));
+}
+
+std::optional<Screen> Game::wait_for(const std::string& what, const std::function<bool(const Screen&)>& ready,
+                                     std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    std::optional<Screen> last;
+    while (std::chrono::steady_clock::now() < end) {
+        if (!process_->running()) {
+            ADD_FAILURE() << "the game ended while waiting for " << what << ": " << errors();
+            return std::nullopt;
+        }
+        if (auto shown = screen()) {
+            if (ready(*shown)) {
+                return shown;
+            }
+            last = std::move(shown);
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    if (last) {
+        keep(*last, "timed-out");
+    }
+    ADD_FAILURE() << "no " << what << " in " << timeout.count() << " ms";
+    return std::nullopt;
+}
+
+void Game::keep(const Screen& screen, const std::string& name) const
+{
+    const auto frame = std::make_unique<platform::Framebuffer>(screen.as_frame());
+    keep(*frame, name);
+}
+
+void Game::keep(const platform::Framebuffer& frame, const std::string& name) const
+{
+    platform::write_png(frame, dir_.path() / (name + ".png"));
+}
+
+}  // namespace e2e
