@@ -16,6 +16,9 @@ namespace {
 // The longest single sleep; a deadline further off is slept towards in steps.
 constexpr Micros kLongestSleep = 60'000'000;
 
+// The longest a short sleep of a delay goes without looking at the display's events.
+constexpr Micros kPumpInterval = 10'000;
+
 int milliseconds_until(Micros span)
 {
     return static_cast<int>((std::min(span, kLongestSleep) + 999) / 1000);
@@ -27,6 +30,14 @@ void sleep_for(Micros span)
     span = std::min(span, kLongestSleep);
     timespec request{static_cast<std::time_t>(span / 1'000'000), static_cast<long>(span % 1'000'000) * 1000};
     nanosleep(&request, nullptr);
+}
+
+// Sleeps until `moment` on the steady clock (now()'s), to the microsecond; a signal
+// ends the sleep early.
+void sleep_until(Micros moment)
+{
+    timespec until{static_cast<std::time_t>(moment / 1'000'000), static_cast<long>(moment % 1'000'000) * 1000};
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
 }
 
 }  // namespace
@@ -110,17 +121,21 @@ void SdlHost::show_if_due()
 
 void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
 {
-    // SDL_WaitEventTimeout takes in what is pending before it sleeps, so events are
-    // pumped here only where no sleep follows (a poll, a key wait, a deadline that has
-    // come), and not again after a sleep that nothing interrupted: at two hundred short
-    // delays a second, each pump of the display's queue shows in the CPU time.
+    // The game waits two hundred times a second in its animations, and every pump of
+    // the display's event queue costs a handful of system calls. So a short sleep
+    // within a delay is a plain sleep to the exact moment, and the queue is pumped
+    // where it matters: at every poll and key wait, when the deadline has come, and at
+    // least every kPumpInterval in between; long sleeps wait on the queue itself
+    // (SDL_WaitEventTimeout pumps before it sleeps, so not again after a quiet one).
     bool pumped = false;
     for (;;) {
         SDL_Event event;
-        if (window_ && !pumped && (wake == Wake::on_key || now() >= deadline)) {
+        if (window_ && !pumped &&
+            (wake == Wake::on_key || now() >= deadline || now() - last_pump_ >= kPumpInterval)) {
             while (SDL_PollEvent(&event)) {
                 handle(event, keys);
             }
+            last_pump_ = now();
         }
         pumped = false;
         quit_if_asked();
@@ -146,10 +161,13 @@ void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
         }
         if (!window_) {
             sleep_for(until - t);
+        } else if (wake == Wake::at_deadline && until - t < kPumpInterval) {
+            sleep_until(std::min(until, last_pump_ + kPumpInterval));
         } else if (SDL_WaitEventTimeout(&event, milliseconds_until(until - t))) {
             handle(event, keys);
         } else {
             pumped = true;
+            last_pump_ = now();
         }
     }
 }

@@ -61,6 +61,7 @@ private:
     const Framebuffer* frame_ = nullptr;
     KeyTranslator keyboard_;
     bool window_closed_ = false;
+    Micros last_pump_ = 0;  // when the display's events were last taken in
 };
 
 }  // namespace platform::sdl
