@@ -122,6 +122,7 @@ bool Window::take_surface()
     for (int y = 0; y < place_.h; ++y) {
         source_row_[static_cast<std::size_t>(y)] = y * kHeight / place_.h;
     }
+    scale_ = place_.w % kWidth == 0 && place_.h == place_.w / kWidth * kHeight ? place_.w / kWidth : 0;
     const bool direct = surface->format->BytesPerPixel == 4;
     for (std::size_t c = 0; c < colours_.size(); ++c) {
         const Uint32 rgb = kPalette[c];
@@ -156,8 +157,18 @@ void Window::paint(const Framebuffer& frame, const Rect& area, std::vector<SDL_R
         }
         const std::uint8_t* in = &frame.pixels[static_cast<std::size_t>(source * kWidth)];
         Uint32* target = bytes == 4 ? reinterpret_cast<Uint32*>(out) : line_.data();
-        for (int x = xs.begin; x < xs.end; ++x) {
-            target[x - xs.begin] = colours_[in[source_column_[static_cast<std::size_t>(x)]] & 0x0F];
+        if (scale_ > 0 && bytes == 4) {
+            // A whole multiple, the usual case: each screen pixel is `scale_` window pixels.
+            for (int x = area.x; x < area.x + area.w; ++x) {
+                const Uint32 colour = colours_[in[x] & 0x0F];
+                for (int copy = 0; copy < scale_; ++copy) {
+                    *target++ = colour;
+                }
+            }
+        } else {
+            for (int x = xs.begin; x < xs.end; ++x) {
+                target[x - xs.begin] = colours_[in[source_column_[static_cast<std::size_t>(x)]] & 0x0F];
+            }
         }
         if (bytes != 4) {
             SDL_ConvertPixels(width, 1, SDL_PIXELFORMAT_ARGB8888, line_.data(), width * 4, surface_->format->format,

@@ -65,6 +65,7 @@ private:
     int surface_w_ = 0;
     int surface_h_ = 0;
     Rect place_;                       // where the screen goes in it
+    int scale_ = 0;                    // its whole multiple, 0 when shrunk to fit
     std::vector<int> source_column_;   // the screen column each column of place_ shows
     std::vector<int> source_row_;      // the screen row each row of place_ shows
     std::array<Uint32, 16> colours_{}; // the palette in the surface's pixel format
