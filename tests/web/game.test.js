@@ -103,10 +103,25 @@ test('a whole run: title, board, match, credits screen and the credits file', as
     assert.equal(await pixel(page, 315, 210), COLOUR.lightGreen, 'the grid');
     assert.ok(await has(page, COLOUR.yellow, 200, 50, 480, 78), 'the headings');
 
-    // The match, to its end: a win, a loss or a draw.
+    // The match, to its end: a win, a loss or a draw. The speaker sounds only for the
+    // computer's win: three tones of 1000 Hz, each a second long, a half second apart.
+    await page.evaluate(() => {
+      window.sounds = [];
+      window.ticTacToe.run.host.onSound = (hz) => window.sounds.push([hz, performance.now()]);
+    });
     const result = await playMatch(page, waits);
     const outcome = ['yellow', 'red', 'lightBlue'].filter((colour) => result[COLOUR[colour]] > 0);
     assert.equal(outcome.length, 1, `one result message, got ${JSON.stringify(result)}`);
+    const sounds = await page.evaluate(() => window.sounds);
+    if (outcome[0] === 'red') {
+      assert.deepEqual(sounds.map(([hz]) => hz), [1000, 0, 1000, 0, 1000, 0]);
+      for (let k = 1; k < sounds.length; k++) {
+        const expected = k % 2 === 1 ? 1000 : 500;
+        assert.ok(Math.abs(sounds[k][1] - sounds[k - 1][1] - expected) < 100, `sound ${k} on time`);
+      }
+    } else {
+      assert.deepEqual(sounds, [], 'no sound without the computer\'s win');
+    }
 
     // A key: the credits screen, its two panels and the rain.
     await page.keyboard.press('Enter');

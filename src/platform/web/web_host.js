@@ -19,6 +19,8 @@ Module['host'] = (function () {
     // each one (performance.now() milliseconds) and a function that reads a pixel's
     // colour index.
     onPresent: null,
+    // Likewise for the speaker: called with the frequency of each tone, 0 for silence.
+    onSound: null,
     waitingForKey: false,  // the program is blocked reading a key
     keyWaits: 0,           // how many times it has blocked so
     displayOpen: false,
@@ -178,6 +180,7 @@ Module['host'] = (function () {
   }
 
   host.tone = function (hz) {
+    if (host.onSound) host.onSound(hz);
     startAudio();
     if (!audio) return;
     oscillator.frequency.setValueAtTime(hz, audio.currentTime);
@@ -185,6 +188,7 @@ Module['host'] = (function () {
   };
 
   host.silence = function () {
+    if (host.onSound) host.onSound(0);
     if (audio) glideTo(0);
   };
 

@@ -6,11 +6,13 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 function chromiumOnPath() {
-  const found = execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], {
-    encoding: 'utf8',
-  }).trim();
-  if (!found) throw new Error('chromium is not on PATH (Debian package chromium)');
-  return found;
+  try {
+    return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], {
+      encoding: 'utf8',
+    }).trim();
+  } catch {
+    throw new Error('chromium is not on PATH: install Debian\'s package chromium (scripts/install-deps.sh)');
+  }
 }
 
 // A fresh browser with its own empty profile; close() removes the profile too.
