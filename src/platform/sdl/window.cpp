@@ -90,7 +90,11 @@ int Window::open()
 
     // The window's own pixels, sent through shared memory: no GPU pipeline to load
     // (see window.h). A user who wants one can still ask (SDL_FRAMEBUFFER_ACCELERATION).
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Only X11 has such pixels of its own; elsewhere (Wayland, KMSDRM) SDL makes the
+    // window surface with a renderer, and refusing that would leave no surface at all.
+    if (same_name(driver, "x11")) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (!take_surface()) {
         report("cannot draw in the window");
         return kNoSurface;

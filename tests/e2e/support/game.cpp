@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <thread>
 
 #include "platform/png_file.h"
@@ -13,13 +12,7 @@ std::filesystem::path game_program() { return TTT_GAME_PROGRAM; }
 
 std::map<std::string, std::optional<std::string>> sanitizer_environment()
 {
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    std::string options = asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : std::string();
-    options += "fast_unwind_on_malloc=0";
-    return {
-        {"ASAN_OPTIONS", options},
-        {"LSAN_OPTIONS", "suppressions=" TTT_LSAN_SUPPRESSIONS ":print_suppressions=0"},
-    };
+    return {{"LSAN_OPTIONS", "suppressions=" TTT_LSAN_SUPPRESSIONS ":print_suppressions=0"}};
 }
 std::filesystem::path close_window_program() { return TTT_CLOSE_WINDOW_PROGRAM; }
 
