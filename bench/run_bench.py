@@ -76,6 +76,17 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
 
 
+def run_time_seconds(pid):
+    """Time on a processor of every thread alive, to the nanosecond (/proc schedstat)."""
+    total = 0
+    for task in Path(f"/proc/{pid}/task").iterdir():
+        try:
+            total += int((task / "schedstat").read_text().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # a thread that has just ended
+    return total / 1e9
+
+
 def peak_memory_kib(pid):
     with open(f"/proc/{pid}/status") as status:
         for line in status:
@@ -91,10 +102,11 @@ class CpuWindow:
         self.pid = pid
 
     def start(self):
-        self.cpu0, self.wall0 = cpu_seconds(self.pid), time.monotonic()
+        self.cpu0, self.run0, self.wall0 = cpu_seconds(self.pid), run_time_seconds(self.pid), time.monotonic()
 
     def stop(self):
         self.cpu = cpu_seconds(self.pid) - self.cpu0
+        self.run = run_time_seconds(self.pid) - self.run0
         self.wall = time.monotonic() - self.wall0
         return self.cpu / self.wall
 
@@ -195,6 +207,7 @@ def measure_real_game(game, env, work, title_cycles, rain_frames, idle_seconds):
                 time.sleep(idle_seconds)
                 figures["prompt_cpu"] = cpu.stop()
                 figures["prompt_seconds"] = cpu.wall
+                figures["prompt_run_ms"] = cpu.run * 1e3
             if reads_before is not None and reads - reads_before > keys_sent:
                 xdotool(env, "key", next(moves))
                 keys_sent += 1
@@ -313,7 +326,8 @@ def main():
                      f"all together {sum(taken) / 1e3:.3f} s ({ratio(sum(taken), asked * len(taken))})")
     share = real["prompt_cpu"] * 100
     lines.append(f"CPU waiting at the move prompt: {share:.2f} % of a core over {real['prompt_seconds']:.1f} s "
-                 f"({ratio(share, 1)} 1 % limit){verdict(share <= 1)}")
+                 f"({ratio(share, 1)} 1 % limit; {real['prompt_run_ms']:.1f} ms on a processor in all)"
+                 f"{verdict(share <= 1)}")
     share = real["title_cpu"] * 100
     lines.append(f"CPU during the title animation: {share:.2f} % of a core ({ratio(share, 5)} 5 % limit)"
                  f"{verdict(share <= 5)}")

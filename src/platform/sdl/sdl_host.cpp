@@ -124,14 +124,16 @@ void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
     // The game waits two hundred times a second in its animations, and every pump of
     // the display's event queue costs a handful of system calls. So a short sleep
     // within a delay is a plain sleep to the exact moment, and the queue is pumped
-    // where it matters: at every poll and key wait, when the deadline has come, and at
-    // least every kPumpInterval in between; long sleeps wait on the queue itself
-    // (SDL_WaitEventTimeout pumps before it sleeps, so not again after a quiet one).
+    // where it matters: at every poll and key wait, for a wait that is over before it
+    // began, and at least every kPumpInterval in between; long sleeps wait on the queue
+    // itself (SDL_WaitEventTimeout pumps before it sleeps, so not again after a quiet
+    // one).
+    const bool over_at_once = now() >= deadline;
     bool pumped = false;
     for (;;) {
         SDL_Event event;
         if (window_ && !pumped &&
-            (wake == Wake::on_key || now() >= deadline || now() - last_pump_ >= kPumpInterval)) {
+            (wake == Wake::on_key || over_at_once || now() - last_pump_ >= kPumpInterval)) {
             while (SDL_PollEvent(&event)) {
                 handle(event, keys);
             }
