@@ -22,17 +22,19 @@ std::vector<Rect> changed_areas(const Framebuffer& before, const Framebuffer& af
     for (int top = 0; top < kHeight; top += kTile) {
         const int bottom = std::min(top + kTile, kHeight);
         std::array<bool, kColumns> changed{};
-        bool any = false;
         for (int y = top; y < bottom; ++y) {
             const std::uint8_t* old_row = &before.pixels[static_cast<std::size_t>(y * kWidth)];
             const std::uint8_t* new_row = &after.pixels[static_cast<std::size_t>(y * kWidth)];
-            if (std::memcmp(old_row, new_row, kWidth) == 0)
-                continue;
-            for (int column = 0; column < kColumns; ++column)
-                if (!changed[column] && std::memcmp(old_row + column * kTile, new_row + column * kTile, kTile) != 0)
-                    changed[column] = any = true;
+            // Sixteen bytes a tile, as two words: no call, no branch, one pass.
+            for (int column = 0; column < kColumns; ++column) {
+                std::uint64_t a[2], b[2];
+                std::memcpy(a, old_row + column * kTile, sizeof a);
+                std::memcpy(b, new_row + column * kTile, sizeof b);
+                changed[column] |= ((a[0] ^ b[0]) | (a[1] ^ b[1])) != 0;
+            }
         }
 
+        const bool any = std::find(changed.begin(), changed.end(), true) != changed.end();
         std::vector<Rect> band;
         for (int column = 0; any && column < kColumns;) {
             if (!changed[column]) {

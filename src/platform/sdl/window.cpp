@@ -30,6 +30,19 @@ bool same_name(std::string_view a, std::string_view b)
            });
 }
 
+// Screen pixels first to last of a row, each as `Scale` window pixels of its colour.
+template <int Scale>
+void scale_row(const std::uint8_t* in, int first, int last, const std::array<Uint32, 16>& colours, Uint32* out)
+{
+    for (int x = first; x < last; ++x) {
+        const Uint32 colour = colours[in[x] & 0x0F];
+        for (int copy = 0; copy < Scale; ++copy) {
+            out[copy] = colour;
+        }
+        out += Scale;
+    }
+}
+
 void report(const char* what)
 {
     std::fprintf(stderr, "tictactoe: %s: %s\n", what, SDL_GetError());
@@ -163,10 +176,17 @@ void Window::paint(const Framebuffer& frame, const Rect& area, std::vector<SDL_R
         Uint32* target = bytes == 4 ? reinterpret_cast<Uint32*>(out) : line_.data();
         if (scale_ > 0 && bytes == 4) {
             // A whole multiple, the usual case: each screen pixel is `scale_` window pixels.
-            for (int x = area.x; x < area.x + area.w; ++x) {
-                const Uint32 colour = colours_[in[x] & 0x0F];
-                for (int copy = 0; copy < scale_; ++copy) {
-                    *target++ = colour;
+            switch (scale_) {
+            case 1: scale_row<1>(in, area.x, area.x + area.w, colours_, target); break;
+            case 2: scale_row<2>(in, area.x, area.x + area.w, colours_, target); break;
+            case 3: scale_row<3>(in, area.x, area.x + area.w, colours_, target); break;
+            case 4: scale_row<4>(in, area.x, area.x + area.w, colours_, target); break;
+            default:
+                for (int x = area.x; x < area.x + area.w; ++x) {
+                    const Uint32 colour = colours_[in[x] & 0x0F];
+                    for (int copy = 0; copy < scale_; ++copy) {
+                        *target++ = colour;
+                    }
                 }
             }
         } else {
