@@ -25,7 +25,9 @@ std::vector<Rect> changed_areas(const Framebuffer& before, const Framebuffer& af
         for (int y = top; y < bottom; ++y) {
             const std::uint8_t* old_row = &before.pixels[static_cast<std::size_t>(y * kWidth)];
             const std::uint8_t* new_row = &after.pixels[static_cast<std::size_t>(y * kWidth)];
-            // Sixteen bytes a tile, as two words: no call, no branch, one pass.
+            if (std::memcmp(old_row, new_row, kWidth) == 0)
+                continue;  // most rows, most of the time
+            // Sixteen bytes a tile, as two words: no call, no branch.
             for (int column = 0; column < kColumns; ++column) {
                 std::uint64_t a[2], b[2];
                 std::memcpy(a, old_row + column * kTile, sizeof a);
