@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/sdl/damage.h"
+#include "platform/sdl/x11_errors.h"
 
 namespace platform::sdl {
 
@@ -77,6 +78,7 @@ Window::VideoSubsystem::~VideoSubsystem()
 
 int Window::open()
 {
+    tolerate_late_wakeups();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return -2;
     }
