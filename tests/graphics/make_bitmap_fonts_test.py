@@ -10,9 +10,9 @@ import sys
 import tempfile
 import unittest
 
-spec = importlib.util.spec_from_file_location("make_bitmap_fonts", sys.argv.pop(1))
-generator = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(generator)
+module_found = importlib.util.spec_from_file_location("make_bitmap_fonts", sys.argv.pop(1))
+generator = importlib.util.module_from_spec(module_found)
+module_found.loader.exec_module(generator)
 
 
 def glyph(height, seed):

@@ -7,4 +7,4 @@ set -euo pipefail
 cd "$(dirname "$0")"
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
 npm ci --prefer-offline --no-audit --no-fund --loglevel=error
-exec node --test --test-reporter=spec ./*.test.js
+exec node --test --test-reporter=tap ./*.test.js
