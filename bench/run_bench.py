@@ -270,12 +270,14 @@ def milliseconds(entry):
 # ---- the report -------------------------------------------------------------------------
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("build", type=Path, help="the build folder (build/release)")
-    parser.add_argument("--title-cycles", type=int, default=3)
-    parser.add_argument("--rain-frames", type=int, default=41)
-    parser.add_argument("--idle-seconds", type=float, default=10.0)
-    parser.add_argument("--delay-runs", type=int, nargs=2, default=[10, 1000], metavar=("N1000", "N5"))
+    parser.add_argument("--title-cycles", type=int, default=3, help="whole ring cycles to time (3)")
+    parser.add_argument("--rain-frames", type=int, default=41, help="rain frames to time (41)")
+    parser.add_argument("--idle-seconds", type=float, default=10.0, help="seconds of waiting at the move prompt (10)")
+    parser.add_argument("--keep", action="store_true", help="keep the work folder (the wait trace, the files)")
+    parser.add_argument("--delay-runs", type=int, nargs=2, default=[10, 1000], metavar=("N1000", "N5"),
+                        help="how many delay(1000) and delay(5) to time (10 1000)")
     args = parser.parse_args()
 
     args.build = args.build.resolve()
@@ -303,7 +305,10 @@ def main():
     finally:
         if xvfb:
             xvfb.stop()
-        shutil.rmtree(work, ignore_errors=True)
+        if args.keep:
+            log(f"kept {work}")
+        else:
+            shutil.rmtree(work, ignore_errors=True)
 
     lines = []
     cycles = real["title_cycles"]
