@@ -155,7 +155,8 @@ def wait_for(description, condition, process, timeout):
 # ---- the real game under X --------------------------------------------------------------
 
 def xdotool(env, *args):
-    return subprocess.run(["xdotool", *args], env=env, check=True, capture_output=True, text=True).stdout
+    return subprocess.run(["xdotool", *args], env=env, check=True, capture_output=True, text=True,
+                          timeout=30).stdout
 
 
 def measure_real_game(game, env, work, title_cycles, rain_frames, idle_seconds):
@@ -193,8 +194,11 @@ def measure_real_game(game, env, work, title_cycles, rain_frames, idle_seconds):
         xdotool(env, "key", "space")
         keys_sent = 0
         reads_before = None
-        moves = iter(MOVES + ["space"] * 4)
+        moves = iter(MOVES)
+        match_deadline = time.monotonic() + idle_seconds + 120
         while True:
+            if time.monotonic() > match_deadline:
+                raise Failure("the match did not end")
             trace.refresh()
             if trace.count("delay", 100) > 0:
                 break
@@ -209,7 +213,7 @@ def measure_real_game(game, env, work, title_cycles, rain_frames, idle_seconds):
                 figures["prompt_seconds"] = cpu.wall
                 figures["prompt_run_ms"] = cpu.run * 1e3
             if reads_before is not None and reads - reads_before > keys_sent:
-                xdotool(env, "key", next(moves))
+                xdotool(env, "key", next(moves, "space"))  # the moves, then any key
                 keys_sent += 1
             if process.poll() is not None:
                 raise Failure(f"the game ended (code {process.returncode}) during the match")
