@@ -26,8 +26,14 @@ protected:
         if (!have_x_tools()) {
             GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick (scripts/install-deps.sh test)";
         }
-        x_ = std::make_unique<XSession>();
+        if (with_window_manager() && !have_window_manager()) {
+            GTEST_SKIP() << "needs a window manager, openbox (scripts/install-deps.sh test)";
+        }
+        x_ = std::make_unique<XSession>(screen_size().first, screen_size().second);
         ASSERT_FALSE(x_->display().empty());
+        if (with_window_manager()) {
+            ASSERT_TRUE(x_->start_window_manager());
+        }
         game_ = std::make_unique<Game>(*x_);
         ASSERT_TRUE(game_->show());
     }
@@ -37,6 +43,11 @@ protected:
         game_.reset();  // the game first, while its X server still runs
         x_.reset();
     }
+
+    // Whether the game's window is managed (most tests do without: SDL takes the focus
+    // itself).
+    virtual bool with_window_manager() const { return false; }
+    virtual std::pair<int, int> screen_size() const { return {1280, 1024}; }
 
     Game& game() { return *game_; }
     const std::string& display() const { return x_->display(); }

@@ -102,6 +102,20 @@ int Window::open()
         return kNoWindow;
     }
     SDL_SetWindowMinimumSize(window_.get(), kWidth, kHeight);
+    // The window manager's frame is known once the window is up (its size comes in
+    // with the events that mapping the window brought): the window fits the desktop
+    // only with it.
+    SDL_PumpEvents();
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (scale > 1 && SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) == 0) {
+        if (const int framed = window_scale(usable.w - left - right, usable.h - top - bottom); framed < scale) {
+            SDL_SetWindowSize(window_.get(), kWidth * framed, kHeight * framed);
+            SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
 
     // The window's own pixels, sent through shared memory: no GPU pipeline to load
     // (see window.h). A user who wants one can still ask (SDL_FRAMEBUFFER_ACCELERATION).

@@ -38,6 +38,7 @@ public:
                                    std::chrono::milliseconds timeout = 30s);
 
     void keys(const std::vector<std::string>& names) { x_.keys(names); }
+    void resize(int width, int height) { x_.resize(window_, width, height); }
 
     // Keeps a picture of `screen` in the test's folder, which a failing test leaves.
     void keep(const Screen& screen, const std::string& name) const;

@@ -18,6 +18,7 @@ namespace {
 constexpr const char* kXvfb = "/usr/bin/Xvfb";
 constexpr const char* kXdotool = "/usr/bin/xdotool";
 constexpr const char* kImport = "/usr/bin/import";
+constexpr const char* kOpenbox = "/usr/bin/openbox";
 
 // Reads the display number Xvfb writes to its -displayfd descriptor once it is ready.
 std::string read_display_number(int fd, std::chrono::milliseconds timeout)
@@ -81,7 +82,12 @@ bool have_x_tools()
     return true;
 }
 
-XSession::XSession()
+bool have_window_manager()
+{
+    return ::access(kOpenbox, X_OK) == 0;
+}
+
+XSession::XSession(int width, int height)
 {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
@@ -89,8 +95,8 @@ XSession::XSession()
         return;
     }
     Launch launch;
-    launch.argv = {kXvfb, "-displayfd", std::to_string(ends[1]), "-screen", "0", "1280x1024x24",
-                   "-nolisten", "tcp", "-nolisten", "unix", "-noreset"};
+    launch.argv = {kXvfb, "-displayfd", std::to_string(ends[1]), "-screen", "0",
+                   std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset"};
     launch.stderr_file = dir_.path() / "xvfb.log";
     launch.inherit_fd = ends[1];
     server_ = std::make_unique<Process>(launch);
@@ -106,12 +112,40 @@ XSession::XSession()
 
 XSession::~XSession()
 {
+    if (window_manager_) {
+        window_manager_->signal(SIGTERM);
+        if (!window_manager_->wait_for(5s)) {
+            window_manager_->kill_and_wait();
+        }
+    }
     if (server_) {
         server_->signal(SIGTERM);
         if (!server_->wait_for(5s)) {
             server_->kill_and_wait();
         }
     }
+}
+
+bool XSession::start_window_manager()
+{
+    Launch launch;
+    launch.argv = {kOpenbox, "--sm-disable"};
+    launch.env = env();
+    launch.env["HOME"] = dir_.path().string();  // its own settings: none
+    launch.env["XDG_CONFIG_HOME"] = (dir_.path() / "config").string();
+    launch.stderr_file = dir_.path() / "openbox.log";
+    window_manager_ = std::make_unique<Process>(launch);
+    // Ready once it has claimed the screen: the _NET_SUPPORTING_WM_CHECK window exists.
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end && window_manager_->running()) {
+        const auto root = run_command({"/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, env());
+        if (root.code == 0 && root.out.find("window id") != std::string::npos) {
+            return true;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    ADD_FAILURE() << "the window manager did not start: " << read_file(dir_.path() / "openbox.log");
+    return false;
 }
 
 std::map<std::string, std::optional<std::string>> XSession::env() const
@@ -144,6 +178,13 @@ void XSession::keys(const std::vector<std::string>& names)
     argv.insert(argv.end(), names.begin(), names.end());
     const auto sent = run_command(argv, env());
     EXPECT_EQ(sent.code, 0) << "xdotool key failed";
+}
+
+void XSession::resize(const std::string& window, int width, int height)
+{
+    const auto resized =
+        run_command({kXdotool, "windowsize", "--sync", window, std::to_string(width), std::to_string(height)}, env());
+    EXPECT_EQ(resized.code, 0) << "xdotool windowsize failed";
 }
 
 std::optional<Shot> XSession::shoot(const std::string& window, const std::filesystem::path& file)

@@ -24,12 +24,18 @@ struct Shot {
 // window, focusing it, typing keys into it, taking screenshots.
 class XSession {
 public:
-    XSession();  // fails the test (and leaves display() empty) when the server won't start
+    // A screen of 1280x1024 unless told; fails the test (and leaves display() empty)
+    // when the server won't start.
+    explicit XSession(int width = 1280, int height = 1024);
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
     const std::string& display() const { return display_; }
+
+    // Runs a window manager (openbox) on the server, for what needs one: full screen is
+    // something a window asks its window manager for. False when there is none to run.
+    bool start_window_manager();
 
     // The id of the visible window with exactly this title, when there is one.
     std::optional<std::string> find_window(const std::string& title);
@@ -37,16 +43,20 @@ public:
     // xdotool key names, e.g. "space", "shift+a", "Left", "Return", "1".
     void keys(const std::vector<std::string>& names);
     std::optional<Shot> shoot(const std::string& window, const std::filesystem::path& file);
+    // Resizes the window as a user dragging its border would.
+    void resize(const std::string& window, int width, int height);
 
 private:
     std::map<std::string, std::optional<std::string>> env() const;
 
     TempDir dir_;
     std::unique_ptr<Process> server_;
+    std::unique_ptr<Process> window_manager_;
     std::string display_;
 };
 
 // Whether the tools the end-to-end tests need are installed.
 bool have_x_tools();
+bool have_window_manager();
 
 }  // namespace e2e
