@@ -35,6 +35,11 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
+# The browser tests run on node and npm; a machine that has them from elsewhere keeps
+# its own, any other gets Debian's.
+if [ "$what" = test ] && ! { command -v node && command -v npm; } >/dev/null 2>&1; then
+    missing+=(nodejs npm)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=()
