@@ -5,16 +5,14 @@
 #include <array>
 #include <cstdint>
 
-#include "credits/read_me.h"
 #include "main/initial_graph.h"
+#include "main/tic_tac_toe.h"
 #include "match/board.h"
-#include "match/play_game.h"
 #include "platform/console/machine.h"
 #include "platform/dos/paths.h"
 #include "platform/dos/stdio.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_host.h"
-#include "screens/board_screen.h"
 #include "screens/credit_screen.h"
 #include "screens/front_page.h"
 
@@ -27,18 +25,6 @@ namespace {
 constexpr std::array<char, 18> kMoves = {'0', '0', '0', '1', '0', '2', '1', '0', '1',
                                          '1', '1', '2', '2', '0', '2', '1', '2', '2'};
 constexpr long kStepsPerCycle = 8 * 102;
-
-void whole_program()
-{
-    InitialGraph();
-    ShowFrontPage();
-    Initialize();
-    ShowBoard();
-    PlayGame();
-    MyCredit();
-    closegraph();
-    ReadMe();
-}
 
 void title_program()
 {
@@ -166,7 +152,7 @@ RunTimes scripted_run(Part part, const Script& script, const std::filesystem::pa
         if (part == Part::credits)
             player.skip_title();
         machine.on_wait = std::ref(player);
-        void (*program)() = part == Part::whole_program ? whole_program
+        void (*program)() = part == Part::whole_program ? TicTacToe
                             : part == Part::title       ? title_program
                                                         : credits_program;
         times.exit_code = machine.run(program);

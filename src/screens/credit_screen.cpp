@@ -7,6 +7,20 @@
 #include "platform/graphics.h"
 #include "screens/board_screen.h"
 
+// One row of rain at offset v, in the current colour: eight dashes across the right
+// panel, alternately high and low, left to right.
+static void RainRow(int v)
+{
+    line(495, v + 40, 495, v + 45);
+    line(510, v + 45, 510, v + 50);
+    line(525, v + 40, 525, v + 45);
+    line(540, v + 45, 540, v + 50);
+    line(555, v + 40, 555, v + 45);
+    line(570, v + 45, 570, v + 50);
+    line(585, v + 40, 585, v + 45);
+    line(600, v + 45, 600, v + 50);
+}
+
 // The credits screen: the border frame, the author's credits in the left panel and
 // rain falling in the right one, until a key is pressed.
 void MyCredit()
@@ -67,14 +81,7 @@ void MyCredit()
         i++;
         if (i > 40)
             i = 0;
-        line(495, x + 40, 495, x + 45);
-        line(510, x + 45, 510, x + 50);
-        line(525, x + 40, 525, x + 45);
-        line(540, x + 45, 540, x + 50);
-        line(555, x + 40, 555, x + 45);
-        line(570, x + 45, 570, x + 50);
-        line(585, x + 40, 585, x + 45);
-        line(600, x + 45, 600, x + 50);
+        RainRow(x);
         if (x > 350)
             x = 0;
         delay(100);
@@ -84,14 +91,7 @@ void MyCredit()
         // them; and it uses the offset after the wrap, so the row drawn at the bottom
         // stays and the erase falls on the top row instead.
         setcolor(BLACK);
-        line(495, x + 40, 495, x + 45);
-        line(510, x + 45, 510, x + 50);
-        line(525, x + 40, 525, x + 45);
-        line(540, x + 45, 540, x + 50);
-        line(555, x + 40, 555, x + 45);
-        line(570, x + 45, 570, x + 50);
-        line(585, x + 40, 585, x + 45);
-        line(600, x + 45, 600, x + 50);
+        RainRow(x);
         x += 5;
     }
 
@@ -108,14 +108,7 @@ void DrawRain(std::int16_t time)
 
     for (j = 0; j < time; j += 5) {
         setcolor(WHITE);
-        line(495, space + 40, 495, space + 45);
-        line(510, space + 45, 510, space + 50);
-        line(525, space + 40, 525, space + 45);
-        line(540, space + 45, 540, space + 50);
-        line(555, space + 40, 555, space + 45);
-        line(570, space + 45, 570, space + 50);
-        line(585, space + 40, 585, space + 45);
-        line(600, space + 45, 600, space + 50);
+        RainRow(space);
         space += 50;
     }
 }
