@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/console/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/graphics.h"
-#include "platform/sdl/quit_signals.h"
+#include "platform/system/quit_signals.h"
 #include "platform/sdl/sdl_host.h"
 
 namespace {
@@ -59,7 +59,7 @@ int main(int argc, char* argv[])
         short_delays = std::atoi(argv[2]);
     int code = 0;
     {
-        platform::sdl::QuitSignals signals;
+        platform::QuitSignals signals;
         platform::sdl::SdlHost host(signals);
         platform::Machine machine(host);
         code = machine.run(program);

@@ -8,7 +8,7 @@
 #include "main/initial_graph.h"
 #include "main/tic_tac_toe.h"
 #include "match/board.h"
-#include "platform/console/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/dos/paths.h"
 #include "platform/dos/stdio.h"
 #include "platform/graphics.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "match/board.h"
-#include "platform/png_file.h"
+#include "platform/images/png_file.h"
 
 namespace replay {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/console/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/headless/headless_host.h"
 #include "replay/event_log.h"
 #include "replay/options.h"

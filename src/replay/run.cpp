@@ -9,10 +9,11 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/console/machine.h"
 #include "platform/dos/paths.h"
 #include "platform/graphics.h"
+#include "platform/machine/machine.h"
 #include "platform/program.h"
+#include "platform/system/user_folders.h"
 #include "replay/event_log.h"
 #include "replay/options.h"
 #include "replay/recorder.h"
@@ -81,6 +82,8 @@ int run(int argc, char* argv[], void (*program)())
     }
     if (options.root)
         dos::drives() = {*options.root, *options.root / "Desktop"};
+    else
+        dos::drives() = {start_folder(), desktop_folder()};
     return replay_run(options, program);
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "match/board.h"
-#include "platform/console/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/dos/stdio.h"
 #include "platform/dos/stdlib.h"
 #include "platform/graphics.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/png_file.h"
+#include "platform/images/png_file.h"
 
 namespace screens_test {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "e2e.h"
-#include "platform/png_file.h"
+#include "platform/images/png_file.h"
 
 namespace e2e {
 namespace {

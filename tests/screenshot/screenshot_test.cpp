@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_file.h"
+#include "platform/images/png_file.h"
 
 namespace {
 

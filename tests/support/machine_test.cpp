@@ -3,7 +3,7 @@
 #include "platform/dos/stdio.h"
 #include "platform/graphics.h"
 #include "platform/headless/key_script.h"
-#include "platform/png_file.h"
+#include "platform/images/png_file.h"
 
 namespace test_support {
 

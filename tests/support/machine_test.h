@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/framebuffer.h"
 #include "platform/headless/headless_host.h"
 

@@ -1,15 +1,10 @@
 #include "platform/dos/paths.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include <pwd.h>
-#include <unistd.h>
 
 namespace dos {
 
@@ -77,139 +72,11 @@ std::filesystem::path entry(const std::filesystem::path& folder, std::string_vie
     return found.value_or(exact);
 }
 
-std::filesystem::path home_folder()
-{
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
-        return home;
-    if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr)
-        return user->pw_dir;
-    return {};
-}
-
-std::filesystem::path xdg_config_folder(const std::filesystem::path& home)
-{
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/')
-        return config;
-    return home.empty() ? std::filesystem::path() : home / ".config";
-}
-
-std::string read_text(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string_view skip_blanks(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    return s;
-}
-
-// The value of one `KEY="..."` line, such as XDG_DESKTOP_DIR, or nothing when the
-// line is not one.
-std::optional<std::filesystem::path> user_dir_line(std::string_view line, std::string_view key,
-                                                   const std::filesystem::path& home)
-{
-    line = skip_blanks(line);
-    if (!line.starts_with(key))
-        return std::nullopt;
-    line = skip_blanks(line.substr(key.size()));
-    if (!line.starts_with('='))
-        return std::nullopt;
-    line = skip_blanks(line.substr(1));
-    if (!line.starts_with('"'))
-        return std::nullopt;
-    line.remove_prefix(1);
-
-    std::string value;
-    bool closed = false;
-    for (std::size_t k = 0; k < line.size(); ++k) {
-        if (line[k] == '\\' && k + 1 < line.size()) {
-            value += line[++k];
-        } else if (line[k] == '"') {
-            closed = true;
-            break;
-        } else {
-            value += line[k];
-        }
-    }
-    if (!closed)
-        return std::nullopt;
-
-    // The format allows only a path below $HOME or an absolute one.
-    constexpr std::string_view home_word = "$HOME";
-    if (value.starts_with(home_word)
-        && (value.size() == home_word.size() || value[home_word.size()] == '/')) {
-        if (home.empty())
-            return std::nullopt;
-        const std::string below = value.substr(home_word.size());
-        return below.find_first_not_of('/') == std::string::npos
-                   ? home
-                   : home / below.substr(below.find_first_not_of('/'));
-    }
-    if (value.starts_with('/'))
-        return std::filesystem::path(value);
-    return std::nullopt;
-}
-
-std::filesystem::path start_folder()
-{
-    std::error_code error;
-    std::filesystem::path folder = std::filesystem::current_path(error);
-    return error ? std::filesystem::path() : folder;
-}
-
-// Taken while the program starts, before anything could change the current folder.
-[[maybe_unused]] const Drives& mapping_at_start = drives();
-
 }  // namespace
-
-std::filesystem::path desktop_from_user_dirs(std::string_view text,
-                                             const std::filesystem::path& home)
-{
-    return user_dir_from_user_dirs(text, "XDG_DESKTOP_DIR", home);
-}
-
-std::filesystem::path user_dir_from_user_dirs(std::string_view text, std::string_view key,
-                                              const std::filesystem::path& home)
-{
-    std::filesystem::path folder;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        // As when the shell reads the file, the last assignment counts.
-        if (auto value = user_dir_line(line, key, home))
-            folder = *value;
-    }
-    return folder;
-}
-
-std::filesystem::path user_dir(std::string_view key)
-{
-    const std::filesystem::path home = home_folder();
-    const std::filesystem::path config = xdg_config_folder(home);
-    if (config.empty())
-        return {};
-    return user_dir_from_user_dirs(read_text(config / "user-dirs.dirs"), key, home);
-}
-
-Drives default_drives()
-{
-    Drives defaults;
-    defaults.drive_e = start_folder();
-    const std::filesystem::path home = home_folder();
-    defaults.desktop = user_dir("XDG_DESKTOP_DIR");
-    if (defaults.desktop.empty() && !home.empty())
-        defaults.desktop = home / "Desktop";
-    return defaults;
-}
 
 Drives& drives()
 {
-    static Drives mapping = default_drives();
+    static Drives mapping;
     return mapping;
 }
 

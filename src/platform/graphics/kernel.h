@@ -129,7 +129,4 @@ private:
     std::array<std::unique_ptr<StrokedFont>, kFontCount> fonts_;
 };
 
-// The kernel of the running machine (defined with the machine).
-GraphicsKernel& kernel();
-
 }  // namespace platform

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -21,8 +20,5 @@ struct ScriptedKey {
 // Throws std::invalid_argument naming the token it cannot read, or a moment earlier
 // than one before it.
 std::vector<ScriptedKey> parse_key_script(std::string_view script);
-
-// The key a name stands for (enter, f1, up, ...), if it names one.
-std::optional<KeyStroke> named_key(std::string_view name);
 
 }  // namespace platform

@@ -3,43 +3,38 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/keyboard/pc_keys.h"
+
 namespace platform::sdl {
 namespace {
 
-constexpr KeyStroke character(std::uint8_t code) { return KeyStroke{code, 0}; }
-constexpr KeyStroke extended(std::uint8_t scan) { return KeyStroke{0, scan}; }
+using pc::character;
+using pc::extended;
 
 constexpr KeyDown deliver(KeyStroke key) { return KeyDown{KeyDown::Kind::deliver, key}; }
 constexpr KeyDown drop() { return KeyDown{KeyDown::Kind::drop, {}}; }
 constexpr KeyDown await_text() { return KeyDown{KeyDown::Kind::await_text, {}}; }
 
-// PC scan codes (the second code of an extended key) of the letter keys A-Z, by
-// position on the keyboard.
-constexpr std::array<std::uint8_t, 26> kLetterScan = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // A-M
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // N-Z
-};
-
 // The grey keys and the function keys.
-std::optional<std::uint8_t> extended_scan(SDL_Scancode code)
+std::optional<KeyStroke> extended_key(SDL_Scancode code)
 {
     switch (code) {
-    case SDL_SCANCODE_UP: return 72;
-    case SDL_SCANCODE_DOWN: return 80;
-    case SDL_SCANCODE_LEFT: return 75;
-    case SDL_SCANCODE_RIGHT: return 77;
-    case SDL_SCANCODE_HOME: return 71;
-    case SDL_SCANCODE_END: return 79;
-    case SDL_SCANCODE_PAGEUP: return 73;
-    case SDL_SCANCODE_PAGEDOWN: return 81;
-    case SDL_SCANCODE_INSERT: return 82;
-    case SDL_SCANCODE_DELETE: return 83;
-    case SDL_SCANCODE_F11: return 133;
-    case SDL_SCANCODE_F12: return 134;
+    case SDL_SCANCODE_UP: return extended(pc::kUp);
+    case SDL_SCANCODE_DOWN: return extended(pc::kDown);
+    case SDL_SCANCODE_LEFT: return extended(pc::kLeft);
+    case SDL_SCANCODE_RIGHT: return extended(pc::kRight);
+    case SDL_SCANCODE_HOME: return extended(pc::kHome);
+    case SDL_SCANCODE_END: return extended(pc::kEnd);
+    case SDL_SCANCODE_PAGEUP: return extended(pc::kPgUp);
+    case SDL_SCANCODE_PAGEDOWN: return extended(pc::kPgDn);
+    case SDL_SCANCODE_INSERT: return extended(pc::kIns);
+    case SDL_SCANCODE_DELETE: return extended(pc::kDel);
+    case SDL_SCANCODE_F11: return pc::function_key(11);
+    case SDL_SCANCODE_F12: return pc::function_key(12);
     default: break;
     }
     if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F10) {
-        return static_cast<std::uint8_t>(59 + (code - SDL_SCANCODE_F1));
+        return pc::function_key(1 + (code - SDL_SCANCODE_F1));
     }
     return std::nullopt;
 }
@@ -55,13 +50,15 @@ std::optional<KeyDown> keypad(SDL_Scancode code, std::uint16_t mod)
         std::uint8_t scan;  // 0: none
     };
     static constexpr std::array<Pad, 11> kPad = {{
-        {SDL_SCANCODE_KP_0, '0', 82}, {SDL_SCANCODE_KP_1, '1', 79}, {SDL_SCANCODE_KP_2, '2', 80},
-        {SDL_SCANCODE_KP_3, '3', 81}, {SDL_SCANCODE_KP_4, '4', 75}, {SDL_SCANCODE_KP_5, '5', 0},
-        {SDL_SCANCODE_KP_6, '6', 77}, {SDL_SCANCODE_KP_7, '7', 71}, {SDL_SCANCODE_KP_8, '8', 72},
-        {SDL_SCANCODE_KP_9, '9', 73}, {SDL_SCANCODE_KP_PERIOD, '.', 83},
+        {SDL_SCANCODE_KP_0, '0', pc::kIns}, {SDL_SCANCODE_KP_1, '1', pc::kEnd},
+        {SDL_SCANCODE_KP_2, '2', pc::kDown}, {SDL_SCANCODE_KP_3, '3', pc::kPgDn},
+        {SDL_SCANCODE_KP_4, '4', pc::kLeft}, {SDL_SCANCODE_KP_5, '5', 0},
+        {SDL_SCANCODE_KP_6, '6', pc::kRight}, {SDL_SCANCODE_KP_7, '7', pc::kHome},
+        {SDL_SCANCODE_KP_8, '8', pc::kUp}, {SDL_SCANCODE_KP_9, '9', pc::kPgUp},
+        {SDL_SCANCODE_KP_PERIOD, '.', pc::kDel},
     }};
     if (code == SDL_SCANCODE_KP_ENTER) {
-        return deliver(character(13));
+        return deliver(character(pc::kEnter));
     }
     for (const Pad& pad : kPad) {
         if (pad.code != code) {
@@ -179,22 +176,22 @@ KeyDown map_key_down(const SDL_Keysym& key)
     if (const auto pad = keypad(code, mod)) {
         return *pad;
     }
-    if (const auto scan = extended_scan(code)) {
-        return deliver(extended(*scan));
+    if (const auto key = extended_key(code)) {
+        return deliver(*key);
     }
     switch (code) {
-    case SDL_SCANCODE_RETURN: return deliver(character(13));
-    case SDL_SCANCODE_ESCAPE: return deliver(character(27));
-    case SDL_SCANCODE_BACKSPACE: return deliver(character(8));
-    case SDL_SCANCODE_TAB: return deliver(character(9));
+    case SDL_SCANCODE_RETURN: return deliver(character(pc::kEnter));
+    case SDL_SCANCODE_ESCAPE: return deliver(character(pc::kEsc));
+    case SDL_SCANCODE_BACKSPACE: return deliver(character(pc::kBackspace));
+    case SDL_SCANCODE_TAB: return deliver(character(pc::kTab));
     default: break;
     }
     if (mod & KMOD_LALT) {
         if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
-            return deliver(extended(kLetterScan[static_cast<std::size_t>(code - SDL_SCANCODE_A)]));
+            return deliver(pc::alt_letter(code - SDL_SCANCODE_A));
         }
-        if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0) {  // 1-9 then 0: 120-129
-            return deliver(extended(static_cast<std::uint8_t>(120 + (code - SDL_SCANCODE_1))));
+        if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0) {  // SDL orders them 1-9, then 0
+            return deliver(pc::alt_digit((code - SDL_SCANCODE_1 + 1) % 10));
         }
         return drop();
     }

@@ -1,10 +1,12 @@
 #include <exception>
 #include <iostream>
 
-#include "platform/console/machine.h"
+#include "platform/dos/paths.h"
+#include "platform/machine/machine.h"
 #include "platform/program.h"
-#include "platform/sdl/quit_signals.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/system/quit_signals.h"
+#include "platform/system/user_folders.h"
 
 namespace platform {
 
@@ -14,7 +16,9 @@ namespace platform {
 int run(int /*argc*/, char* /*argv*/[], void (*program)())
 {
     try {
-        sdl::QuitSignals signals;
+        // E: is where the game was started, c:\windows\desktop the user's desktop.
+        dos::drives() = {start_folder(), desktop_folder()};
+        QuitSignals signals;
         int code = 0;
         {
             sdl::SdlHost host(signals);
@@ -24,7 +28,7 @@ int run(int /*argc*/, char* /*argv*/[], void (*program)())
         // A signal that came after the last wait (while the credits file was being
         // written, which is never left half done) still says the run was interrupted.
         if (code == 0 && signals.pending() != 0) {
-            code = sdl::exit_code_for_signal(signals.pending());
+            code = exit_code_for_signal(signals.pending());
         }
         return code;
     } catch (const std::exception& failure) {

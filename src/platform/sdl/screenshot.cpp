@@ -10,8 +10,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/dos/paths.h"
-#include "platform/png_file.h"
+#include "platform/system/user_folders.h"
+#include "platform/images/png_file.h"
 
 namespace platform::sdl {
 namespace {
@@ -32,7 +32,7 @@ bool is_screenshot_key(const SDL_Keysym& key) { return key.scancode == SDL_SCANC
 
 fs::path pictures_folder() {
     std::error_code error;
-    if (const fs::path folder = dos::user_dir("XDG_PICTURES_DIR"); !folder.empty() && fs::is_directory(folder, error)) {
+    if (const fs::path folder = user_dir("XDG_PICTURES_DIR"); !folder.empty() && fs::is_directory(folder, error)) {
         return folder;
     }
     return fs::current_path(error);

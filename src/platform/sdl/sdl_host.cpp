@@ -62,7 +62,7 @@ SdlHost::Library::~Library()
     }
 }
 
-SdlHost::SdlHost(QuitSignals& signals) : signals_(signals) {}
+SdlHost::SdlHost(QuitSignals& signals) : signals_(signals), text_(signals) {}
 
 SdlHost::~SdlHost()
 {

@@ -7,7 +7,7 @@
 #include "platform/host.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/present_pacer.h"
-#include "platform/sdl/quit_signals.h"
+#include "platform/system/quit_signals.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/window.h"
 #include "platform/terminal/terminal_text.h"

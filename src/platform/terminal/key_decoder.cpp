@@ -2,26 +2,15 @@
 
 #include <cstdint>
 
+#include "platform/keyboard/pc_keys.h"
+
 namespace platform {
 
 namespace {
 
-constexpr char kEsc = 0x1b;
+constexpr char kEscByte = 0x1b;
 
-// PC scan codes of the extended keys a terminal can send.
-enum Scan : std::uint8_t {
-    kShiftTab = 15,
-    kF1 = 59, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10,
-    kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77,
-    kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83,
-    kF11 = 133, kF12 = 134,
-};
-
-// Alt+a ... Alt+z: the scan codes of the letter keys.
-constexpr std::uint8_t kAltLetter[26] = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
-};
+using namespace pc;  // the scan codes of the keys a terminal can send
 
 DecodedKey key(std::uint8_t ascii, std::uint8_t scan, std::size_t used)
 {
@@ -31,6 +20,11 @@ DecodedKey key(std::uint8_t ascii, std::uint8_t scan, std::size_t used)
 DecodedKey extended(std::uint8_t scan, std::size_t used)
 {
     return key(0, scan, used);
+}
+
+DecodedKey extended(KeyStroke stroke, std::size_t used)
+{
+    return key(stroke.ascii, stroke.scan, used);
 }
 
 DecodedKey skip(std::size_t used)
@@ -45,7 +39,7 @@ DecodedKey need_more()
 
 DecodedKey esc_key()
 {
-    return key(27, 0, 1);
+    return key(kEsc, 0, 1);
 }
 
 // The final letter of a cursor-key sequence (after "ESC [" or "ESC O").
@@ -146,17 +140,15 @@ DecodedKey decode_escape(std::string_view bytes, bool complete)
     }
     // Terminals send Alt+key as Esc before the key.
     if (second >= 'a' && second <= 'z')
-        return extended(kAltLetter[second - 'a'], 2);
+        return extended(alt_letter(second - 'a'), 2);
     if (second >= 'A' && second <= 'Z')
-        return extended(kAltLetter[second - 'A'], 2);
-    if (second >= '1' && second <= '9')
-        return extended(static_cast<std::uint8_t>(120 + (second - '1')), 2);
-    if (second == '0')
-        return extended(129, 2);
+        return extended(alt_letter(second - 'A'), 2);
+    if (second >= '0' && second <= '9')
+        return extended(alt_digit(second - '0'), 2);
     if (second == '-')
-        return extended(130, 2);
+        return extended(kAltMinus, 2);
     if (second == '=')
-        return extended(131, 2);
+        return extended(kAltEquals, 2);
     return esc_key();  // Esc, and the next byte is a key of its own
 }
 
@@ -184,10 +176,10 @@ DecodedKey decode_key(std::string_view bytes, bool complete)
     if (bytes.empty())
         return need_more();
     const auto first = static_cast<unsigned char>(bytes[0]);
-    if (first == kEsc)
+    if (first == kEscByte)
         return decode_escape(bytes, complete);
     if (first == 0x7f)
-        return key(8, 0, 1);  // the Backspace key of most terminals
+        return key(kBackspace, 0, 1);  // the Backspace key of most terminals
     if (first == 0)
         return extended(3, 1);  // Ctrl+Space or Ctrl+@: Ctrl+2 on a PC
     if (first < 0x80)

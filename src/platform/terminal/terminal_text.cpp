@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <iterator>
 
-#include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,56 +22,6 @@ namespace {
 constexpr int kSequenceWaitMs = 50;
 
 constexpr KeyStroke kEndOfInput{26, 0};
-
-// The signals that end the program; each ends it with 128 + its number.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-// A signal handler may do next to nothing, so it writes the signal's number into a
-// pipe that the key wait watches along with the keyboard.
-int signal_write_end = -1;
-
-extern "C" void note_signal(int signal)
-{
-    const int saved = errno;
-    const auto byte = static_cast<unsigned char>(signal);
-    [[maybe_unused]] const ssize_t written = ::write(signal_write_end, &byte, 1);
-    errno = saved;
-}
-
-class SignalPipe {
-public:
-    static SignalPipe& get()
-    {
-        static SignalPipe pipe;
-        return pipe;
-    }
-
-    int read_end() const { return ends_[0]; }
-
-    void drain() const
-    {
-        unsigned char bytes[16];
-        while (::read(ends_[0], bytes, sizeof bytes) > 0) {
-        }
-    }
-
-private:
-    SignalPipe()
-    {
-        if (::pipe2(ends_, O_CLOEXEC | O_NONBLOCK) != 0)
-            ends_[0] = ends_[1] = -1;
-        signal_write_end = ends_[1];
-    }
-    ~SignalPipe()
-    {
-        signal_write_end = -1;
-        for (const int end : ends_)
-            if (end >= 0)
-                ::close(end);
-    }
-
-    int ends_[2] = {-1, -1};
-};
 
 // Puts the terminal into raw mode (no line editing, no echo, Enter as CR) and back.
 // Ctrl-C and Ctrl-Z keep their meaning: they raise their signals as usual.
@@ -113,47 +63,64 @@ private:
     bool active_;
 };
 
-// Catches the ending signals (and Ctrl-Z on a terminal) for the length of one key
-// wait, and puts back the handlers it found. A signal the program was started with
-// ignored stays ignored.
-class SignalCatch {
+// Ctrl-Z for the length of one raw-mode key wait: the terminal is put right while the
+// program is stopped, and raw mode taken back when it continues. SIGTSTP is held back
+// except inside the wait itself (ppoll), so one that arrives is never missed between a
+// look at the flag and the sleep.
+volatile std::sig_atomic_t stop_requested = 0;
+
+extern "C" void note_stop(int)
+{
+    stop_requested = 1;
+}
+
+class StopCatch {
 public:
-    explicit SignalCatch(bool stop_too)
+    StopCatch()
     {
-        SignalPipe::get().drain();
-        for (std::size_t k = 0; k < std::size(kEndingSignals); ++k)
-            catch_signal(kEndingSignals[k], previous_[k], caught_[k]);
-        if (stop_too)
-            catch_signal(SIGTSTP, previous_stop_, stop_caught_);
+        stop_requested = 0;
+        sigset_t stop;
+        sigemptyset(&stop);
+        sigaddset(&stop, SIGTSTP);
+        ::pthread_sigmask(SIG_BLOCK, &stop, &old_mask_);
+        wait_mask_ = old_mask_;
+        sigdelset(&wait_mask_, SIGTSTP);
+        // A program started with Ctrl-Z ignored leaves it ignored.
+        caught_ = ::sigaction(SIGTSTP, nullptr, &previous_) == 0 && previous_.sa_handler != SIG_IGN
+                  && ::sigaction(SIGTSTP, &handler(), nullptr) == 0;
     }
 
-    ~SignalCatch()
+    ~StopCatch()
     {
-        for (std::size_t k = 0; k < std::size(kEndingSignals); ++k)
-            if (caught_[k])
-                ::sigaction(kEndingSignals[k], &previous_[k], nullptr);
-        if (stop_caught_)
-            ::sigaction(SIGTSTP, &previous_stop_, nullptr);
+        if (caught_)
+            ::sigaction(SIGTSTP, &previous_, nullptr);
+        ::pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
     }
 
-    SignalCatch(const SignalCatch&) = delete;
-    SignalCatch& operator=(const SignalCatch&) = delete;
+    StopCatch(const StopCatch&) = delete;
+    StopCatch& operator=(const StopCatch&) = delete;
 
-    // Ctrl-Z: the terminal is put right while the program is stopped, and raw mode
-    // taken back when it continues.
-    void stop(const RawMode* raw) const
+    const sigset_t& wait_mask() const { return wait_mask_; }
+
+    void stop_if_asked(const RawMode& raw) const
     {
-        if (raw != nullptr)
-            raw->leave();
+        if (stop_requested == 0)
+            return;
+        stop_requested = 0;
+        raw.leave();
         struct sigaction stop_default {};
         stop_default.sa_handler = SIG_DFL;
         sigemptyset(&stop_default.sa_mask);
         ::sigaction(SIGTSTP, &stop_default, nullptr);
-        ::raise(SIGTSTP);
+        ::raise(SIGTSTP);  // pending while held back: it stops the program once let through
+        ::pthread_sigmask(SIG_SETMASK, &wait_mask_, nullptr);
         // Running again.
+        sigset_t stop;
+        sigemptyset(&stop);
+        sigaddset(&stop, SIGTSTP);
+        ::pthread_sigmask(SIG_BLOCK, &stop, nullptr);
         ::sigaction(SIGTSTP, &handler(), nullptr);
-        if (raw != nullptr)
-            raw->enter();
+        raw.enter();
     }
 
 private:
@@ -161,7 +128,7 @@ private:
     {
         static const struct sigaction action = [] {
             struct sigaction a {};
-            a.sa_handler = note_signal;
+            a.sa_handler = note_stop;
             sigemptyset(&a.sa_mask);
             a.sa_flags = SA_RESTART;
             return a;
@@ -169,46 +136,36 @@ private:
         return action;
     }
 
-    static void catch_signal(int signal, struct sigaction& previous, bool& caught)
-    {
-        caught = false;
-        if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
-            return;
-        caught = ::sigaction(signal, &handler(), nullptr) == 0;
-    }
-
-    struct sigaction previous_[std::size(kEndingSignals)] {};
-    bool caught_[std::size(kEndingSignals)] = {};
-    struct sigaction previous_stop_ {};
-    bool stop_caught_ = false;
+    sigset_t old_mask_{};
+    sigset_t wait_mask_{};
+    struct sigaction previous_ {};
+    bool caught_ = false;
 };
 
 enum class Ready { input, timeout };
 
 // Waits until standard input has something (a byte, its end or an error) or the
-// timeout (-1: none) passes. Signals caught meanwhile are acted on here: an ending one
-// throws ProgramExit, after the owners of the terminal settings have put them back.
-Ready wait_for_input(int timeout_ms, const SignalCatch& signals, const RawMode* raw)
+// timeout (-1: none) passes. A request to quit ends the wait with ProgramExit, thrown
+// after the owners of the terminal settings have put them back; Ctrl-Z on a terminal
+// (`stop`, with its raw mode) stops the program meanwhile.
+Ready wait_for_input(int timeout_ms, const QuitSignals& signals, const StopCatch* stop, const RawMode* raw)
 {
-    const int signal_end = SignalPipe::get().read_end();
     for (;;) {
-        pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_end, POLLIN, 0}};
-        const int ready = ::poll(watched, signal_end >= 0 ? 2 : 1, timeout_ms);
+        if (stop != nullptr && raw != nullptr)
+            stop->stop_if_asked(*raw);
+        if (const int signal = signals.pending(); signal != 0)
+            throw ProgramExit{exit_code_for_signal(signal)};
+        pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {signals.ready_fd(), POLLIN, 0}};
+        timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1'000'000L};
+        const int ready = ::ppoll(watched, 2, timeout_ms >= 0 ? &timeout : nullptr,
+                                  stop != nullptr ? &stop->wait_mask() : nullptr);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
             return Ready::input;  // let the read find out what is wrong
         }
-        if (signal_end >= 0 && (watched[1].revents & POLLIN) != 0) {
-            unsigned char signal = 0;
-            while (::read(signal_end, &signal, 1) == 1) {
-                if (signal == SIGTSTP)
-                    signals.stop(raw);
-                else
-                    throw ProgramExit{128 + signal};
-            }
+        if (watched[1].revents != 0)
             continue;
-        }
         if (ready == 0)
             return Ready::timeout;
         if (watched[0].revents != 0)
@@ -231,7 +188,7 @@ bool write_all(int fd, std::string_view text)
 
 }  // namespace
 
-TerminalText::TerminalText() = default;
+TerminalText::TerminalText(const QuitSignals& signals) : signals_(signals) {}
 TerminalText::~TerminalText() = default;
 
 void TerminalText::clear()
@@ -253,7 +210,7 @@ KeyStroke TerminalText::read_key()
 
 KeyStroke TerminalText::read_terminal_key()
 {
-    const SignalCatch signals(true);
+    const StopCatch stop;
     const RawMode raw(STDIN_FILENO);
 
     // Reads what the terminal has sent so far; false once it has nothing more to send.
@@ -274,7 +231,7 @@ KeyStroke TerminalText::read_terminal_key()
         if (!pending_.empty()) {
             DecodedKey decoded = decode_key(pending_, false);
             if (decoded.status == DecodedKey::Status::need_more) {
-                if (!input_ended_ && wait_for_input(kSequenceWaitMs, signals, &raw) == Ready::input
+                if (!input_ended_ && wait_for_input(kSequenceWaitMs, signals_, &stop, &raw) == Ready::input
                     && read_more())
                     continue;
                 decoded = decode_key(pending_, true);
@@ -286,7 +243,7 @@ KeyStroke TerminalText::read_terminal_key()
         }
         if (input_ended_)
             return kEndOfInput;
-        wait_for_input(-1, signals, &raw);
+        wait_for_input(-1, signals_, &stop, &raw);
         read_more();
     }
 }
@@ -295,9 +252,8 @@ KeyStroke TerminalText::read_byte_key()
 {
     if (input_ended_)
         return kEndOfInput;
-    const SignalCatch signals(false);
     for (;;) {
-        wait_for_input(-1, signals, nullptr);
+        wait_for_input(-1, signals_, nullptr, nullptr);
         // One byte at a time: what follows stays in the input for whoever reads next.
         unsigned char byte = 0;
         const ssize_t n = ::read(STDIN_FILENO, &byte, 1);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "platform/system/quit_signals.h"
 
 namespace platform {
 
@@ -22,13 +23,13 @@ namespace platform {
 // The end of input, or a terminal that went away, reads as Ctrl-Z (26), at once and
 // every time after.
 //
-// SIGINT, SIGTERM, SIGHUP and SIGQUIT during a key read restore the terminal and throw
-// ProgramExit{128 + signal} (130, 143, 129, 131), so every owner on the way out
-// releases what it holds. Ctrl-Z (SIGTSTP) restores the terminal while the program is
-// stopped and takes raw mode back when it continues.
+// A request to quit (`signals`: SIGINT, SIGTERM, SIGHUP, SIGQUIT) during a key read
+// restores the terminal and throws ProgramExit{128 + signal} (130, 143, 129, 131), so
+// every owner on the way out releases what it holds. Ctrl-Z (SIGTSTP) restores the
+// terminal while the program is stopped and takes raw mode back when it continues.
 class TerminalText {
 public:
-    TerminalText();
+    explicit TerminalText(const QuitSignals& signals);
     ~TerminalText();
     TerminalText(const TerminalText&) = delete;
     TerminalText& operator=(const TerminalText&) = delete;
@@ -41,6 +42,7 @@ private:
     KeyStroke read_terminal_key();
     KeyStroke read_byte_key();
 
+    const QuitSignals& signals_;
     std::string pending_;      // bytes read from the terminal, not yet made into keys
     bool input_ended_ = false;
 };

@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/console/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/dos/paths.h"
 #include "platform/program.h"
 #include "platform/web/browser.h"

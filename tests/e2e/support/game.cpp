@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "platform/png_file.h"
+#include "platform/images/png_file.h"
 
 namespace e2e {
 

@@ -5,7 +5,7 @@
 #include "match/board.h"
 #include "match/computer.h"
 #include "platform/console.h"
-#include "platform/console/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_host.h"
 #include "platform/program.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/console/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/dos/stdlib.h"
 #include "platform/headless/headless_host.h"
 

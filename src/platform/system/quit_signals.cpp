@@ -1,4 +1,4 @@
-#include "platform/sdl/quit_signals.h"
+#include "platform/system/quit_signals.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -11,7 +11,7 @@
 #include <csignal>
 #include <system_error>
 
-namespace platform::sdl {
+namespace platform {
 
 namespace {
 
@@ -45,6 +45,12 @@ QuitSignals::QuitSignals()
 {
     if (pipe2(pipe_, O_CLOEXEC) != 0) {
         throw std::system_error(errno, std::generic_category(), "pipe");
+    }
+    if (pipe2(ready_, O_CLOEXEC | O_NONBLOCK) != 0) {
+        const int error = errno;
+        close(pipe_[0]);
+        close(pipe_[1]);
+        throw std::system_error(error, std::generic_category(), "pipe");
     }
     fcntl(pipe_[1], F_SETFL, O_NONBLOCK);
     g_pending = 0;
@@ -82,8 +88,9 @@ QuitSignals::~QuitSignals()
     while (write(pipe_[1], &stop, 1) < 0 && errno == EINTR) {
     }
     watcher_.join();
-    close(pipe_[0]);
-    close(pipe_[1]);
+    for (const int fd : {pipe_[0], pipe_[1], ready_[0], ready_[1]}) {
+        close(fd);
+    }
 }
 
 int QuitSignals::pending() const
@@ -108,6 +115,8 @@ void QuitSignals::watch()
         if (got <= 0 || byte == 0) {
             return;
         }
+        // One byte that nobody reads keeps ready_fd() readable from now on.
+        [[maybe_unused]] const ssize_t noted = write(ready_[1], &byte, 1);
         const std::lock_guard lock(wake_mutex_);
         if (wake_) {
             wake_();
@@ -115,4 +124,4 @@ void QuitSignals::watch()
     }
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

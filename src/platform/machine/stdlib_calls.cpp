@@ -2,7 +2,7 @@
 
 #include "platform/dos/stdlib.h"
 
-#include "platform/console/machine.h"
+#include "platform/machine/machine.h"
 
 namespace dos {
 

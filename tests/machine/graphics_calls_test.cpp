@@ -1,22 +1,16 @@
-// The classic calls, on a kernel of this test's own standing in for the machine's.
+// The classic graphics calls reach the kernel of the running machine.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "machine_test.h"
 #include "platform/graphics.h"
-#include "platform/graphics/kernel.h"
-
-namespace platform {
-GraphicsKernel& kernel() {
-    static GraphicsKernel the_kernel;
-    return the_kernel;
-}
-}  // namespace platform
 
 namespace {
 
-TEST(GraphicsCalls, ReachTheKernel) {
-    platform::kernel().reset();
+using GraphicsCalls = test_support::MachineTest;
+
+TEST_F(GraphicsCalls, ReachTheKernel) {
     EXPECT_EQ(getmaxx(), 639);
     EXPECT_EQ(getmaxy(), 479);
     EXPECT_EQ(getmaxcolor(), 15);
@@ -29,18 +23,18 @@ TEST(GraphicsCalls, ReachTheKernel) {
     EXPECT_EQ(graphresult(), grOk);
     setviewport(100, 100, 200, 200, 1);
     line(0, 0, 0, 0);
-    EXPECT_EQ(platform::kernel().framebuffer().at(100, 100), 13);
+    EXPECT_EQ(framebuffer().at(100, 100), 13);
     clearviewport();
-    EXPECT_EQ(platform::kernel().framebuffer().at(100, 100), 0);
-    EXPECT_EQ(platform::kernel().framebuffer().at(3, 4), 4);
+    EXPECT_EQ(framebuffer().at(100, 100), 0);
+    EXPECT_EQ(framebuffer().at(3, 4), 4);
     cleardevice();
-    EXPECT_EQ(platform::kernel().framebuffer().at(3, 4), 0);
+    EXPECT_EQ(framebuffer().at(3, 4), 0);
     settextstyle(12, HORIZ_DIR, 3);
     EXPECT_EQ(graphresult(), grInvalidFontNum);
     outtextxy(0, 0, nullptr);
 }
 
-TEST(GraphicsCalls, ErrorMessageTextLastsUntilTheNextCall) {
+TEST_F(GraphicsCalls, ErrorMessageTextLastsUntilTheNextCall) {
     const char* first = grapherrormsg(-15);
     EXPECT_STREQ(first, "Graphics error (65521)");
     const std::string copy = first;

@@ -1,4 +1,4 @@
-#include "platform/console/format.h"
+#include "platform/machine/format.h"
 
 #include <cstdio>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "platform/console/delay_pacer.h"
+#include "platform/machine/delay_pacer.h"
 
 #include <algorithm>
 

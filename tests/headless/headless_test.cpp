@@ -6,9 +6,9 @@
 #include <stdexcept>
 
 #include "machine_test.h"
-#include "platform/console/keyboard_buffer.h"
+#include "platform/keyboard/keyboard_buffer.h"
 #include "platform/headless/key_script.h"
-#include "platform/png_file.h"
+#include "platform/images/png_file.h"
 #include "platform/headless/text_screen.h"
 #include "platform/program.h"
 
@@ -42,8 +42,8 @@ TEST(KeyScript, TokensAreCharactersNamesRawCodesAndMoments)
         {"x", {{'x', 0, 0}}},
         {"  1\t2 \n", {{'1', 0, 0}, {'2', 0, 0}}},
         {"# @ X", {{'#', 0, 0}, {'@', 0, 0}, {'X', 0, 0}}},
-        {"enter ENTER Esc space tab backspace", {{13, 0x1C, 0}, {13, 0x1C, 0}, {27, 1, 0}, {32, 0x39, 0},
-                                                 {9, 0x0F, 0}, {8, 0x0E, 0}}},
+        {"enter ENTER Esc space tab backspace", {{13, 0, 0}, {13, 0, 0}, {27, 0, 0}, {32, 0, 0},
+                                                 {9, 0, 0}, {8, 0, 0}}},
         {"up down left right", {{0, 72, 0}, {0, 80, 0}, {0, 75, 0}, {0, 77, 0}}},
         {"home end pgup pgdn ins del", {{0, 71, 0}, {0, 79, 0}, {0, 73, 0}, {0, 81, 0}, {0, 82, 0}, {0, 83, 0}}},
         {"f1 f9 f10 F11 f12", {{0, 59, 0}, {0, 67, 0}, {0, 68, 0}, {0, 133, 0}, {0, 134, 0}}},

@@ -1,4 +1,4 @@
-#include "platform/console/keyboard_buffer.h"
+#include "platform/keyboard/keyboard_buffer.h"
 
 #include <stdexcept>
 

@@ -2,9 +2,13 @@
 #include <string>
 
 #include "platform/graphics.h"
-#include "platform/graphics/kernel.h"
+#include "platform/machine/machine.h"
 
-using platform::kernel;
+namespace {
+
+platform::GraphicsKernel& kernel() { return platform::Machine::current().kernel(); }
+
+}  // namespace
 
 int graphresult() { return kernel().result(); }
 

@@ -1,4 +1,4 @@
-#include "platform/console/wait_trace.h"
+#include "platform/machine/wait_trace.h"
 
 #include <fcntl.h>
 #include <unistd.h>

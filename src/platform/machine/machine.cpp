@@ -1,10 +1,10 @@
-#include "platform/console/machine.h"
+#include "platform/machine/machine.h"
 
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 
-#include "platform/console/wait_trace.h"
+#include "platform/machine/wait_trace.h"
 #include "platform/dos/console_stream.h"
 #include "platform/dos/stdio.h"
 #include "platform/program.h"

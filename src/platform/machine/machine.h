@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console/delay_pacer.h"
-#include "platform/console/keyboard_buffer.h"
-#include "platform/console/text_cursor.h"
+#include "platform/machine/delay_pacer.h"
+#include "platform/keyboard/keyboard_buffer.h"
+#include "platform/machine/text_cursor.h"
 #include "platform/graphics/kernel.h"
 #include "platform/host.h"
 

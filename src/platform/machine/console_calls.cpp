@@ -5,8 +5,8 @@
 #include <cstdarg>
 #include <string>
 
-#include "platform/console/format.h"
-#include "platform/console/machine.h"
+#include "platform/machine/format.h"
+#include "platform/machine/machine.h"
 #include "platform/dos/stdio.h"
 #include "platform/program.h"
 

@@ -1,16 +1,7 @@
-// Entering and leaving the graphics mode, and the kernel the drawing calls act on.
+// Entering and leaving the graphics mode.
 
-#include "platform/console/machine.h"
 #include "platform/graphics.h"
-
-namespace platform {
-
-GraphicsKernel& kernel()
-{
-    return Machine::current().kernel();
-}
-
-}  // namespace platform
+#include "platform/machine/machine.h"
 
 // Auto-detection finds the one adapter there is: VGA in its 640x480 16-colour mode.
 // When no display can be had, the code is left pending for graphresult and, as the

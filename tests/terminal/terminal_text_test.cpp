@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/program.h"
+#include "platform/system/quit_signals.h"
 #include "platform/terminal/terminal_text.h"
 
 namespace {
@@ -68,7 +70,8 @@ TEST(TerminalTextPipes, EachByteOfAPipeIsAKeyAndItsEndIsCtrlZ)
     std::vector<int> codes;
     {
         Redirect input(ends[0], STDIN_FILENO);
-        TerminalText text;
+        platform::QuitSignals signals;
+        TerminalText text(signals);
         for (std::size_t k = 0; k < typed.size() + 2; ++k) {
             const KeyStroke key = text.read_key();
             codes.push_back(key.ascii);
@@ -88,7 +91,8 @@ TEST(TerminalTextPipes, AKeyTakesOneByteAndLeavesTheRest)
     char rest = 0;
     {
         Redirect input(ends[0], STDIN_FILENO);
-        TerminalText text;
+        platform::QuitSignals signals;
+        TerminalText text(signals);
         EXPECT_EQ(text.read_key().ascii, 'x');
         EXPECT_EQ(read(STDIN_FILENO, &rest, 1), 1);
     }
@@ -102,7 +106,8 @@ TEST(TerminalTextPipes, NoInputAtAllIsAKeyAtOnce)
     ASSERT_GE(null, 0);
     Redirect input(null, STDIN_FILENO);
     close(null);
-    TerminalText text;
+    platform::QuitSignals signals;
+    TerminalText text(signals);
     EXPECT_EQ(text.read_key().ascii, 26);
     EXPECT_EQ(text.read_key().ascii, 26);
 }
@@ -113,7 +118,8 @@ TEST(TerminalTextPipes, IntoAPipeTheTextIsPlainAndClearingWritesNothing)
     ASSERT_EQ(pipe(ends), 0);
     {
         Redirect output(ends[1], STDOUT_FILENO);
-        TerminalText text;
+        platform::QuitSignals signals;
+        TerminalText text(signals);
         text.clear();
         text.write("Graphics error: Graphics hardware not detected\n");
         text.clear();
@@ -169,7 +175,8 @@ TEST(TerminalTextPty, ClearingATerminalHomesAndErasesIt)
         GTEST_SKIP() << "no pseudo-terminals here";
     {
         Redirect output(pty.slave, STDOUT_FILENO);
-        TerminalText text;
+        platform::QuitSignals signals;
+        TerminalText text(signals);
         text.clear();
         text.write("Graphics error\n");
     }
@@ -236,7 +243,8 @@ TEST(TerminalTextPty, KeysAreReadRawWithoutEchoAndTheTerminalIsRestored)
     int results[2];
     ASSERT_EQ(pipe(results), 0);
     const pid_t child = spawn_on(pty, [&] {
-        TerminalText text;
+        platform::QuitSignals signals;
+        TerminalText text(signals);
         for (std::size_t k = 0; k < keys.size(); ++k) {
             const KeyStroke key = text.read_key();
             const unsigned char codes[2] = {key.ascii, key.scan};
@@ -292,7 +300,8 @@ TEST(TerminalTextPty, AnInterruptedKeyWaitRestoresTheTerminalAndEndsTheRun)
         const auto before = pty.settings();
         ASSERT_TRUE(before);
         const pid_t child = spawn_on(pty, [] {
-            TerminalText text;
+            platform::QuitSignals signals;
+            TerminalText text(signals);
             text.read_key();
             return 0;  // a key: not what this test sends
         });
@@ -306,7 +315,7 @@ TEST(TerminalTextPty, AnInterruptedKeyWaitRestoresTheTerminalAndEndsTheRun)
     }
 }
 
-TEST(TerminalTextPty, TheHandlersFoundAreGivenBack)
+TEST(TerminalTextPty, CtrlZsHandlerAndTheSignalMaskAreGivenBackAfterAKey)
 {
     Pty pty;
     if (!pty.open())
@@ -316,11 +325,18 @@ TEST(TerminalTextPty, TheHandlersFoundAreGivenBack)
         struct sigaction own {};
         own.sa_handler = [](int) { seen = 1; };
         sigemptyset(&own.sa_mask);
-        sigaction(SIGTERM, &own, nullptr);
-        TerminalText text;
+        sigaction(SIGTSTP, &own, nullptr);
+        sigset_t before;
+        pthread_sigmask(SIG_SETMASK, nullptr, &before);
+        platform::QuitSignals signals;
+        TerminalText text(signals);
         if (text.read_key().ascii != 'k')
             return 1;
-        raise(SIGTERM);
+        sigset_t after;
+        pthread_sigmask(SIG_SETMASK, nullptr, &after);
+        if (sigismember(&after, SIGTSTP) != sigismember(&before, SIGTSTP))
+            return 3;
+        raise(SIGTSTP);
         return seen == 1 ? 0 : 2;
     });
     ASSERT_GT(child, 0);

@@ -80,7 +80,6 @@ TEST_F(Services, OnlyOneMachineRunsAtATime)
     platform::HeadlessHost other;
     EXPECT_THROW(platform::Machine{other}, std::logic_error);
     EXPECT_EQ(&platform::Machine::current(), &machine);
-    EXPECT_EQ(&platform::kernel(), &machine.kernel());
 }
 
 TEST(MachineLifetime, EndingTheMachineSilencesTheSpeakerAndClosesTheDisplay)
@@ -110,6 +109,7 @@ TEST_F(Services, AQuitRequestStillWritesOutTheOpenFiles)
     const auto folder = std::filesystem::path(::testing::TempDir()) / "quit_request";
     std::filesystem::create_directories(folder);
     std::filesystem::remove(folder / "Q.TXT");
+    const dos::Drives saved = dos::drives();
     dos::drives() = {folder, folder};
     // The host ends the run at the key wait (no key will come), with the file open.
     EXPECT_EQ(machine.run([] {
@@ -121,7 +121,7 @@ TEST_F(Services, AQuitRequestStillWritesOutTheOpenFiles)
     std::ifstream in(folder / "Q.TXT", std::ios::binary);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "kept\r\n");
-    dos::drives() = dos::default_drives();
+    dos::drives() = saved;
 }
 
 TEST_F(Services, RandIsTheClassicGeneratorAndTheSameSeedGivesTheSameValues)

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+// The one owner of the signals that end the program: SIGINT, SIGTERM, SIGHUP and
+// SIGQUIT are requests to quit. The handler only notes the signal; the program notices
+// it at its next wait. A wait that sleeps can be ended early in two ways: a wake-up
+// callback (set while a window is open) or, for a wait on file descriptors, by watching
+// ready_fd(). A second signal of the same kind while one is still pending ends the
+// process the default way, for a program that stopped listening. A signal that was
+// ignored when the program started stays ignored. The previous handlers come back when
+// this goes. One exists at a time, for as long as a run lasts.
+class QuitSignals {
+public:
+    QuitSignals();
+    ~QuitSignals();
+    QuitSignals(const QuitSignals&) = delete;
+    QuitSignals& operator=(const QuitSignals&) = delete;
+
+    // The signal that asked to quit, or 0.
+    int pending() const;
+
+    // A descriptor that becomes readable once a signal is pending, and stays so: for
+    // poll() beside the descriptors a wait watches. Never read it.
+    int ready_fd() const { return ready_[0]; }
+
+    // Called, from another thread, when a signal arrives: must be thread-safe. An empty
+    // function removes it; when that returns the old callback is no longer running.
+    void set_wake(std::function<void()> wake);
+
+private:
+    void watch();
+
+    int pipe_[2] = {-1, -1};   // handler -> watcher thread
+    int ready_[2] = {-1, -1};  // watcher thread -> ready_fd()
+    std::mutex wake_mutex_;
+    std::function<void()> wake_;
+    std::thread watcher_;
+};
+
+// The exit code of a run that a signal ended: 128 plus its number, as shells report it.
+inline int exit_code_for_signal(int signal_number) { return 128 + signal_number; }
+
+}  // namespace platform
