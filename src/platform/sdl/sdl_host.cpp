@@ -8,6 +8,7 @@
 
 #include "platform/program.h"
 #include "platform/sdl/screenshot.h"
+#include "platform/sdl/sdl_error.h"
 
 namespace platform::sdl {
 
@@ -53,6 +54,9 @@ SdlHost::Library::Library()
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     initialised = SDL_Init(0) == 0;
+    if (!initialised) {
+        report_sdl_failure("cannot start SDL");
+    }
 }
 
 SdlHost::Library::~Library()
@@ -83,7 +87,9 @@ int SdlHost::open_display()
     if (wake_event_ == 0) {
         wake_event_ = SDL_RegisterEvents(1);
     }
-    if (wake_event_ != static_cast<Uint32>(-1)) {
+    if (wake_event_ == static_cast<Uint32>(-1)) {
+        report_sdl_failure("no wake-up event: a signal is noticed only at the next event or deadline");
+    } else {
         signals_.set_wake([type = wake_event_] {
             SDL_Event event{};
             event.type = type;

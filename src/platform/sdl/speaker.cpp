@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/sdl/sdl_error.h"
+
 namespace platform::sdl {
 
 namespace {
@@ -30,6 +32,7 @@ bool Speaker::open()
         return false;
     }
     if (!audio_initialised_ && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        report_sdl_failure("no sound");
         unavailable_ = true;
         return false;
     }
@@ -48,6 +51,7 @@ bool Speaker::open()
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device_ == 0) {
+        report_sdl_failure("cannot open the sound device, playing silently");
         unavailable_ = true;
         return false;
     }

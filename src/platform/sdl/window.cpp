@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/sdl/damage.h"
+#include "platform/sdl/sdl_error.h"
 #include "platform/sdl/x11_errors.h"
 
 namespace platform::sdl {
@@ -44,11 +45,6 @@ void scale_row(const std::uint8_t* in, int first, int last, const std::array<Uin
     }
 }
 
-void report(const char* what)
-{
-    std::fprintf(stderr, "tictactoe: %s: %s\n", what, SDL_GetError());
-}
-
 }  // namespace
 
 bool is_real_display(std::string_view driver, std::string_view requested)
@@ -80,7 +76,7 @@ int Window::open()
 {
     tolerate_late_wakeups();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return -2;
+        return -2;  // no display at all: the report the game prints says so
     }
     video_.initialised = true;
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -98,7 +94,7 @@ int Window::open()
     window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
                                    kHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) {
-        report("cannot open a window");
+        report_sdl_failure("cannot open a window");
         return kNoWindow;
     }
     SDL_SetWindowMinimumSize(window_.get(), kWidth, kHeight);
@@ -125,7 +121,7 @@ int Window::open()
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     if (!take_surface()) {
-        report("cannot draw in the window");
+        report_sdl_failure("cannot draw in the window");
         return kNoSurface;
     }
     redraw();  // black until the first frame
@@ -262,11 +258,11 @@ void Window::show(const Framebuffer& frame)
     if (SDL_MUSTLOCK(surface_)) {
         SDL_UnlockSurface(surface_);
     }
-    if (whole) {
-        SDL_UpdateWindowSurface(window_.get());
-    } else if (!sent.empty()) {
-        SDL_UpdateWindowSurfaceRects(window_.get(), sent.data(), static_cast<int>(sent.size()));
-    }
+    const int updated = whole ? SDL_UpdateWindowSurface(window_.get())
+                        : sent.empty() ? 0
+                                       : SDL_UpdateWindowSurfaceRects(window_.get(), sent.data(),
+                                                                      static_cast<int>(sent.size()));
+    note_update(updated);
 }
 
 void Window::redraw()
@@ -288,13 +284,24 @@ void Window::redraw()
             SDL_UnlockSurface(surface_);
         }
     }
-    SDL_UpdateWindowSurface(window_.get());
+    note_update(SDL_UpdateWindowSurface(window_.get()));
+}
+
+void Window::note_update(int result)
+{
+    // A display that refuses one frame refuses the next as well: say so once.
+    if (result != 0 && !update_failure_reported_) {
+        report_sdl_failure("cannot show the screen");
+        update_failure_reported_ = true;
+    }
 }
 
 void Window::toggle_fullscreen()
 {
     const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        report_sdl_failure(full ? "cannot leave full screen" : "cannot go full screen");
+    }
     redraw();
 }
 

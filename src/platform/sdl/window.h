@@ -46,6 +46,7 @@ public:
 
 private:
     bool take_surface();  // false when the window has no pixels to draw in
+    void note_update(int result);  // the result of sending pixels to the display
     void paint(const Framebuffer& frame, const Rect& area, std::vector<SDL_Rect>& sent);
     void paint_all(const Framebuffer& frame);
     void remember(const Framebuffer& frame, const Rect& area);
@@ -73,6 +74,7 @@ private:
 
     std::unique_ptr<Framebuffer> shown_;  // what the window shows
     bool whole_ = true;                   // the next showing sends everything
+    bool update_failure_reported_ = false;  // said once: a failing display fails every frame
 };
 
 }  // namespace platform::sdl
