@@ -1,5 +1,3 @@
-#include <thread>
-
 #include "e2e.h"
 #include "support/audio.h"
 
@@ -18,17 +16,13 @@ TEST_F(Beeps, AMatchTheComputerWinsSoundsThreeSecondLongBeepsHalfASecondApart)
     ASSERT_TRUE(outcome);
     ASSERT_EQ(*outcome, Outcome::computer_won) << "the match ended with " << describe(*outcome);
 
-    // The message comes after the beeps; the sound file is complete once the speaker
-    // has closed its device, a few seconds into the silence.
-    const auto file = game().audio_file();
-    std::uintmax_t size = 0;
-    for (int settled = 0; settled < 10;) {
-        std::this_thread::sleep_for(500ms);
-        const std::uintmax_t now = std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0;
-        settled = now == size ? settled + 1 : 0;
-        size = now;
-    }
-    const auto bursts = find_bursts(read_samples(file), 48000);
+    // The message comes after the beeps. Two keys end the result and the credits
+    // screen; the sound file is complete once the game has ended.
+    game().keys({"space", "space"});
+    const auto code = game().process().wait_for(20s);
+    ASSERT_TRUE(code) << "the game did not end";
+    EXPECT_EQ(*code, 0) << game().errors();
+    const auto bursts = find_bursts(read_samples(game().audio_file()), 48000);
     ASSERT_EQ(bursts.size(), 3u);
     for (std::size_t k = 0; k < bursts.size(); ++k) {
         EXPECT_NEAR(bursts[k].hz, 1000.0, 10.0) << "beep " << k;
