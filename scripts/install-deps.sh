@@ -15,7 +15,7 @@ web_packages=(
 )
 test_packages=(
     googletest libgtest-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-tidy clang-format
     xvfb xdotool x11-utils imagemagick libx11-dev openbox
     desktop-file-utils groff-base
     chromium

@@ -12,7 +12,7 @@ void InitialGraph()
     std::int16_t gdriver = DETECT, gmode, errorcode;
 
     initgraph(&gdriver, &gmode, "");
-    errorcode = graphresult();
+    errorcode = static_cast<std::int16_t>(graphresult());
     if (errorcode != grOk) {
         clrscr();
         dos::printf("Graphics error: %s\n", grapherrormsg(errorcode));

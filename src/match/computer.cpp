@@ -15,8 +15,8 @@ void Computer()
 
     if (ComputerChance == 1) {
         do {
-            row = Random(3);
-            col = Random(3);
+            row = static_cast<std::int16_t>(Random(3));
+            col = static_cast<std::int16_t>(Random(3));
             // Both draws of an attempt made within one second give the same number, and
             // so does every further attempt in that second: a cell on the diagonal that
             // holds the X cannot change before the clock does, so wait for it instead of

@@ -15,7 +15,7 @@ void PlayGame()
     std::int16_t count = 0;
     std::int16_t result = 0;
 
-    p = Random(2);
+    p = static_cast<std::int16_t>(Random(2));
     while (count < 9) {
         if (p == 0) {
             ComputerChance++;

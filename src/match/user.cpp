@@ -25,14 +25,14 @@ void User()
         // The echo of getche goes to the text screen and is not seen in graphics mode;
         // the value printed at a fixed text cell is what the user sees of each key.
         do
-            row = getche();
+            row = static_cast<std::int16_t>(getche());
         while (row == Enter);
         row -= 48;
         gotoxy(40, 19);
         dos::printf("%d", row);
 
         do
-            col = getche();
+            col = static_cast<std::int16_t>(getche());
         while (col == Enter);
         col -= 48;
         gotoxy(40, 20);

@@ -12,8 +12,8 @@
 // key ends the screen when the sweep in progress has run its course.
 void ShowFrontPage()
 {
-    std::int16_t midx = getmaxx() / 2;
-    std::int16_t midy = getmaxy() / 2;
+    auto midx = static_cast<std::int16_t>(getmaxx() / 2);
+    auto midy = static_cast<std::int16_t>(getmaxy() / 2);
 
     cleardevice();
 

@@ -65,7 +65,7 @@ void GraphicsKernel::segment(std::int64_t x1, std::int64_t y1, std::int64_t x2, 
         const std::int64_t a = a1 + i;
         const std::int64_t b = steps == 0 ? b1
                              : narrow     ? b1 + db * ((2 * i * static_cast<std::int64_t>(minor) + steps) / (2 * steps))
-                                          : b1 + db * static_cast<std::int64_t>((2 * i * minor + steps) / (2 * static_cast<__int128>(steps)));
+                                          : b1 + db * static_cast<std::int64_t>((2 * static_cast<__int128>(i) * minor + steps) / (2 * static_cast<__int128>(steps)));
         if (b < b_low || b > b_high) {
             continue;
         }

@@ -40,7 +40,7 @@ void GraphicsKernel::flood_fill(int x, int y, int border) {
     Framebuffer& frame = *frame_;
 
     std::vector<bool> seen(static_cast<std::size_t>(Framebuffer::width * Framebuffer::height));
-    auto index = [](int px, int py) { return static_cast<std::size_t>(py * Framebuffer::width + px); };
+    auto index = [](int px, int py) { return static_cast<std::size_t>(py) * Framebuffer::width + static_cast<std::size_t>(px); };
     auto inside = [&](int px, int py) { return !seen[index(px, py)] && frame.at(px, py) != border_colour; };
 
     std::vector<std::pair<int, int>> pending{{static_cast<int>(sx), static_cast<int>(sy)}};

@@ -113,7 +113,8 @@ void GraphicsKernel::draw_bitmap_text(int x, int y, std::string_view text, std::
                 }
                 for (int dy = 0; dy < scale; ++dy) {
                     for (int dx = 0; dx < scale; ++dx) {
-                        const std::int64_t along = origin + column * scale + dx, across = row * scale + dy;
+                        const std::int64_t along = origin + std::int64_t{column} * scale + dx;
+                        const std::int64_t across = std::int64_t{row} * scale + dy;
                         if (direction_ == HORIZ_DIR) {
                             plot(x + along, y + across, colour);
                         } else {

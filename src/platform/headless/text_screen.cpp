@@ -75,6 +75,7 @@ std::string TextScreen::line(int row) const
 std::vector<std::string> TextScreen::lines() const
 {
     std::vector<std::string> all;
+    all.reserve(rows);
     for (int row = 0; row < rows; ++row)
         all.push_back(line(row));
     while (!all.empty() && all.back().empty())

@@ -20,7 +20,7 @@ std::runtime_error png_error(const std::filesystem::path& file, const png_image&
 
 void write_png(const Framebuffer& frame, const std::filesystem::path& file)
 {
-    std::array<png_byte, 16 * 3> colour_map{};
+    std::array<png_byte, std::size_t{16} * 3> colour_map{};
     for (std::size_t n = 0; n < kPalette.size(); ++n) {
         colour_map[n * 3] = static_cast<png_byte>(kPalette[n] >> 16);
         colour_map[n * 3 + 1] = static_cast<png_byte>(kPalette[n] >> 8);

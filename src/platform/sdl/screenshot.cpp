@@ -32,7 +32,7 @@ bool is_screenshot_key(const SDL_Keysym& key) { return key.scancode == SDL_SCANC
 
 fs::path pictures_folder() {
     std::error_code error;
-    if (const fs::path folder = user_dir("XDG_PICTURES_DIR"); !folder.empty() && fs::is_directory(folder, error)) {
+    if (fs::path folder = user_dir("XDG_PICTURES_DIR"); !folder.empty() && fs::is_directory(folder, error)) {
         return folder;
     }
     return fs::current_path(error);
@@ -55,7 +55,7 @@ fs::path save_screenshot(const Framebuffer& frame) {
     // it, so a picture taken in the same second, by this run or another, is never
     // replaced.
     for (int attempt = 1; attempt < 1000; ++attempt) {
-        const fs::path path = folder / screenshot_name(now, attempt);
+        fs::path path = folder / screenshot_name(now, attempt);
         int error = 0;
         if (!reserve(path, error)) {
             if (error == EEXIST) continue;
