@@ -24,7 +24,7 @@ namespace {
 // first free cell, and nine of them are always enough for a match.
 constexpr std::array<char, 18> kMoves = {'0', '0', '0', '1', '0', '2', '1', '0', '1',
                                          '1', '1', '2', '2', '0', '2', '1', '2', '2'};
-constexpr long kStepsPerCycle = 8 * 102;
+constexpr long kStepsPerCycle = 8L * 102;
 
 void title_program()
 {
