@@ -1,18 +1,28 @@
 #include "credits/read_me.h"
 
+#include <string>
+
 #include "platform/console.h"
 #include "platform/dos/io.h"
+#include "platform/dos/paths.h"
 #include "platform/dos/stdio.h"
 
 // A credits file that could not be written, or a copy that went wrong, must not pass
-// for a finished run: say which file and why on one line, and end with exit code 2.
+// for a finished run: say which file (the DOS name and where it really is) and why on
+// one line, and end with exit code 2.
 [[noreturn]] static void CreditsFailed(const char* what, const char* file)
 {
+    const std::string real = dos::to_host_path(file).string();
     dos::FILE* err = dos::stderr_stream();
     dos::fputs("TicTacToe: cannot ", err);
     dos::fputs(what, err);
     dos::fputs(" ", err);
     dos::fputs(file, err);
+    if (!real.empty()) {
+        dos::fputs(" (", err);
+        dos::fputs(real.c_str(), err);
+        dos::fputs(")", err);
+    }
     dos::fputs(": ", err);
     dos::fputs(dos::last_error(), err);
     dos::fputs("\n", err);

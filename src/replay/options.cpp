@@ -20,9 +20,14 @@ const char* const kUsage =
     "  --shots DIR           DIR/NNN.png at each key read, DIR/final.png at the end\n"
     "  --shot-at MS[,MS...]  with --shots: DIR/at-MS.png at the first wait at or after MS\n"
     "  --root DIR            the folder for drive E:; DIR/Desktop is the desktop folder\n"
+    "                        (both made when DIR is missing). Without --root, a new\n"
+    "                        temporary folder, named on standard error when the\n"
+    "                        program wrote anything there, else removed: a replay\n"
+    "                        never touches your own desktop\n"
     "  --no-display          start-up finds no graphics hardware\n"
     "  --no-fonts            the stroked font files are missing\n"
     "  --help                this text\n"
+    "  --version             the version\n"
     "\n"
     "Exit code: the program's; 3 when it waited for a key and none was left to come;\n"
     "2 when the command line or a snapshot failed.\n";
@@ -108,7 +113,11 @@ Options parse_options(const std::vector<std::string>& arguments)
             no_value();
             options.no_fonts = true;
         } else if (name == "--help" || name == "-h") {
+            no_value();
             options.help = true;
+        } else if (name == "--version") {
+            no_value();
+            options.version = true;
         } else {
             throw std::invalid_argument("unknown option: " + name);
         }

@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -13,10 +14,11 @@
 #include "platform/graphics.h"
 #include "platform/machine/machine.h"
 #include "platform/program.h"
-#include "platform/system/user_folders.h"
+#include "replay/drive_root.h"
 #include "replay/event_log.h"
 #include "replay/options.h"
 #include "replay/recorder.h"
+#include "version.h"
 
 namespace {
 
@@ -74,17 +76,27 @@ int run(int argc, char* argv[], void (*program)())
         std::cout << replay::kUsage;
         return 0;
     }
+    if (options.version) {
+        std::cout << "tictactoe-replay " << kTicTacToeVersion << "\n";
+        return 0;
+    }
     if (options.shots) {
         std::error_code error;
         std::filesystem::create_directories(*options.shots, error);
         if (error)
             return complain(options.shots->string() + ": " + error.message());
     }
-    if (options.root)
-        dos::drives() = {*options.root, *options.root / "Desktop"};
-    else
-        dos::drives() = {start_folder(), desktop_folder()};
-    return replay_run(options, program);
+    std::optional<replay::DriveRoot> root;
+    try {
+        root.emplace(options.root);
+    } catch (const std::filesystem::filesystem_error& error) {
+        return complain(error.path1().string() + ": " + error.code().message());
+    }
+    dos::drives() = {root->path(), root->desktop()};
+    const int code = replay_run(options, program);
+    if (const auto kept = root->kept_temporary())
+        std::cerr << "tictactoe-replay: no --root given: the program's files are in " << kept->string() << '\n';
+    return code;
 }
 
 }  // namespace platform

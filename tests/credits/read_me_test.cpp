@@ -222,7 +222,7 @@ TEST_F(CreditsFile, SecondOpenFailingLeavesTheOldCopyAlone)
     write_bytes(copy, old_copy);
 
     EXPECT_EXIT(read_me_with_one_file_to_spare(), ::testing::ExitedWithCode(2),
-                R"(TicTacToe: cannot \w+ \S+: Too many open files)");
+                R"(TicTacToe: cannot \w+ \S+ \(.+\): Too many open files)");
 
     EXPECT_EQ(bytes_of(copy), old_copy);
     EXPECT_EQ(lines_of(bytes_of(credits)).size(), 18u);
@@ -263,6 +263,11 @@ TEST_P(CreditsFailure, EndsAsItShould)
     } else {
         EXPECT_TRUE(std::regex_match(outcome.error_output, std::regex(failure.error_line)))
             << '"' << outcome.error_output << '"';
+        // Beside the DOS name, the file it stands for on this machine.
+        const fs::path real = outcome.error_output.find("e:\\") != std::string::npos ? drive_e / "TicTacToe.txt"
+                                                                                     : desktop / "TicTacToe.txt";
+        EXPECT_NE(outcome.error_output.find("TicTacToe.txt (" + real.string() + "): "), std::string::npos)
+            << outcome.error_output;
     }
     if (failure.credits_written) {
         EXPECT_EQ(lines_of(bytes_of(credits)).size(), 18u);
@@ -290,20 +295,20 @@ INSTANTIATE_TEST_SUITE_P(
         // No folder behind drive E:: nothing to write, nothing to copy.
         Failure{"NoDriveFolder",
                 [](const fs::path& e, const fs::path&) { fs::remove_all(e); }, 2,
-                R"(TicTacToe: cannot write e:\\TicTacToe\.txt: No such file or directory\n)",
+                R"(TicTacToe: cannot write e:\\TicTacToe\.txt \(.+\): No such file or directory\n)",
                 false, Failure::kept},
         // Something that is not a file stands where the credits file goes.
         Failure{"CreditsPathIsAFolder",
                 [](const fs::path& e, const fs::path&) {
                     fs::create_directory(e / "TicTacToe.txt");
                 },
-                2, R"(TicTacToe: cannot write e:\\TicTacToe\.txt: Is a directory\n)", false, Failure::kept},
+                2, R"(TicTacToe: cannot write e:\\TicTacToe\.txt \(.+\): Is a directory\n)", false, Failure::kept},
         // The texts cannot be stored: a full disk shows when the file is closed.
         Failure{"CreditsDiskFull",
                 [](const fs::path& e, const fs::path&) {
                     fs::create_symlink("/dev/full", e / "TicTacToe.txt");
                 },
-                2, R"(TicTacToe: cannot write e:\\TicTacToe\.txt: No space left on device\n)",
+                2, R"(TicTacToe: cannot write e:\\TicTacToe\.txt \(.+\): No space left on device\n)",
                 false, Failure::kept},
         // No desktop on this machine: no copy, and nothing to complain about.
         Failure{"NoDesktopFolder",
@@ -316,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
                     write_bytes(desktop, "a file, not a folder");
                 },
                 2,
-                R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt: Not a directory\n)",
+                R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt \(.+\): Not a directory\n)",
                 true, Failure::unchecked},
         Failure{"DesktopCopyPathIsAFolder",
                 [](const fs::path&, const fs::path& desktop) {
@@ -324,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
                     fs::create_directory(desktop / "TicTacToe.txt");
                 },
                 2,
-                R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt: Is a directory\n)",
+                R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt \(.+\): Is a directory\n)",
                 true, Failure::unchecked},
         Failure{"DesktopDiskFull",
                 [](const fs::path&, const fs::path& desktop) {
@@ -332,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                     fs::create_symlink("/dev/full", desktop / "TicTacToe.txt");
                 },
                 2,
-                R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt: No space left on device\n)",
+                R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt \(.+\): No space left on device\n)",
                 true, Failure::unchecked},
         // Nothing wrong: the baseline the cases above depart from.
         Failure{"NothingWrong", no_change, 0, "", true, Failure::fresh}),

@@ -49,9 +49,13 @@ protected:
         fs::create_directories(dir / "root" / "Desktop");
     }
 
-    Outcome replay(const std::vector<std::string>& arguments)
+    // `environment`: assignments such as "HOME=/x" for the replay's environment.
+    Outcome replay(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {})
     {
-        std::string command = "cd " + quoted(dir.string()) + " && " + quoted(TICTACTOE_REPLAY);
+        std::string command = "cd " + quoted(dir.string()) + " && env ";
+        for (const auto& assignment : environment)
+            command += quoted(assignment) + " ";
+        command += quoted(TICTACTOE_REPLAY);
         for (const auto& argument : arguments)
             command += " " + quoted(argument);
         command += " >out.jsonl 2>err.txt </dev/null";
@@ -196,6 +200,59 @@ TEST_F(ReplayTool, ACommandLineItCannotUseIsRefusedWithTwo)
     const Outcome help = replay({"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_FALSE(help.events.empty());
+    const Outcome version = replay({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.events, std::vector<std::string>{"tictactoe-replay " TTT_VERSION});
+    EXPECT_EQ(version.errors, "");
+}
+
+TEST_F(ReplayTool, ARootThatIsMissingIsMadeWithItsDesktop)
+{
+    const Outcome run = replay({"--root", "new/drive-e", "--keys", kComputerWins});
+    EXPECT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(fs::exists(dir / "new" / "drive-e" / "TicTacToe.txt"));
+    EXPECT_TRUE(fs::exists(dir / "new" / "drive-e" / "Desktop" / "TicTacToe.txt"));
+
+    // A root that is a file is no folder to run in.
+    std::ofstream(dir / "a-file") << "x";
+    const Outcome refused = replay({"--root", "a-file", "--keys", kComputerWins});
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_TRUE(refused.events.empty());
+    EXPECT_NE(refused.errors.find("a-file: Not a directory"), std::string::npos) << refused.errors;
+}
+
+// Without --root the program's files go to a temporary folder, named on standard
+// error, and never to the user's own desktop or the current folder; a run that wrote
+// nothing leaves no folder behind.
+TEST_F(ReplayTool, WithoutARootTheFilesGoToATemporaryFolderNamedOnStandardError)
+{
+    fs::create_directories(dir / "home" / "Desktop");
+    fs::create_directories(dir / "tmp");
+    const std::vector<std::string> environment = {"HOME=" + (dir / "home").string(), "XDG_CONFIG_HOME=",
+                                                  "TMPDIR=" + (dir / "tmp").string()};
+
+    const Outcome run = replay({"--keys", kComputerWins}, environment);
+    EXPECT_EQ(run.code, 0) << run.errors;
+    const std::string said = "tictactoe-replay: no --root given: the program's files are in ";
+    ASSERT_EQ(run.errors.rfind(said, 0), 0u) << run.errors;
+    ASSERT_EQ(run.errors.back(), '\n');
+    const fs::path root = run.errors.substr(said.size(), run.errors.size() - said.size() - 1);
+    EXPECT_EQ(root.parent_path(), dir / "tmp");
+    EXPECT_TRUE(fs::exists(root / "TicTacToe.txt")) << root;
+    EXPECT_TRUE(fs::exists(root / "Desktop" / "TicTacToe.txt")) << root;
+    EXPECT_TRUE(fs::is_empty(dir / "home" / "Desktop"));
+    EXPECT_FALSE(fs::exists(dir / "TicTacToe.txt"));
+    fs::remove_all(root);
+
+    for (const std::vector<std::string>& nothing_written :
+         {std::vector<std::string>{"--no-display", "--keys", "x"}, {"--keys", "@2000 x"}}) {
+        SCOPED_TRACE(nothing_written.back());
+        const Outcome early = replay(nothing_written, environment);
+        EXPECT_NE(early.code, 0);
+        EXPECT_EQ(early.errors.find(said), std::string::npos) << early.errors;
+        EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+    }
 }
 
 }  // namespace

@@ -125,36 +125,46 @@ TEST(WholeRun, AKeyAlreadyWaitingEndsTheCreditsBeforeTheFirstFrame)
 }
 
 // Where the credits file can or cannot go, seen from outside: the exit code, standard
-// error, and what is left on disk.
+// error, and what is left on disk. --root makes a drive folder that is missing, with
+// its desktop.
 TEST(WholeRun, TheCreditsFileDecidesHowTheRunEnds)
 {
+    enum class Root { full, no_desktop, missing, credits_name_taken };
     struct Case {
         const char* name;
-        bool drive_folder, desktop_folder;
+        Root root;
         int code;
-        const char* errors;
+        bool credits_written, copy_written, desktop_there;
+        const char* errors;  // with @ROOT@ for the drive folder's real path
     };
     const Case cases[] = {
-        {"everything there", true, true, 0, ""},
-        {"no desktop folder", true, false, 0, ""},
-        {"no drive folder", false, false, 2,
-         "TicTacToe: cannot write e:\\TicTacToe.txt: No such file or directory\n"},
+        {"everything there", Root::full, 0, true, true, true, ""},
+        {"no desktop folder", Root::no_desktop, 0, true, false, false, ""},
+        {"no drive folder", Root::missing, 0, true, true, true, ""},
+        {"a folder where the credits file goes", Root::credits_name_taken, 2, false, false, true,
+         "TicTacToe: cannot write e:\\TicTacToe.txt (@ROOT@/TicTacToe.txt): Is a directory\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path folder = screens_test::test_folder();
-        if (c.drive_folder)
-            fs::create_directories(folder / "root");
-        if (c.desktop_folder)
-            fs::create_directories(folder / "root" / "Desktop");
+        const fs::path root = folder / "root";
+        if (c.root != Root::missing)
+            fs::create_directories(root);
+        if (c.root == Root::full || c.root == Root::credits_name_taken)
+            fs::create_directories(root / "Desktop");
+        if (c.root == Root::credits_name_taken)
+            fs::create_directories(root / "TicTacToe.txt");
         const ReplayRun run = screens_test::replay(folder, {"--root", "root", "--keys", match_then("q")});
         EXPECT_EQ(run.code, c.code);
-        EXPECT_EQ(run.errors, c.errors);
+        std::string errors = c.errors;
+        if (const auto at = errors.find("@ROOT@"); at != std::string::npos)
+            errors.replace(at, 6, root.string());
+        EXPECT_EQ(run.errors, errors);
         ASSERT_FALSE(run.events.empty());
         EXPECT_EQ(run.events.back().line, "{\"t\":30000,\"event\":\"exit\",\"code\":" + std::to_string(c.code) + "}");
-        EXPECT_EQ(fs::exists(folder / "root" / "TicTacToe.txt"), c.drive_folder);
-        EXPECT_EQ(fs::exists(folder / "root" / "Desktop" / "TicTacToe.txt"), c.desktop_folder);
-        EXPECT_EQ(fs::exists(folder / "root" / "Desktop"), c.desktop_folder);
+        EXPECT_EQ(fs::is_regular_file(root / "TicTacToe.txt"), c.credits_written);
+        EXPECT_EQ(fs::exists(root / "Desktop" / "TicTacToe.txt"), c.copy_written);
+        EXPECT_EQ(fs::exists(root / "Desktop"), c.desktop_there);
     }
 }
 

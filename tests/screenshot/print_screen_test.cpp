@@ -1,5 +1,6 @@
-// Print Screen in the real game, in a real X server: the picture lands in the pictures
-// folder, holds exactly what the window shows, and the game never sees the key.
+// The screenshot keys, Print Screen and Ctrl+F5, in the real game, in a real X server:
+// the picture lands in the pictures folder, holds exactly what the window shows, and
+// the game never sees the key.
 
 #include <algorithm>
 #include <chrono>
@@ -17,7 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PrintScreen : public GameTest {};
+// The key as xdotool names it.
+class PrintScreen : public GameTest, public testing::WithParamInterface<const char*> {};
 
 // The game's home has no user-dirs.dirs, so its pictures go to the folder it was
 // started in (where the pictures folder itself is looked up is tested on its own).
@@ -44,7 +46,7 @@ std::vector<fs::path> wait_for_pictures(const fs::path& folder, std::size_t coun
     return found;
 }
 
-TEST_F(PrintScreen, SavesTheExactScreenAndTheGameNeverSeesTheKey)
+TEST_P(PrintScreen, SavesTheExactScreenAndTheGameNeverSeesTheKey)
 {
     ASSERT_TRUE(reach_board());
     MatchPlayer player(game());
@@ -53,7 +55,7 @@ TEST_F(PrintScreen, SavesTheExactScreenAndTheGameNeverSeesTheKey)
     ASSERT_TRUE(before);
     ASSERT_TRUE(pictures_in(game().drive_e()).empty());
 
-    game().keys({"Print"});
+    game().keys({GetParam()});
     const auto saved = wait_for_pictures(game().drive_e(), 1);
     ASSERT_EQ(saved.size(), 1u) << game().errors();
     EXPECT_TRUE(std::regex_match(saved[0].filename().string(),
@@ -70,10 +72,10 @@ TEST_F(PrintScreen, SavesTheExactScreenAndTheGameNeverSeesTheKey)
     std::this_thread::sleep_for(500ms);
     const auto after = game().screen();
     ASSERT_TRUE(after);
-    EXPECT_EQ(after->differences(*picture, kWholeScreen), "") << "the game took Print Screen as a key";
+    EXPECT_EQ(after->differences(*picture, kWholeScreen), "") << "the game took " << GetParam() << " as a key";
 
     // Another picture of the same screen gets a name of its own and leaves the first.
-    game().keys({"Print"});
+    game().keys({GetParam()});
     const auto both = wait_for_pictures(game().drive_e(), 2);
     ASSERT_EQ(both.size(), 2u) << game().errors();
     EXPECT_TRUE(platform::read_png(both[0]).pixels == picture->pixels);
@@ -85,6 +87,11 @@ TEST_F(PrintScreen, SavesTheExactScreenAndTheGameNeverSeesTheKey)
         return !s.differences(*picture, Area{312, 288, 343, 303}).empty();
     }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, PrintScreen, testing::Values("Print", "ctrl+F5"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "Print" ? "PrintScreen" : "CtrlF5";
+                         });
 
 }  // namespace
 }  // namespace e2e

@@ -154,4 +154,35 @@ TEST_F(ScreenshotTest, AFolderThatCannotBeWrittenGivesNoPicture) {
     EXPECT_TRUE(platform::sdl::save_screenshot(*frame).empty());
 }
 
+// Print Screen, whatever is held with it, and Ctrl+F5 take a picture; the rest are
+// keys for the game.
+TEST(ScreenshotKey, IsPrintScreenOrCtrlF5) {
+    struct Case {
+        const char* name;
+        SDL_Scancode code;
+        Uint16 mod;
+        bool screenshot;
+    };
+    const Case cases[] = {
+        {"Print Screen", SDL_SCANCODE_PRINTSCREEN, KMOD_NONE, true},
+        {"Alt+Print Screen", SDL_SCANCODE_PRINTSCREEN, KMOD_LALT, true},
+        {"Shift+Print Screen", SDL_SCANCODE_PRINTSCREEN, KMOD_LSHIFT, true},
+        {"left Ctrl+F5", SDL_SCANCODE_F5, KMOD_LCTRL, true},
+        {"right Ctrl+F5", SDL_SCANCODE_F5, KMOD_RCTRL, true},
+        {"Ctrl+F5 with Num Lock on", SDL_SCANCODE_F5, KMOD_LCTRL | KMOD_NUM, true},
+        {"F5", SDL_SCANCODE_F5, KMOD_NONE, false},
+        {"F5 with Num Lock on", SDL_SCANCODE_F5, KMOD_NUM, false},
+        {"Alt+F5", SDL_SCANCODE_F5, KMOD_LALT, false},
+        {"Shift+F5", SDL_SCANCODE_F5, KMOD_LSHIFT, false},
+        {"Ctrl+F6", SDL_SCANCODE_F6, KMOD_LCTRL, false},
+        {"Ctrl+5", SDL_SCANCODE_5, KMOD_LCTRL, false},
+    };
+    for (const Case& c : cases) {
+        SDL_Keysym key{};
+        key.scancode = c.code;
+        key.mod = c.mod;
+        EXPECT_EQ(platform::sdl::is_screenshot_key(key), c.screenshot) << c.name;
+    }
+}
+
 }  // namespace

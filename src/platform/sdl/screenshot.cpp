@@ -28,7 +28,9 @@ bool reserve(const fs::path& path, int& error) {
 
 }  // namespace
 
-bool is_screenshot_key(const SDL_Keysym& key) { return key.scancode == SDL_SCANCODE_PRINTSCREEN; }
+bool is_screenshot_key(const SDL_Keysym& key) {
+    return key.scancode == SDL_SCANCODE_PRINTSCREEN || (key.scancode == SDL_SCANCODE_F5 && (key.mod & KMOD_CTRL) != 0);
+}
 
 fs::path pictures_folder() {
     std::error_code error;

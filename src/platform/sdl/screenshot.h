@@ -9,10 +9,12 @@
 
 namespace platform::sdl {
 
-// Print Screen, with or without modifiers: the host takes it for itself.
+// Print Screen, with or without modifiers, and Ctrl+F5 (the key DOS emulators save the
+// screen with, for desktops that keep Print Screen for their own tool): the host takes
+// them for itself.
 bool is_screenshot_key(const SDL_Keysym& key);
 
-// Print Screen: the picture the game drew, as a 640x480 PNG through the 16-colour
+// The screenshot key: the picture the game drew, as a 640x480 PNG through the 16-colour
 // palette, pixel for pixel. Returns the file written, or an empty path when it could
 // not be saved (the reason is reported on standard error).
 std::filesystem::path save_screenshot(const Framebuffer& frame);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace replay {
+
+// The folder that stands for drive E: in a replay, with the desktop folder inside it
+// (Desktop). A replay never writes outside it, so the user's own desktop stays as it
+// is.
+class DriveRoot {
+public:
+    // The folder --root names, made with its Desktop when it is missing (an existing
+    // one is taken as it is, so a test can leave the desktop out); or, without one, a
+    // new temporary folder. Throws std::filesystem::filesystem_error when it cannot be
+    // made.
+    explicit DriveRoot(const std::optional<std::filesystem::path>& asked);
+    ~DriveRoot();
+    DriveRoot(const DriveRoot&) = delete;
+    DriveRoot& operator=(const DriveRoot&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path desktop() const { return path_ / "Desktop"; }
+
+    // A temporary folder that the program wrote into, which is kept for the user to
+    // look at; nothing when --root was given or the run wrote nothing (the destructor
+    // then removes the temporary folder).
+    std::optional<std::filesystem::path> kept_temporary() const;
+
+private:
+    std::filesystem::path path_;
+    bool temporary_ = false;
+};
+
+}  // namespace replay

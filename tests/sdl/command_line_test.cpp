@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/command_line.h"
+
+namespace platform::sdl {
+namespace {
+
+struct LineCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool help, version;
+    const char* error;  // the message's start, or nullptr when the line is good
+};
+
+void PrintTo(const LineCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ParseCommandLine : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ParseCommandLine, AsksForWhatItSaysOrIsRefusedInOneLine)
+{
+    const LineCase& c = GetParam();
+    if (c.error == nullptr) {
+        const CommandLine line = parse_command_line(c.arguments);
+        EXPECT_EQ(line.help, c.help);
+        EXPECT_EQ(line.version, c.version);
+        return;
+    }
+    try {
+        parse_command_line(c.arguments);
+        ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument& wrong) {
+        const std::string message = wrong.what();
+        EXPECT_EQ(message.rfind(c.error, 0), 0u) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+}
+
+const LineCase kLineCases[] = {
+    {"Nothing", {}, false, false, nullptr},
+    {"Help", {"--help"}, true, false, nullptr},
+    {"ShortHelp", {"-h"}, true, false, nullptr},
+    {"Version", {"--version"}, false, true, nullptr},
+    {"Both", {"--version", "--help"}, true, true, nullptr},
+    {"UnknownOption", {"--frobnicate"}, false, false, "unknown option '--frobnicate'"},
+    {"UnknownAfterAGoodOne", {"--help", "--frobnicate"}, false, false, "unknown option '--frobnicate'"},
+    {"UnknownWithValue", {"--frobnicate=1"}, false, false, "unknown option '--frobnicate'"},
+    {"UnknownShort", {"-x"}, false, false, "unknown option '-x'"},
+    {"NoAbbreviation", {"--vers"}, false, false, "unknown option '--vers'"},
+    {"ValueForAFlag", {"--version=2"}, false, false, "--version takes no value"},
+    {"Argument", {"game.txt"}, false, false, "unexpected argument 'game.txt'"},
+    {"LoneDash", {"-"}, false, false, "unexpected argument '-'"},
+    {"EndOfOptions", {"--"}, false, false, "unexpected argument '--'"},
+    {"Empty", {""}, false, false, "unexpected argument ''"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, ParseCommandLine, testing::ValuesIn(kLineCases),
+                         [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+TEST(Usage, ListsEveryOptionTheParserTakes)
+{
+    const std::string text = usage();
+    EXPECT_EQ(text.rfind("Usage: tictactoe [OPTION]...\n", 0), 0u) << text;
+    for (const char* option : {"-h, --help", "--version"}) {
+        EXPECT_NE(text.find(std::string("\n  ") + option + " "), std::string::npos) << option << " is not listed";
+    }
+    for (const char* key : {"Print Screen", "Ctrl+F5", "Alt+Enter"}) {
+        EXPECT_NE(text.find(key), std::string::npos) << key;
+    }
+}
+
+}  // namespace
+}  // namespace platform::sdl
