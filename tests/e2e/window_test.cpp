@@ -64,5 +64,27 @@ TEST_F(FramedWindow, OpensAtTheLargestMultipleThatFitsWithItsFrame)
     expect_title_at(640, 480, 1);
 }
 
+// With no window manager at all, full screen is nobody's to grant: the window covers the
+// display itself, and the picture stays whole, in the middle and a whole multiple, there
+// and back.
+class BareWindow : public Window {
+protected:
+    bool with_window_manager() const override { return false; }
+};
+
+TEST_F(BareWindow, AltEnterWithoutAWindowManagerKeepsThePictureWholeAndCentred)
+{
+    expect_title_at(1280, 960, 2);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        game().keys({"alt+Return"});
+        expect_title_at(1600, 1200, 2);
+        game().keys({"alt+Return"});
+        expect_title_at(1280, 960, 2);
+    }
+    game().keys({"space"});
+    EXPECT_TRUE(wait_for_picture("the board screen", *board_screen({}), kWholeScreen, {kGridArea, kTurnArea}));
+}
+
 }  // namespace
 }  // namespace e2e

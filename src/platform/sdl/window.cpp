@@ -134,7 +134,12 @@ bool Window::take_surface()
     if (surface == nullptr) {
         return false;
     }
-    if (surface == surface_ && surface->w == surface_w_ && surface->h == surface_h_) {
+    // The picture goes in the middle of what the window really shows: SDL's surface can
+    // be larger than the window when SDL believes in a full screen that was not granted.
+    const int view_w = visible_.w > 0 ? std::min(surface->w, visible_.w) : surface->w;
+    const int view_h = visible_.h > 0 ? std::min(surface->h, visible_.h) : surface->h;
+    if (surface == surface_ && surface->w == surface_w_ && surface->h == surface_h_ && view_w == view_w_ &&
+        view_h == view_h_) {
         return true;
     }
     // A new size (or a first one): where the screen goes, which screen pixel each
@@ -142,7 +147,9 @@ bool Window::take_surface()
     surface_ = surface;
     surface_w_ = surface->w;
     surface_h_ = surface->h;
-    place_ = screen_rect(surface->w, surface->h);
+    view_w_ = view_w;
+    view_h_ = view_h;
+    place_ = screen_rect(view_w, view_h);
     source_column_.resize(static_cast<std::size_t>(place_.w));
     for (int x = 0; x < place_.w; ++x) {
         source_column_[static_cast<std::size_t>(x)] = x * kWidth / place_.w;
@@ -267,6 +274,9 @@ void Window::show(const Framebuffer& frame)
 
 void Window::redraw()
 {
+    if (const auto real = x11_window_size(window_.get())) {
+        visible_ = *real;
+    }
     if (!take_surface()) {
         return;
     }
@@ -298,9 +308,34 @@ void Window::note_update(int result)
 
 void Window::toggle_fullscreen()
 {
-    const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-        report_sdl_failure(full ? "cannot leave full screen" : "cannot go full screen");
+    SDL_Window* const window = window_.get();
+    if (covering_) {
+        covering_ = false;
+        SDL_SetWindowSize(window, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window, windowed_.x, windowed_.y);
+    } else if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        if (SDL_SetWindowFullscreen(window, 0) != 0) {
+            report_sdl_failure("cannot leave full screen");
+        }
+    } else if (has_window_manager(window)) {
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            report_sdl_failure("cannot go full screen");
+        }
+    } else {
+        // Full screen is the window manager's to grant. With none, SDL would take the
+        // request as granted while the window stayed as it was; but then nothing stands
+        // between the window and the display, so it can cover it by itself.
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(display, &bounds) == 0) {
+            SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+            SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
+            covering_ = true;
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+        } else {
+            report_sdl_failure("cannot go full screen");
+        }
     }
     redraw();
 }

@@ -11,6 +11,7 @@
 #include "platform/framebuffer.h"
 #include "platform/host.h"
 #include "platform/sdl/scaling.h"
+#include "platform/sdl/x11_window.h"
 
 namespace platform::sdl {
 
@@ -41,6 +42,8 @@ public:
     void show(const Framebuffer& frame);  // sends what changed since the last showing
     void redraw();                        // after the window was exposed or resized
     void forget_upload() { whole_ = true; }  // the next showing sends everything
+    // Full screen through the window manager; without one, the window itself is made to
+    // cover the display, and put back as it was.
     void toggle_fullscreen();
     Micros refresh_interval() const;      // one refresh of the display it is on
 
@@ -65,7 +68,12 @@ private:
     SDL_Surface* surface_ = nullptr;  // the window's, valid until it is resized
     int surface_w_ = 0;
     int surface_h_ = 0;
+    WindowSize visible_;               // the window's real size, as last asked (0x0: SDL's)
+    int view_w_ = 0;                   // the part of the surface the window shows
+    int view_h_ = 0;
     Rect place_;                       // where the screen goes in it
+    bool covering_ = false;            // made to cover the display, for want of a window manager
+    SDL_Rect windowed_{};              // where the window was before that
     int scale_ = 0;                    // its whole multiple, 0 when shrunk to fit
     std::vector<int> source_column_;   // the screen column each column of place_ shows
     std::vector<int> source_row_;      // the screen row each row of place_ shows
