@@ -225,6 +225,35 @@ TEST_F(FontFolderTest, TheInitgraphFolderComesFirstAndAFontIsReadOnce) {
     EXPECT_EQ(k.result(), grFontNotFound);
 }
 
+// A font that cannot be used is told once, whichever way it fails and however often a
+// screen asks for it: the file, and that the 8x8 font stands in. Nothing else changes.
+TEST_F(FontFolderTest, AFontThatCannotBeUsedIsToldOnceOnItsOwnLine) {
+    std::vector<std::string> lines;
+    k.on_font_unusable = [&](const std::string& line) { lines.push_back(line); };
+    k.set_font_fallback_directories({folder / "nowhere"});
+    write("timesr.jhf", "this is not a font\n");
+    for (int time = 0; time < 3; ++time) {
+        k.set_text_style(TRIPLEX_SCR_FONT, HORIZ_DIR, 4);  // missing
+        k.set_text_style(COMPLEX_FONT, HORIZ_DIR, 2);      // there, but no font
+        EXPECT_EQ(k.font(), DEFAULT_FONT);
+    }
+    const std::string instead = "; its texts use the 8x8 font instead";
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "tictactoe: font 7: scriptc.jhf (TSCR.CHR) is in none of " + folder.string() + ", " +
+                             (folder / "nowhere").string() + instead,
+                         "tictactoe: font 8: " + (folder / "timesr.jhf").string() +
+                             " (LCOM.CHR) is not a Hershey font file that can be read" + instead,
+                     }));
+
+    // The replay tool's missing fonts say so in their own words; a font number that is
+    // not a font is no file and gets no line.
+    k.set_stroked_fonts_missing(true);
+    k.set_text_style(GOTHIC_FONT, HORIZ_DIR, 4);
+    k.set_text_style(11, HORIZ_DIR, 4);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "tictactoe: font 4: gothiceng.jhf (GOTH.CHR) is taken as missing" + instead);
+}
+
 TEST(StrokedFontParse, ReadsRecordsThatGoOnOverSeveralLines) {
     const std::string one_line = "   33  9MWRFRT RRYQZR[SZRY\n";
     const std::string split = "   33  9MWRFRT RRYQ\nZR[SZRY\n";

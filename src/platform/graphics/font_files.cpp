@@ -55,7 +55,7 @@ LoadedFont load_stroked_font(const std::vector<std::filesystem::path>& folders, 
         if (error || !std::filesystem::exists(status)) {
             continue;
         }
-        LoadedFont loaded{FontLoad::invalid, nullptr};
+        LoadedFont loaded{FontLoad::invalid, nullptr, path};
         if (!std::filesystem::is_regular_file(status) || std::filesystem::file_size(path, error) > kLargestFontFile ||
             error) {
             return loaded;

@@ -26,6 +26,7 @@ enum class FontLoad { loaded, missing, invalid };
 struct LoadedFont {
     FontLoad status = FontLoad::missing;
     std::unique_ptr<StrokedFont> font;
+    std::filesystem::path file;  // the file found, when one was
 };
 
 // Reads the first file called `name` in the folders, in order: missing when no folder

@@ -87,6 +87,11 @@ public:
 
     std::function<void(const TextDrawn&)> on_text;   // set by the replay tool
 
+    // Told once for each stroked font that cannot be used, the first time a text style
+    // asks for it, in one line: which file, and that the 8x8 font stands in. Unset, the
+    // line goes to standard error.
+    std::function<void(const std::string&)> on_font_unusable;
+
     // The text style in effect (after any fall-back).
     int font() const { return font_; }
     int text_direction() const { return direction_; }
@@ -107,6 +112,7 @@ private:
     std::uint8_t shown_colour() const;
 
     const StrokedFont* stroked_font(int font);         // loads on first use; null on failure
+    void report_unusable(int font, const std::string& why);
     std::vector<std::filesystem::path> font_search_path() const;
     void draw_bitmap_text(int x, int y, std::string_view text, std::uint8_t colour);
     void draw_stroked_text(int x, int y, std::string_view text, const StrokedFont& font,
@@ -127,6 +133,7 @@ private:
     bool stroked_fonts_missing_ = false;
     std::string last_font_file_;
     std::array<std::unique_ptr<StrokedFont>, kFontCount> fonts_;
+    std::array<bool, kFontCount> reported_unusable_{};
 };
 
 }  // namespace platform

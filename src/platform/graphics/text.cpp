@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iostream>
 #include <string>
 
 #include "platform/graphics.h"
@@ -57,23 +58,51 @@ const StrokedFont* GraphicsKernel::stroked_font(int font) {
     }
     const StrokedFontFile& file = stroked_font_file(font);
     last_font_file_ = std::string(file.classic_name);
+    const std::string names = std::string(file.hershey_name) + " (" + std::string(file.classic_name) + ")";
     if (stroked_fonts_missing_) {
         fail(grFontNotFound);
+        report_unusable(font, names + " is taken as missing");
         return nullptr;
     }
-    LoadedFont loaded = load_stroked_font(font_search_path(), file.hershey_name);
+    const auto folders = font_search_path();
+    LoadedFont loaded = load_stroked_font(folders, file.hershey_name);
     switch (loaded.status) {
     case FontLoad::loaded:
         slot = std::move(loaded.font);
         return slot.get();
-    case FontLoad::missing:
+    case FontLoad::missing: {
         fail(grFontNotFound);
+        std::string where;
+        for (const auto& folder : folders) {
+            where += (where.empty() ? "" : ", ") + folder.string();
+        }
+        report_unusable(font, names + " is in none of " + where);
         return nullptr;
+    }
     case FontLoad::invalid:
         fail(grInvalidFont);
+        report_unusable(font, loaded.file.string() + " (" + std::string(file.classic_name) +
+                                  ") is not a Hershey font file that can be read");
         return nullptr;
     }
     return nullptr;
+}
+
+// The texts still come, in the 8x8 font at size 1, as they did on a PC whose font
+// files were missing; the line says why the screen looks plainer than it should.
+void GraphicsKernel::report_unusable(int font, const std::string& why) {
+    auto& reported = reported_unusable_[static_cast<std::size_t>(font)];
+    if (reported) {
+        return;
+    }
+    reported = true;
+    const std::string line =
+        "tictactoe: font " + std::to_string(font) + ": " + why + "; its texts use the 8x8 font instead";
+    if (on_font_unusable) {
+        on_font_unusable(line);
+    } else {
+        std::cerr << line << '\n';
+    }
 }
 
 // The folder given to initgraph comes first ("" is the current folder).
