@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ const std::string kBin = TTT_BINDIR;
 const std::string kData = TTT_DATADIR;
 const std::string kLauncher = kData + "/applications/tictactoe.desktop";
 const std::string kManPage = std::string(TTT_MANDIR) + "/man6/tictactoe.6";
+const std::string kReplayManPage = std::string(TTT_MANDIR) + "/man6/tictactoe-replay.6";
 const std::string kFontDir = kData + "/tictactoe/fonts";
 
 std::string icon_png(const std::string& size) {
@@ -84,9 +86,11 @@ std::map<std::string, std::string> desktop_entry(const fs::path& path) {
 TEST(Install, EveryFileIsInPlace) {
     std::vector<std::string> files = {
         kBin + "/tictactoe",
+        kBin + "/tictactoe-replay",
         kLauncher,
         kData + "/icons/hicolor/scalable/apps/tictactoe.svg",
         kManPage,
+        kReplayManPage,
     };
     for (const auto& size : split(TTT_ICON_SIZES)) files.push_back(icon_png(size));
     for (const auto& font : split(TTT_FONT_FILES)) files.push_back(kFontDir + "/" + font);
@@ -104,8 +108,28 @@ TEST(Install, EveryFileIsInPlace) {
         const fs::path beside = staged(kBin).parent_path() / "share" / "tictactoe" / "fonts" / font;
         EXPECT_TRUE(fs::is_regular_file(beside)) << beside << ": the game would not find it";
     }
-    const auto perms = fs::status(staged(kBin + "/tictactoe")).permissions();
-    EXPECT_NE(perms & fs::perms::others_exec, fs::perms::none) << "the game is not executable";
+    for (const char* program : {"tictactoe", "tictactoe-replay"}) {
+        const auto perms = fs::status(staged(kBin + "/" + program)).permissions();
+        EXPECT_NE(perms & fs::perms::others_exec, fs::perms::none) << program << " is not executable";
+    }
+}
+
+// The installed programs run from where they were put: they answer --version, and
+// the replay plays a whole match into the folder it is given.
+TEST(Install, TheInstalledProgramsRun) {
+    for (const char* program : {"tictactoe", "tictactoe-replay"}) {
+        const Output version = run(quoted(staged(kBin + "/" + program)) + " --version");
+        EXPECT_EQ(version.status, 0) << version.output;
+        EXPECT_EQ(version.output, std::string(program) + " " TTT_VERSION "\n");
+    }
+    const fs::path root = fs::path(TTT_STAGE).parent_path() / "replay-root";
+    fs::remove_all(root);
+    const Output match = run("TICTACTOE_FONT_DIR= " + quoted(staged(kBin + "/tictactoe-replay")) + " --root " +
+                             quoted(root) + " --keys '@2000 x @8000 1 1 @12000 0 0 @30000 k @31000 q' >/dev/null");
+    EXPECT_EQ(match.status, 0) << match.output;
+    EXPECT_EQ(match.output, "") << "the installed replay lacks something";
+    EXPECT_TRUE(fs::is_regular_file(root / "TicTacToe.txt"));
+    EXPECT_TRUE(fs::is_regular_file(root / "Desktop" / "TicTacToe.txt"));
 }
 
 TEST(Install, LauncherValidatesAndNamesWhatIsInstalled) {
@@ -162,8 +186,20 @@ TEST(Install, IconsHaveTheSizeOfTheirFolder) {
     EXPECT_NE(svg.find("</svg>"), std::string::npos);
 }
 
-TEST(Install, ManualPageRendersWithoutWarnings) {
-    const fs::path page = staged(kManPage);
+struct ManualPage {
+    const char* name;
+    std::string installed;
+    std::vector<const char*> sections;
+    std::vector<const char*> mentions;
+};
+
+void PrintTo(const ManualPage& page, std::ostream* out) { *out << page.name; }
+
+class ManualPages : public testing::TestWithParam<ManualPage> {};
+
+TEST_P(ManualPages, RenderWithoutWarnings) {
+    const ManualPage& c = GetParam();
+    const fs::path page = staged(c.installed);
     ASSERT_TRUE(fs::is_regular_file(page));
 
     // -ww turns on every warning groff has; -z formats without output.
@@ -173,18 +209,37 @@ TEST(Install, ManualPageRendersWithoutWarnings) {
 
     const Output shown = run("LC_ALL=C.UTF-8 MANWIDTH=80 groff -man -Tutf8 -P-cbou " + quoted(page));
     ASSERT_EQ(shown.status, 0) << shown.output;
-    for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "KEYS", "FILES", "EXIT STATUS"}) {
+    for (const char* section : c.sections) {
         EXPECT_NE(shown.output.find(std::string("\n") + section + "\n"), std::string::npos)
             << "no " << section << " section";
     }
-    for (const char* mention : {"TicTacToe.txt", "Print Screen", "130", "143"}) {
+    for (const char* mention : c.mentions) {
         EXPECT_NE(shown.output.find(mention), std::string::npos) << "the page never mentions " << mention;
     }
-
-    // The page was configured for this prefix: it names the font folder that was installed.
     const std::string source = read_all(page);
-    EXPECT_EQ(source.find('@'), std::string::npos) << "an unconfigured @VARIABLE@ is left";
-    EXPECT_NE(source.find(kFontDir), std::string::npos);
+    std::smatch left;
+    EXPECT_FALSE(std::regex_search(source, left, std::regex("@[A-Z_]+@"))) << "unconfigured: " << left.str();
+    EXPECT_NE(source.find(TTT_VERSION), std::string::npos) << "the page names another version";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ManualPages,
+    testing::Values(ManualPage{"Game",
+                               kManPage,
+                               {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "FILES", "EXIT STATUS"},
+                               {"TicTacToe.txt", "Print Screen", "Ctrl+F5", "--help", "--version", "130", "143",
+                                "tictactoe-replay(6)"}},
+                    ManualPage{"Replay",
+                               kReplayManPage,
+                               {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEY SCRIPTS", "OUTPUT", "FILES",
+                                "EXIT STATUS", "EXAMPLES", "SEE ALSO"},
+                               {"--keys", "--root", "--shots", "--version", "TicTacToe.txt", "tictactoe(6)"}}),
+    [](const testing::TestParamInfo<ManualPage>& info) { return std::string(info.param.name); });
+
+// The game's page was configured for this prefix: it names the font folder that was
+// installed.
+TEST(Install, TheGamesManualPageNamesTheInstalledFontFolder) {
+    EXPECT_NE(read_all(staged(kManPage)).find(kFontDir), std::string::npos);
 }
 
 }  // namespace
