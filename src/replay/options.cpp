@@ -30,7 +30,7 @@ const char* const kUsage =
     "  --version             the version\n"
     "\n"
     "Exit code: the program's; 3 when it waited for a key and none was left to come;\n"
-    "2 when the command line or a snapshot failed.\n";
+    "2 when the command line, a folder or a snapshot failed. See tictactoe-replay(6).\n";
 
 namespace {
 
