@@ -20,6 +20,13 @@ struct KeyStroke {
     std::uint8_t scan = 0;
 };
 
+// A key and the moment it is typed, on the clock of the run (milliseconds from the
+// start, as a key script writes them, in microseconds).
+struct ScriptedKey {
+    KeyStroke key;
+    Micros at = 0;
+};
+
 // Where a host hands the keys it receives: the platform's keyboard buffer.
 class KeySink {
 public:

@@ -4,6 +4,9 @@
 #include <charconv>
 #include <limits>
 #include <stdexcept>
+#include <utility>
+
+#include "platform/keyboard/key_file.h"
 
 namespace replay {
 
@@ -16,9 +19,16 @@ const char* const kUsage =
     "                        enter esc space tab backspace up down left right home end\n"
     "                        pgup pgdn ins del f1..f12, #N for the raw code N; @MS types\n"
     "                        the keys after it MS milliseconds after the start\n"
+    "  --keys-file FILE      the keys from FILE, a key script over many lines (what\n"
+    "                        tictactoe --record writes); lines starting with \"# \" are\n"
+    "                        comments, \"# start-time SECONDS\" gives the start time\n"
     "  --start-time SECONDS  the calendar at the start (default 1000000000)\n"
     "  --shots DIR           DIR/NNN.png at each key read, DIR/final.png at the end\n"
     "  --shot-at MS[,MS...]  with --shots: DIR/at-MS.png at the first wait at or after MS\n"
+    "  --animate FILE.gif    the screens as an animated GIF, each shown as long as it\n"
+    "                        was, looping\n"
+    "  --animate-from MS     with --animate: from MS milliseconds after the start\n"
+    "  --animate-to MS       with --animate: up to MS (else to the end of the run)\n"
     "  --root DIR            the folder for drive E:; DIR/Desktop is the desktop folder\n"
     "                        (both made when DIR is missing). Without --root, a new\n"
     "                        temporary folder, named on standard error when the\n"
@@ -42,6 +52,14 @@ std::int64_t whole_number(const std::string& text, const std::string& option)
     if (text.empty() || error != std::errc() || last != end || value < 0)
         throw std::invalid_argument(option + " wants a whole number, not \"" + text + "\"");
     return value;
+}
+
+std::int64_t milliseconds(const std::string& text, const std::string& option)
+{
+    const std::int64_t ms = whole_number(text, option);
+    if (ms > std::numeric_limits<std::int64_t>::max() / 1000)
+        throw std::invalid_argument(option + ": " + text + " is too far off");
+    return ms;
 }
 
 std::vector<std::int64_t> moments(const std::string& list)
@@ -89,7 +107,11 @@ Options parse_options(const std::vector<std::string>& arguments)
                 throw std::invalid_argument(name + " takes no value");
         };
 
-        if (name == "--keys") {
+        if (name == "--keys-file") {
+            if (options.keys_file)
+                throw std::invalid_argument("--keys-file is given twice");
+            options.keys_file = take_value();
+        } else if (name == "--keys") {
             if (keys_given)
                 throw std::invalid_argument("--keys is given twice");
             keys_given = true;
@@ -100,10 +122,17 @@ Options parse_options(const std::vector<std::string>& arguments)
             }
         } else if (name == "--start-time") {
             options.start_time = whole_number(take_value(), name);
+            options.start_time_given = true;
         } else if (name == "--shots") {
             options.shots = take_value();
         } else if (name == "--shot-at") {
             options.shot_at_ms = moments(take_value());
+        } else if (name == "--animate") {
+            options.animation = take_value();
+        } else if (name == "--animate-from") {
+            options.animate_from_ms = milliseconds(take_value(), name);
+        } else if (name == "--animate-to") {
+            options.animate_to_ms = milliseconds(take_value(), name);
         } else if (name == "--root") {
             options.root = take_value();
         } else if (name == "--no-display") {
@@ -124,7 +153,23 @@ Options parse_options(const std::vector<std::string>& arguments)
     }
     if (!options.shot_at_ms.empty() && !options.shots)
         throw std::invalid_argument("--shot-at needs --shots");
+    if (keys_given && options.keys_file)
+        throw std::invalid_argument("--keys and --keys-file do not go together");
+    if (!options.animation && (options.animate_from_ms != 0 || options.animate_to_ms))
+        throw std::invalid_argument("--animate-from and --animate-to need --animate");
+    if (options.animate_to_ms && *options.animate_to_ms <= options.animate_from_ms)
+        throw std::invalid_argument("--animate-to must come after --animate-from");
     return options;
+}
+
+void load_keys_file(Options& options)
+{
+    if (!options.keys_file)
+        return;
+    platform::KeyFile file = platform::read_key_file(*options.keys_file);
+    options.keys = std::move(file.keys);
+    if (file.start_time && !options.start_time_given)
+        options.start_time = *file.start_time;
 }
 
 }  // namespace replay

@@ -6,17 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/key_script.h"
+#include "platform/keyboard/key_script.h"
 
 namespace replay {
 
 // What the command line asks of one replay.
 struct Options {
     std::vector<platform::ScriptedKey> keys;
+    std::optional<std::filesystem::path> keys_file;     // read by load_keys_file()
     std::int64_t start_time = 1'000'000'000;            // seconds since 1970
+    bool start_time_given = false;
     std::optional<std::filesystem::path> shots;         // folder for the PNG snapshots
     std::vector<std::int64_t> shot_at_ms;               // sorted
     std::optional<std::filesystem::path> root;          // stands for drive E:; unset: a temporary one
+    std::optional<std::filesystem::path> animation;     // an animated GIF of the screens
+    std::int64_t animate_from_ms = 0;
+    std::optional<std::int64_t> animate_to_ms;
     bool no_display = false;
     bool no_fonts = false;
     bool help = false;
@@ -26,6 +31,10 @@ struct Options {
 // Reads the arguments after the program name. Throws std::invalid_argument with a
 // message for the user when they make no sense.
 Options parse_options(const std::vector<std::string>& arguments);
+
+// Reads the keys, and the start time unless --start-time gave one, from --keys-file.
+// Throws std::runtime_error or std::invalid_argument naming the file.
+void load_keys_file(Options& options);
 
 extern const char* const kUsage;
 

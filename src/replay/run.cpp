@@ -80,6 +80,11 @@ int run(int argc, char* argv[], void (*program)())
         std::cout << "tictactoe-replay " << kTicTacToeVersion << "\n";
         return 0;
     }
+    try {
+        replay::load_keys_file(options);
+    } catch (const std::exception& error) {
+        return complain(error.what());
+    }
     if (options.shots) {
         std::error_code error;
         std::filesystem::create_directories(*options.shots, error);

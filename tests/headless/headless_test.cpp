@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "machine_test.h"
+#include "platform/keyboard/key_file.h"
+#include "platform/keyboard/key_script.h"
 #include "platform/keyboard/keyboard_buffer.h"
-#include "platform/headless/key_script.h"
 #include "platform/images/png_file.h"
 #include "platform/headless/text_screen.h"
 #include "platform/program.h"
@@ -48,6 +51,7 @@ TEST(KeyScript, TokensAreCharactersNamesRawCodesAndMoments)
         {"home end pgup pgdn ins del", {{0, 71, 0}, {0, 79, 0}, {0, 73, 0}, {0, 81, 0}, {0, 82, 0}, {0, 83, 0}}},
         {"f1 f9 f10 F11 f12", {{0, 59, 0}, {0, 67, 0}, {0, 68, 0}, {0, 133, 0}, {0, 134, 0}}},
         {"#0 #13 #255", {{0, 0, 0}, {13, 0, 0}, {255, 0, 0}}},
+        {"#0:16 #0:0 #0:255", {{0, 16, 0}, {0, 0, 0}, {0, 255, 0}}},
         {"a @1500 b c @1500 d @2000", {{'a', 0, 0}, {'b', 0, 1500}, {'c', 0, 1500}, {'d', 0, 1500}}},
     };
     for (const Case& c : cases) {
@@ -58,7 +62,8 @@ TEST(KeyScript, TokensAreCharactersNamesRawCodesAndMoments)
 
 TEST(KeyScript, WhatItCannotReadIsRefusedByName)
 {
-    for (const char* bad : {"enterr", "f13", "#256", "#-1", "#x", "@x", "@-5", "@1x", "ab", "@200 a @100 b"}) {
+    for (const char* bad : {"enterr", "f13", "#256", "#-1", "#x", "@x", "@-5", "@1x", "ab", "@200 a @100 b", "#0:",
+                            "#0:256", "#0:x", "#1:5"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(parse_key_script(bad), std::invalid_argument);
     }
@@ -67,6 +72,119 @@ TEST(KeyScript, WhatItCannotReadIsRefusedByName)
     } catch (const std::invalid_argument& error) {
         EXPECT_NE(std::string(error.what()).find("bogus"), std::string::npos);
     }
+}
+
+// What the program reads of a key: the character, or 0 and the scan code.
+std::vector<int> codes_read(platform::KeyStroke key)
+{
+    if (key.ascii != 0)
+        return {key.ascii};
+    return {0, key.scan};
+}
+
+TEST(KeyScript, EveryKeyWrittenAsATokenReadsBackAsTheSameCodes)
+{
+    for (int code = 0; code < 256; ++code) {
+        for (const platform::KeyStroke key : {platform::KeyStroke{static_cast<std::uint8_t>(code), 0x2A},
+                                              platform::KeyStroke{0, static_cast<std::uint8_t>(code)}}) {
+            const std::string token = platform::key_token(key);
+            SCOPED_TRACE(token);
+            EXPECT_EQ(token.find_first_of(" \t\n"), std::string::npos);
+            const auto read = parse_key_script(token);
+            ASSERT_EQ(read.size(), 1u);
+            EXPECT_EQ(codes_read(read[0].key), codes_read(key));
+        }
+    }
+    struct Case {
+        platform::KeyStroke key;
+        const char* token;
+    };
+    const Case cases[] = {
+        {{'x', 0}, "x"},     {{13, 0x1C}, "enter"}, {{13, 0}, "enter"}, {{32, 0}, "space"}, {{0, 72}, "up"},
+        {{0, 134}, "f12"},   {{'#', 0}, "#35"},     {{'@', 0}, "#64"},  {{1, 0}, "#1"},     {{127, 0}, "#127"},
+        {{200, 0}, "#200"},  {{0, 16}, "#0:16"},    {{0, 0}, "#0:0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::key_token(c.key), c.token);
+}
+
+TEST(KeyFile, CommentsAreSkippedAndTheStartTimeIsRead)
+{
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> start_time;
+        std::vector<Key> keys;
+    };
+    const Case cases[] = {
+        {"", std::nullopt, {}},
+        {"# start-time 1766563200\n@1500 space\n@1600 1\n", 1766563200, {{32, 0x39, 1500}, {'1', 0, 1600}}},
+        {"#\n#  start-time   7 \r\n", 7, {}},
+        {"# a comment: @1 x\n# start-timed 5\nx\n", std::nullopt, {{'x', 0, 0}}},
+        {"#13 #35\n  # x\n", std::nullopt, {{13, 0, 0}, {35, 0, 0}, {'#', 0, 0}, {'x', 0, 0}}},
+        {"@100 a\n@200 b\r\n# start-time 3\n", 3, {{'a', 0, 100}, {'b', 0, 200}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            const platform::KeyFile file = platform::parse_key_file(c.text);
+            EXPECT_EQ(file.start_time, c.start_time);
+            std::vector<Key> keys;
+            for (const auto& k : file.keys)
+                keys.push_back({k.key.ascii, k.key.scan, k.at / 1000});
+            EXPECT_EQ(keys, c.keys);
+        } catch (const std::invalid_argument& error) {
+            ADD_FAILURE() << error.what();
+        }
+    }
+}
+
+TEST(KeyFile, AFileItCannotReadIsRefusedWithTheLine)
+{
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"x\n@100 bogus\n", "line 2: unknown key: bogus"},
+        {"@200 a\n@100 b\n", "in order of time"},
+        {"# start-time soon\n", "line 1: the start time"},
+        {"# start-time -5\n", "line 1: the start time"},
+        {"x\n#start-time 9\n", "line 2: not a key code"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            platform::parse_key_file(c.text);
+            ADD_FAILURE() << "read";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
+        }
+    }
+    const auto missing = std::filesystem::path(::testing::TempDir()) / "no-such.keys";
+    try {
+        platform::read_key_file(missing);
+        ADD_FAILURE() << "read";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("no-such.keys"), std::string::npos) << error.what();
+    }
+}
+
+TEST(KeyFile, WhatTheWriterWritesIsReadBackAndIsOnDiskAtOnce)
+{
+    const auto path = std::filesystem::path(::testing::TempDir()) / "written.keys";
+    platform::KeyFileWriter writer(path, 1766563200);
+    const std::vector<platform::ScriptedKey> keys = {
+        {{32, 0}, 1'500'000}, {{'#', 0}, 1'500'000}, {{0, 16}, 2'000'000}, {{200, 0}, 2'001'000}};
+    for (const auto& key : keys) {
+        writer.write(key);
+        // Flushed at each key: another reader sees it before the writer is done.
+        const platform::KeyFile seen = platform::read_key_file(path);
+        EXPECT_EQ(seen.start_time, 1766563200);
+        ASSERT_EQ(seen.keys.size(), static_cast<std::size_t>(&key - keys.data() + 1));
+        EXPECT_EQ(seen.keys.back().at, key.at);
+        EXPECT_EQ(codes_read(seen.keys.back().key), codes_read(key.key));
+    }
+    EXPECT_THROW(platform::KeyFileWriter(path / "not-a-folder" / "x.keys", 0), std::runtime_error);
 }
 
 TEST(TextScreen, LinesBreakWrapAndScrollLikeATerminal)

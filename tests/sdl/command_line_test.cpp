@@ -63,11 +63,42 @@ const LineCase kLineCases[] = {
 INSTANTIATE_TEST_SUITE_P(Lines, ParseCommandLine, testing::ValuesIn(kLineCases),
                          [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
+TEST(ParseCommandLine, TakesTheFileOfARecordingOrOfAPlayback)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* record;    // nullptr: none
+        const char* playback;  // nullptr: none
+        const char* error;     // the message's start, or nullptr when the line is good
+    };
+    const Case cases[] = {
+        {{"--record", "run.keys"}, "run.keys", nullptr, nullptr},
+        {{"--record=my run.keys"}, "my run.keys", nullptr, nullptr},
+        {{"--playback", "--odd.keys"}, nullptr, "--odd.keys", nullptr},
+        {{"--record", "a", "--record", "b"}, "b", nullptr, nullptr},
+        {{"--record"}, nullptr, nullptr, "--record wants a FILE"},
+        {{"--playback="}, nullptr, nullptr, "--playback wants a FILE"},
+        {{"--record", "a", "--playback", "b"}, nullptr, nullptr, "--record and --playback do not go together"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        try {
+            const CommandLine line = parse_command_line(c.arguments);
+            EXPECT_EQ(c.error, nullptr) << "accepted";
+            EXPECT_EQ(line.record.value_or("(none)"), c.record ? c.record : "(none)");
+            EXPECT_EQ(line.playback.value_or("(none)"), c.playback ? c.playback : "(none)");
+        } catch (const std::invalid_argument& wrong) {
+            ASSERT_NE(c.error, nullptr) << wrong.what();
+            EXPECT_EQ(std::string(wrong.what()).rfind(c.error, 0), 0u) << wrong.what();
+        }
+    }
+}
+
 TEST(Usage, ListsEveryOptionTheParserTakes)
 {
     const std::string text = usage();
     EXPECT_EQ(text.rfind("Usage: tictactoe [OPTION]...\n", 0), 0u) << text;
-    for (const char* option : {"-h, --help", "--version"}) {
+    for (const char* option : {"-h, --help", "--version", "--record FILE", "--playback FILE"}) {
         EXPECT_NE(text.find(std::string("\n  ") + option + " "), std::string::npos) << option << " is not listed";
     }
     for (const char* key : {"Print Screen", "Ctrl+F5", "Alt+Enter"}) {

@@ -2,8 +2,8 @@
 
 #include "platform/dos/stdio.h"
 #include "platform/graphics.h"
-#include "platform/headless/key_script.h"
 #include "platform/images/png_file.h"
+#include "platform/keyboard/key_script.h"
 
 namespace test_support {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/headless/key_script.h"
+#include "platform/keyboard/key_script.h"
 #include "platform/headless/text_screen.h"
 #include "platform/host.h"
 

@@ -28,7 +28,10 @@ constexpr Micros kClockStep = 10'000;
 }  // namespace
 
 Machine::Machine(Host& host)
-    : host_(host), kernel_(std::make_unique<GraphicsKernel>()), trace_(WaitTrace::from_environment())
+    : host_(host),
+      kernel_(std::make_unique<GraphicsKernel>()),
+      keys_(std::make_unique<KeySource>(host, keyboard_)),
+      trace_(WaitTrace::from_environment())
 {
     if (running_machine != nullptr)
         throw std::logic_error("a machine is already running");
@@ -134,13 +137,8 @@ void Machine::delay(unsigned milliseconds)
     // wait (as the display's scan-out was for the original), not time added to it.
     const Micros deadline = pacer_.begin(host_.now(), milliseconds);
     wait_point(WaitKind::delay, milliseconds);
-    // A host may return early (an event came in); the delay is over only at its deadline.
-    Micros now;
-    do {
-        host_.wait(deadline, Wake::at_deadline, keyboard_);
-        now = host_.now();
-    } while (now < deadline);
-    pacer_.end(deadline, now);
+    keys_->delay(deadline, milliseconds);
+    pacer_.end(deadline, host_.now());
 }
 
 int Machine::read_key(bool echo_it)
@@ -149,13 +147,13 @@ int Machine::read_key(bool echo_it)
     int code;
     if (mode_ == ScreenMode::text) {
         // Keys typed earlier are in the buffer; otherwise the text screen gives one.
-        host_.wait(host_.now(), Wake::on_key, keyboard_);
+        keys_->poll();
         if (keyboard_.empty())
-            keyboard_.push(host_.read_text_key());
+            keyboard_.push(keys_->text_key());
         code = keyboard_.take_code();
     } else {
         while (keyboard_.empty())
-            host_.wait(kForever, Wake::on_key, keyboard_);
+            keys_->await_key();
         code = keyboard_.take_code();
     }
     if (echo_it)
@@ -166,7 +164,7 @@ int Machine::read_key(bool echo_it)
 bool Machine::key_waiting()
 {
     wait_point(WaitKind::key_poll);
-    host_.wait(host_.now(), Wake::on_key, keyboard_);
+    keys_->poll();
     return !keyboard_.empty();
 }
 
@@ -175,10 +173,8 @@ void Machine::await_clock_change()
     wait_point(WaitKind::clock_change);
     if (!last_time_)
         return;
-    while (host_.calendar_seconds() == *last_time_) {
-        const Micros now = host_.now();
-        host_.wait((now / kClockStep + 1) * kClockStep, Wake::at_deadline, keyboard_);
-    }
+    while (keys_->calendar_seconds() == *last_time_)
+        keys_->clock_step(kClockStep);
 }
 
 // ---- console output ------------------------------------------------------------------
@@ -271,7 +267,7 @@ int Machine::random()
 
 long Machine::calendar_time()
 {
-    const std::int64_t now = host_.calendar_seconds();
+    const std::int64_t now = keys_->calendar_seconds();
     last_time_ = now;
     return static_cast<long>(now);
 }

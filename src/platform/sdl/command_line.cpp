@@ -25,6 +25,10 @@ constexpr Option kOptions[] = {
      [](CommandLine& line, const std::string&) { line.help = true; }},
     {"--version", "", "", "print the version and end",
      [](CommandLine& line, const std::string&) { line.version = true; }},
+    {"--record", "", "FILE", "keep every key of the run, with its moment, in FILE",
+     [](CommandLine& line, const std::string& file) { line.record = file; }},
+    {"--playback", "", "FILE", "play the run kept in FILE, at its pace; Esc ends it",
+     [](CommandLine& line, const std::string& file) { line.playback = file; }},
 };
 
 const Option* find_option(std::string_view name)
@@ -48,8 +52,11 @@ const char* const kKeys =
     "Ctrl+F5 saves the screen as a PNG picture; Alt+Enter switches between the\n"
     "window and full screen.\n"
     "\n"
+    "A recording plays again headless with tictactoe-replay --keys-file FILE.\n"
+    "\n"
     "Exit code: 0 after a completed run, 1 without graphics, 2 when the credits file\n"
-    "could not be written or the command line was wrong. See tictactoe(6).\n";
+    "could not be written or the command line was wrong, 3 when a playback came to\n"
+    "the end of its recording. See tictactoe(6).\n";
 
 }  // namespace
 
@@ -76,8 +83,12 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
                 throw std::invalid_argument(std::string(option->name) + " wants a " + std::string(option->value));
             value = arguments[++n];
         }
+        if (!option->value.empty() && value->empty())
+            throw std::invalid_argument(std::string(option->name) + " wants a " + std::string(option->value));
         option->apply(line, value.value_or(""));
     }
+    if (line.record && line.playback)
+        throw std::invalid_argument("--record and --playback do not go together");
     return line;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,8 @@ namespace platform::sdl {
 struct CommandLine {
     bool help = false;     // print the usage and end
     bool version = false;  // print the version and end
+    std::optional<std::filesystem::path> record;    // keep the run's keys in this file
+    std::optional<std::filesystem::path> playback;  // play the run kept in this file
 };
 
 // Reads the arguments after the program name: "--name", "--name VALUE" or

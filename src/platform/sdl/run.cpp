@@ -1,10 +1,15 @@
+#include <chrono>
 #include <exception>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/dos/paths.h"
+#include "platform/keyboard/key_file.h"
+#include "platform/machine/key_timeline.h"
 #include "platform/machine/machine.h"
 #include "platform/program.h"
 #include "platform/sdl/command_line.h"
@@ -18,6 +23,13 @@ namespace platform {
 namespace {
 
 constexpr int kUsageExit = 2;
+constexpr std::int64_t kDefaultStartTime = 1'000'000'000;  // the replay tool's
+
+std::int64_t seconds_since_1970()
+{
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
 
 }  // namespace
 
@@ -43,6 +55,20 @@ int run(int argc, char* argv[], void (*program)())
         return 0;
     }
 
+    // --record opens its file and --playback reads its own before the window opens.
+    std::optional<KeyFile> recording;
+    std::unique_ptr<KeyFileWriter> record;
+    const std::int64_t start_time = seconds_since_1970();
+    try {
+        if (line.playback)
+            recording = read_key_file(*line.playback);
+        if (line.record)
+            record = std::make_unique<KeyFileWriter>(*line.record, start_time);
+    } catch (const std::exception& error) {
+        std::cerr << "tictactoe: " << error.what() << "\n";
+        return kUsageExit;
+    }
+
     try {
         // E: is where the game was started, c:\windows\desktop the user's desktop.
         dos::drives() = {start_folder(), desktop_folder()};
@@ -51,7 +77,20 @@ int run(int argc, char* argv[], void (*program)())
         {
             sdl::SdlHost host(signals);
             Machine machine(host);
+            const KeyPlayback* playback = nullptr;
+            if (record) {
+                machine.set_key_source(std::make_unique<KeyRecorder>(
+                    host, machine.keyboard(), start_time, [&record](const ScriptedKey& key) { record->write(key); }));
+            } else if (recording) {
+                auto player = std::make_unique<KeyPlayback>(host, machine.keyboard(),
+                                                            recording->start_time.value_or(kDefaultStartTime),
+                                                            std::move(recording->keys));
+                playback = player.get();
+                machine.set_key_source(std::move(player));
+            }
             code = machine.run(program);
+            if (playback && playback->ran_out())
+                std::cerr << "tictactoe: the recording ends here, at " << playback->moment() / 1000 << " ms\n";
         }
         // A signal that came after the last wait (while the credits file was being
         // written, which is never left half done) still says the run was interrupted.

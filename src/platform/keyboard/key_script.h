@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -7,18 +8,19 @@
 
 namespace platform {
 
-// A key and the moment (on the virtual clock) it is typed.
-struct ScriptedKey {
-    KeyStroke key;
-    Micros at = 0;
-};
-
 // Reads a key script: tokens apart by blanks. A token is one character (that
 // character's code), a key name (enter, esc, space, tab, backspace, up, down, left,
 // right, home, end, pgup, pgdn, ins, del, f1..f12; any case), #N for the raw code N
-// (0-255), or @MS: the keys after it are typed MS milliseconds after the start.
+// (0-255), #0:N for an extended key with scan code N (0-255), or @MS: the keys after
+// it are typed MS milliseconds after the start.
 // Throws std::invalid_argument naming the token it cannot read, or a moment earlier
 // than one before it.
 std::vector<ScriptedKey> parse_key_script(std::string_view script);
+
+// The token that stands for a key in a script: its name where it has one, the
+// character itself where it is printable, else #N or #0:N. What the program reads
+// (the character code, or 0 and the scan code) is all that counts: parsing the token
+// gives a key that reads the same.
+std::string key_token(KeyStroke key);
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/headless/key_script.h"
+#include "platform/keyboard/key_script.h"
 
 #include <cctype>
 #include <limits>
@@ -25,6 +25,23 @@ std::optional<long long> whole_number(std::string_view digits)
 
 }  // namespace
 
+std::string key_token(KeyStroke key)
+{
+    for (const pc::NamedKey& entry : pc::kNamedKeys) {
+        const bool same = key.ascii == 0 ? entry.key.ascii == 0 && entry.key.scan == key.scan
+                                         : entry.key.ascii == key.ascii;
+        if (same)
+            return std::string(entry.name);
+    }
+    // A single character reads as itself, but a lone # or @ would also do so, and
+    // they are kept apart from the tokens they start for whoever reads the file.
+    if (key.ascii > ' ' && key.ascii < 127 && key.ascii != '#' && key.ascii != '@')
+        return std::string(1, static_cast<char>(key.ascii));
+    if (key.ascii != 0)
+        return "#" + std::to_string(key.ascii);
+    return "#0:" + std::to_string(key.scan);
+}
+
 std::vector<ScriptedKey> parse_key_script(std::string_view script)
 {
     std::vector<ScriptedKey> keys;
@@ -50,6 +67,11 @@ std::vector<ScriptedKey> parse_key_script(std::string_view script)
             if (*ms * 1000 < at)
                 throw std::invalid_argument("keys must come in order of time: " + std::string(token));
             at = *ms * 1000;
+        } else if (token.rfind("#0:", 0) == 0) {
+            const auto scan = whole_number(token.substr(3));
+            if (!scan || *scan > 255)
+                throw std::invalid_argument("not a scan code from 0 to 255: " + std::string(token));
+            keys.push_back({{0, static_cast<std::uint8_t>(*scan)}, at});
         } else if (token[0] == '#') {
             const auto code = whole_number(token.substr(1));
             if (!code || *code > 255)

@@ -1,0 +1,38 @@
+#include "platform/machine/key_source.h"
+
+namespace platform {
+
+void KeySource::delay(Micros deadline, unsigned /*milliseconds*/)
+{
+    // A host may return early (an event came in); the delay is over only at its deadline.
+    do
+        host_.wait(deadline, Wake::at_deadline, buffer_);
+    while (host_.now() < deadline);
+}
+
+void KeySource::poll()
+{
+    host_.wait(host_.now(), Wake::on_key, buffer_);
+}
+
+void KeySource::await_key()
+{
+    host_.wait(kForever, Wake::on_key, buffer_);
+}
+
+KeyStroke KeySource::text_key()
+{
+    return host_.read_text_key();
+}
+
+void KeySource::clock_step(Micros step)
+{
+    host_.wait((host_.now() / step + 1) * step, Wake::at_deadline, buffer_);
+}
+
+std::int64_t KeySource::calendar_seconds()
+{
+    return host_.calendar_seconds();
+}
+
+}  // namespace platform

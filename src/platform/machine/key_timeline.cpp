@@ -1,0 +1,180 @@
+#include "platform/machine/key_timeline.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/program.h"
+
+namespace platform {
+
+namespace {
+
+constexpr Micros kMillisecond = 1000;
+constexpr std::uint8_t kEsc = 27;
+
+}  // namespace
+
+KeyTimeline::KeyTimeline(Host& host, KeyboardBuffer& buffer, std::int64_t start_time)
+    : KeySource(host, buffer), origin_(host.now()), start_time_(start_time)
+{
+}
+
+std::int64_t KeyTimeline::calendar_seconds()
+{
+    return start_time_ + moment_ / 1'000'000;
+}
+
+// ---- recording -------------------------------------------------------------------------
+
+KeyRecorder::KeyRecorder(Host& host, KeyboardBuffer& buffer, std::int64_t start_time, Keep keep)
+    : KeyTimeline(host, buffer, start_time), keep_(std::move(keep))
+{
+}
+
+void KeyRecorder::Stamp::push(KeyStroke key)
+{
+    // Keys that come in one wait come together: the first one's moment is theirs too.
+    if (!at)
+        at = recorder_.arrival();
+    recorder_.buffer_.push(key);
+    recorder_.keep_({key, *at});
+}
+
+// A key that ends a blocking read comes at its moment on the host's clock, but never
+// at or before the wait point before it: the replay would hand it over there.
+Micros KeyRecorder::arrival() const
+{
+    return std::max(moment_ + kMillisecond, elapsed() / kMillisecond * kMillisecond);
+}
+
+void KeyRecorder::delay(Micros deadline, unsigned milliseconds)
+{
+    const Micros end = moment_ + static_cast<Micros>(milliseconds) * kMillisecond;
+    stamp_.at = end;
+    do
+        host_.wait(deadline, Wake::at_deadline, stamp_);
+    while (host_.now() < deadline);
+    moment_ = end;
+}
+
+void KeyRecorder::poll()
+{
+    stamp_.at = moment_;
+    host_.wait(host_.now(), Wake::on_key, stamp_);
+}
+
+void KeyRecorder::await_key()
+{
+    stamp_.at.reset();
+    host_.wait(kForever, Wake::on_key, stamp_);
+    if (stamp_.at)
+        moment_ = *stamp_.at;
+}
+
+KeyStroke KeyRecorder::text_key()
+{
+    const KeyStroke key = host_.read_text_key();
+    moment_ = arrival();
+    keep_({key, moment_});
+    return key;
+}
+
+void KeyRecorder::clock_step(Micros step)
+{
+    const Micros end = next_step(step);
+    stamp_.at = end;
+    host_.wait((host_.now() / step + 1) * step, Wake::at_deadline, stamp_);
+    moment_ = end;
+}
+
+// ---- playback --------------------------------------------------------------------------
+
+KeyPlayback::KeyPlayback(Host& host, KeyboardBuffer& buffer, std::int64_t start_time, std::vector<ScriptedKey> keys)
+    : KeyTimeline(host, buffer, start_time), keys_(keys.begin(), keys.end())
+{
+}
+
+void KeyPlayback::Watch::push(KeyStroke key)
+{
+    if (key.ascii == kEsc)
+        stop = true;
+}
+
+void KeyPlayback::hand_over()
+{
+    while (!keys_.empty() && keys_.front().at <= moment_) {
+        buffer_.push(keys_.front().key);
+        keys_.pop_front();
+    }
+}
+
+void KeyPlayback::stop_if_asked() const
+{
+    if (watch_.stop)
+        throw ProgramExit{0};
+}
+
+void KeyPlayback::over()
+{
+    ran_out_ = true;
+    throw ProgramExit{kRecordingOverExit};
+}
+
+// Waits on the host until its clock reads `host_deadline`, watching for Esc.
+void KeyPlayback::wait_until(Micros host_deadline)
+{
+    do {
+        host_.wait(host_deadline, Wake::on_key, watch_);
+        stop_if_asked();
+    } while (host_.now() < host_deadline);
+}
+
+void KeyPlayback::delay(Micros deadline, unsigned milliseconds)
+{
+    hand_over();
+    wait_until(deadline);
+    moment_ += static_cast<Micros>(milliseconds) * kMillisecond;
+    hand_over();
+}
+
+void KeyPlayback::poll()
+{
+    hand_over();
+    host_.wait(host_.now(), Wake::on_key, watch_);
+    stop_if_asked();
+    if (buffer_.empty() && keys_.empty())
+        over();
+}
+
+void KeyPlayback::await_key()
+{
+    hand_over();
+    if (!buffer_.empty())
+        return;
+    if (keys_.empty())
+        over();
+    const Micros next = keys_.front().at;
+    wait_until(on_host_clock(next));
+    moment_ = std::max(moment_, next);
+    hand_over();
+}
+
+KeyStroke KeyPlayback::text_key()
+{
+    if (keys_.empty())
+        over();
+    const ScriptedKey next = keys_.front();
+    keys_.pop_front();
+    moment_ = std::max(moment_, next.at);
+    return next.key;
+}
+
+void KeyPlayback::clock_step(Micros step)
+{
+    hand_over();
+    wait_until((host_.now() / step + 1) * step);
+    moment_ = next_step(step);
+    hand_over();
+}
+
+}  // namespace platform
