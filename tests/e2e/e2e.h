@@ -34,7 +34,7 @@ protected:
         if (with_window_manager()) {
             ASSERT_TRUE(x_->start_window_manager());
         }
-        game_ = std::make_unique<Game>(*x_);
+        game_ = std::make_unique<Game>(*x_, game_arguments());
         ASSERT_TRUE(game_->show());
     }
 
@@ -48,6 +48,8 @@ protected:
     // itself).
     virtual bool with_window_manager() const { return false; }
     virtual std::pair<int, int> screen_size() const { return {1280, 1024}; }
+    // The game's command line, after its name.
+    virtual std::vector<std::string> game_arguments() const { return {}; }
 
     Game& game() { return *game_; }
     const std::string& display() const { return x_->display(); }

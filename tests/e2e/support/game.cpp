@@ -15,8 +15,9 @@ std::map<std::string, std::optional<std::string>> sanitizer_environment()
     return {{"LSAN_OPTIONS", "suppressions=" TTT_LSAN_SUPPRESSIONS ":print_suppressions=0"}};
 }
 std::filesystem::path close_window_program() { return TTT_CLOSE_WINDOW_PROGRAM; }
+std::filesystem::path replay_program() { return TTT_REPLAY_PROGRAM; }
 
-Game::Game(XSession& x) : x_(x)
+Game::Game(XSession& x, const std::vector<std::string>& arguments) : x_(x)
 {
     drive_e_ = dir_.path() / "started-here";
     const auto home = dir_.path() / "home";
@@ -26,6 +27,7 @@ Game::Game(XSession& x) : x_(x)
 
     Launch launch;
     launch.argv = {game_program().string()};
+    launch.argv.insert(launch.argv.end(), arguments.begin(), arguments.end());
     launch.cwd = drive_e_;
     launch.stdout_file = dir_.path() / "stdout";
     launch.stderr_file = dir_.path() / "stderr";

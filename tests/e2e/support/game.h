@@ -15,10 +15,11 @@
 namespace e2e {
 
 // The real game, started in a folder of its own (drive E:) with a home of its own
-// (the desktop folder is ~/Desktop), on a private X server, its sound going to a file.
+// (the desktop folder is ~/Desktop), on a private X server, its sound going to a file;
+// with `arguments` on its command line.
 class Game {
 public:
-    explicit Game(XSession& x);
+    explicit Game(XSession& x, const std::vector<std::string>& arguments = {});
 
     const std::filesystem::path& drive_e() const { return drive_e_; }
     const std::filesystem::path& desktop() const { return desktop_; }
@@ -60,5 +61,6 @@ std::map<std::string, std::optional<std::string>> sanitizer_environment();
 // Where the build put the programs under test.
 std::filesystem::path game_program();
 std::filesystem::path close_window_program();
+std::filesystem::path replay_program();
 
 }  // namespace e2e
