@@ -7,6 +7,13 @@
 
 namespace replay {
 
+void ReplayHost::present(const platform::Framebuffer& frame, bool now)
+{
+    HeadlessHost::present(frame, now);
+    if (animator_)
+        animator_->presented(frame, this->now());
+}
+
 void ReplayHost::tone(unsigned hz)
 {
     HeadlessHost::tone(hz);

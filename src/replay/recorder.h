@@ -7,23 +7,28 @@
 
 #include "platform/machine/machine.h"
 #include "platform/headless/headless_host.h"
+#include "replay/animator.h"
 #include "replay/event_log.h"
 #include "replay/options.h"
 
 namespace replay {
 
-// A headless host whose speaker is heard in the event log.
+// A headless host whose speaker is heard in the event log, and whose screens go into
+// an animation when one is asked for.
 class ReplayHost : public platform::HeadlessHost {
 public:
     explicit ReplayHost(EventLog& log) : log_(log) {}
 
+    void present(const platform::Framebuffer& frame, bool now) override;
     void tone(unsigned hz) override;
     void silence() override;
 
     std::int64_t ms() { return now() / 1000; }
+    void animate(Animator* animator) { animator_ = animator; }
 
 private:
     EventLog& log_;
+    Animator* animator_ = nullptr;
 };
 
 // Watches the run at its wait points: logs the board when it has changed and the

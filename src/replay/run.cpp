@@ -3,6 +3,8 @@
 
 #include <exception>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -40,6 +42,17 @@ int replay_run(const replay::Options& options, void (*program)())
     host.keep_presented_frames(false);  // snapshots are taken from the kernel's own frame
 
     int code = 0;
+    std::unique_ptr<replay::Animator> animator;
+    if (options.animation) {
+        try {
+            animator = std::make_unique<replay::Animator>(
+                *options.animation, options.animate_from_ms * 1000,
+                options.animate_to_ms ? std::optional<platform::Micros>(*options.animate_to_ms * 1000) : std::nullopt);
+        } catch (const std::exception& error) {
+            return complain(error.what());
+        }
+        host.animate(animator.get());
+    }
     {
         platform::Machine machine(host);
         machine.kernel().set_stroked_fonts_missing(options.no_fonts);
@@ -50,6 +63,8 @@ int replay_run(const replay::Options& options, void (*program)())
                 std::cerr << "tictactoe-replay: the program waited for a key at " << host.ms()
                           << " ms and no key was left to come\n";
             recorder.finish();
+            if (animator)
+                animator->finish(host.now());
         } catch (const std::exception& error) {
             code = complain(error.what());
         }

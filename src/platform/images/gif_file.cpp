@@ -1,0 +1,274 @@
+#include "platform/images/gif_file.h"
+
+#include <fcntl.h>
+#include <gif_lib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr int kColours = 16;
+constexpr int kLongestDelay = 0xFFFF;  // in 1/100 s: the GIF field's largest value
+
+// Changes further apart than this go into pictures of their own: the rings round the
+// edge and the signature in the middle are two small pictures, not one big one.
+constexpr int kApart = 16;
+
+std::vector<GifAnimation::Rectangle> changed_areas(const Framebuffer& before, const Framebuffer& after)
+{
+    const auto changed = [&](int x, int y) { return before.at(x, y) != after.at(x, y); };
+    std::vector<GifAnimation::Rectangle> areas;
+    std::vector<bool> columns(Framebuffer::width);
+    int y = 0;
+    while (y < Framebuffer::height) {
+        // A band of rows with changes, none of its gaps kApart rows or more.
+        const auto row_changed = [&](int row) {
+            const auto* old_row = &before.pixels[static_cast<std::size_t>(row * Framebuffer::width)];
+            const auto* new_row = &after.pixels[static_cast<std::size_t>(row * Framebuffer::width)];
+            return !std::equal(old_row, old_row + Framebuffer::width, new_row);
+        };
+        if (!row_changed(y)) {
+            ++y;
+            continue;
+        }
+        const int top = y;
+        int bottom = y;
+        for (int row = y + 1; row < Framebuffer::height && row - bottom <= kApart; ++row)
+            if (row_changed(row))
+                bottom = row;
+        y = bottom + 1;
+
+        // Within it, runs of columns with changes, split the same way.
+        std::fill(columns.begin(), columns.end(), false);
+        for (int row = top; row <= bottom; ++row)
+            for (int x = 0; x < Framebuffer::width; ++x)
+                if (changed(x, row))
+                    columns[static_cast<std::size_t>(x)] = true;
+        int x = 0;
+        while (x < Framebuffer::width) {
+            if (!columns[static_cast<std::size_t>(x)]) {
+                ++x;
+                continue;
+            }
+            GifAnimation::Rectangle area;
+            area.left = x;
+            area.right = x;
+            for (int column = x + 1; column < Framebuffer::width && column - area.right <= kApart; ++column)
+                if (columns[static_cast<std::size_t>(column)])
+                    area.right = column;
+            x = area.right + 1;
+            for (int row = top; row <= bottom; ++row)
+                for (int column = area.left; column <= area.right; ++column)
+                    if (changed(column, row)) {
+                        area.top = std::min(area.top, row);
+                        area.bottom = std::max(area.bottom, row);
+                        break;
+                    }
+            areas.push_back(area);
+        }
+    }
+    return areas;
+}
+
+// Hundredths of a second, to the nearest.
+std::int64_t centiseconds(std::int64_t us)
+{
+    return (us + 5'000) / 10'000;
+}
+
+}  // namespace
+
+struct GifAnimation::File {
+    GifFileType* gif = nullptr;
+};
+
+GifAnimation::GifAnimation(const std::filesystem::path& file)
+    : file_(std::make_unique<File>()), path_(file)
+{
+    // Opened here rather than by giflib, which would make the file readable by its
+    // owner alone; the umask decides, as for any file the user makes.
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        throw std::runtime_error(file.string() + ": " + std::strerror(errno));
+    int error = 0;
+    file_->gif = EGifOpenFileHandle(descriptor, &error);  // closes the descriptor when done
+    if (file_->gif == nullptr) {
+        ::close(descriptor);
+        throw std::runtime_error(file.string() + ": " + GifErrorString(error));
+    }
+}
+
+GifAnimation::~GifAnimation()
+{
+    if (file_->gif != nullptr)
+        EGifCloseFile(file_->gif, nullptr);
+}
+
+void GifAnimation::add(const Framebuffer& frame, std::int64_t at_us)
+{
+    if (finished_)
+        throw std::logic_error("GifAnimation::add after finish");
+    if (pending_) {
+        if (pending_->pixels == frame.pixels)
+            return;
+        // A frame that is replaced at the moment it came is never seen.
+        if (at_us > pending_at_)
+            write_pending(at_us);
+    } else {
+        pending_ = std::make_unique<Framebuffer>();
+    }
+    pending_->pixels = frame.pixels;
+    pending_at_ = at_us;
+}
+
+void GifAnimation::write_pending(std::int64_t until_us)
+{
+    GifFileType* gif = file_->gif;
+    std::vector<Rectangle> areas;
+    bool changes_only = true;
+    if (!shown_) {
+        // The screen, the colour table, and the loop for ever (the NETSCAPE2.0 block).
+        std::array<GifColorType, kColours> colours{};
+        for (std::size_t n = 0; n < colours.size(); ++n)
+            colours[n] = {static_cast<GifByteType>(kPalette[n] >> 16), static_cast<GifByteType>(kPalette[n] >> 8),
+                          static_cast<GifByteType>(kPalette[n])};
+        ColorMapObject* map = GifMakeMapObject(kColours, colours.data());
+        if (map == nullptr)
+            throw std::runtime_error(path_.string() + ": out of memory");
+        EGifSetGifVersion(gif, true);
+        const int put = EGifPutScreenDesc(gif, Framebuffer::width, Framebuffer::height, 4, 0, map);
+        GifFreeMapObject(map);
+        static constexpr GifByteType kNetscape[] = "NETSCAPE2.0";
+        static constexpr GifByteType kLoopForEver[] = {1, 0, 0};
+        if (put == GIF_ERROR || EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+            EGifPutExtensionBlock(gif, 11, kNetscape) == GIF_ERROR ||
+            EGifPutExtensionBlock(gif, 3, kLoopForEver) == GIF_ERROR || EGifPutExtensionTrailer(gif) == GIF_ERROR)
+            throw std::runtime_error(path_.string() + ": " + GifErrorString(gif->Error));
+        shown_ = std::make_unique<Framebuffer>();
+        areas = {{0, 0, Framebuffer::width - 1, Framebuffer::height - 1}};
+        changes_only = false;
+    } else {
+        areas = changed_areas(*shown_, *pending_);
+    }
+    if (areas.empty())
+        areas = {{0, 0, 0, 0}};
+
+    // The pictures of one frame follow each other at once; the last one holds the delay,
+    // which runs to the frame's end rounded, so the rounding never adds up. A frame
+    // longer than a GIF delay holds is continued by pictures of one unchanged pixel.
+    std::int64_t delay = centiseconds(until_us) - written_cs_;
+    for (std::size_t n = 0; n + 1 < areas.size(); ++n)
+        write_image(areas[n], 0, changes_only);
+    Rectangle area = areas.back();
+    do {
+        const int this_delay = static_cast<int>(std::min<std::int64_t>(delay, kLongestDelay));
+        write_image(area, this_delay, changes_only);
+        written_cs_ += this_delay;
+        delay -= this_delay;
+        area = {0, 0, 0, 0};
+        changes_only = true;
+        shown_->pixels = pending_->pixels;
+    } while (delay > 0);
+}
+
+void GifAnimation::write_image(const Rectangle& area, int delay, bool changes_only)
+{
+    GifFileType* gif = file_->gif;
+    // The colours the picture needs. A picture of changes has, besides them, one index
+    // that stands for "as it was" (transparent); when they are few, it brings a small
+    // table of its own (the same colours) so its codes are shorter.
+    std::array<int, kColours> local{};  // palette colour -> index in the picture, -1 unused
+    local.fill(-1);
+    std::vector<int> colours;
+    for (int y = area.top; y <= area.bottom; ++y)
+        for (int x = area.left; x <= area.right; ++x) {
+            const int colour = pending_->at(x, y) & 0x0F;
+            if ((!changes_only || shown_->at(x, y) != pending_->at(x, y)) && local[colour] < 0) {
+                local[colour] = static_cast<int>(colours.size());
+                colours.push_back(colour);
+            }
+        }
+    const std::size_t needed = colours.size() + (changes_only ? 1 : 0);
+    int bits = 1;
+    while ((std::size_t{1} << bits) < needed)
+        ++bits;
+    int transparent = NO_TRANSPARENT_COLOR;
+    ColorMapObject* map = nullptr;
+    if (bits < 4) {
+        std::vector<GifColorType> table(std::size_t{1} << bits);
+        for (std::size_t n = 0; n < colours.size(); ++n) {
+            const auto rgb = kPalette[static_cast<std::size_t>(colours[n])];
+            table[n] = {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8),
+                        static_cast<GifByteType>(rgb)};
+        }
+        map = GifMakeMapObject(static_cast<int>(table.size()), table.data());
+        if (map == nullptr)
+            throw std::runtime_error(path_.string() + ": out of memory");
+        if (changes_only)
+            transparent = static_cast<int>(colours.size());
+    } else {
+        for (int n = 0; n < kColours; ++n)
+            local[static_cast<std::size_t>(n)] = n;
+        if (changes_only) {
+            const auto free = std::find(local.begin(), local.end(), -1);
+            (void)free;
+            // The global table: a colour no changed pixel has is "as it was".
+            std::array<bool, kColours> used{};
+            for (const int colour : colours)
+                used[static_cast<std::size_t>(colour)] = true;
+            const auto unused = std::find(used.begin(), used.end(), false);
+            if (unused != used.end())
+                transparent = static_cast<int>(unused - used.begin());
+        }
+    }
+    const std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> own_map(map, GifFreeMapObject);
+
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.UserInputFlag = false;
+    control.DelayTime = delay;
+    control.TransparentColor = transparent;
+    GifByteType extension[4];
+    const auto length = EGifGCBToExtension(&control, extension);
+    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_ERROR ||
+        EGifPutImageDesc(gif, area.left, area.top, area.width(), area.height(), false, map) == GIF_ERROR)
+        throw std::runtime_error(path_.string() + ": " + GifErrorString(gif->Error));
+    std::vector<GifPixelType> line(static_cast<std::size_t>(area.width()));
+    for (int y = area.top; y <= area.bottom; ++y) {
+        for (int x = area.left; x <= area.right; ++x) {
+            const int colour = pending_->at(x, y) & 0x0F;
+            const bool same = changes_only && shown_->at(x, y) == pending_->at(x, y);
+            line[static_cast<std::size_t>(x - area.left)] =
+                static_cast<GifPixelType>(same && transparent != NO_TRANSPARENT_COLOR ? transparent : local[colour]);
+        }
+        if (EGifPutLine(gif, line.data(), area.width()) == GIF_ERROR)
+            throw std::runtime_error(path_.string() + ": " + GifErrorString(gif->Error));
+    }
+}
+
+void GifAnimation::finish(std::int64_t end_us)
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    if (!pending_)
+        throw std::runtime_error(path_.string() + ": no frame to write");
+    write_pending(std::max(end_us, pending_at_));
+    GifFileType* gif = file_->gif;
+    file_->gif = nullptr;
+    int error = 0;
+    if (EGifCloseFile(gif, &error) == GIF_ERROR)
+        throw std::runtime_error(path_.string() + ": " + GifErrorString(error));
+}
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "platform/framebuffer.h"
+
+namespace platform {
+
+// An animated GIF of the screen, written as the frames come: the standard 16 colours
+// exactly (the file's one colour table), each frame shown from the moment it is given
+// until the next one, looping for ever. Only what changed is written, as the one
+// rectangle around it, with the pixels inside that did not change left transparent.
+// GIF counts in hundredths of a second; each frame's delay is rounded so that it ends
+// at its moment rounded, so the total is never more than 5 ms off however many frames
+// there are. Throws std::runtime_error with the file's name and the reason on failure.
+class GifAnimation {
+public:
+    explicit GifAnimation(const std::filesystem::path& file);
+    ~GifAnimation();
+    GifAnimation(const GifAnimation&) = delete;
+    GifAnimation& operator=(const GifAnimation&) = delete;
+
+    // `frame` is shown from `at_us` microseconds (from the animation's start, 0) on.
+    // Moments must not go back; a frame like the one before only lengthens it.
+    void add(const Framebuffer& frame, std::int64_t at_us);
+    // The last frame is shown until `end_us`; the file is complete.
+    void finish(std::int64_t end_us);
+
+    struct Rectangle {
+        int left = Framebuffer::width, top = Framebuffer::height, right = -1, bottom = -1;
+        bool empty() const { return right < left; }
+        int width() const { return right - left + 1; }
+        int height() const { return bottom - top + 1; }
+    };
+
+private:
+    struct File;
+    void write_pending(std::int64_t until_us);
+    void write_image(const Rectangle& area, int delay, bool changes_only);
+
+    std::unique_ptr<File> file_;
+    std::filesystem::path path_;
+    std::unique_ptr<Framebuffer> shown_;    // what the file shows after its last frame
+    std::unique_ptr<Framebuffer> pending_;  // given, its delay not yet known
+    std::int64_t pending_at_ = 0;
+    std::int64_t written_cs_ = 0;           // the delays written so far, in 1/100 s
+    bool finished_ = false;
+};
+
+}  // namespace platform
