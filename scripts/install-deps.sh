@@ -7,7 +7,7 @@ what=${1:-test}
 
 play_packages=(
     cmake g++ make pkg-config python3
-    libsdl2-dev libpng-dev librsvg2-bin
+    libsdl2-dev libpng-dev libgif-dev librsvg2-bin
     console-setup-linux hershey-fonts-data
 )
 web_packages=(
