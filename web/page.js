@@ -102,8 +102,9 @@ function startRun() {
     onFirstFrame(ms) {
       if (page.firstFrameMs === null) page.firstFrameMs = ms;
     },
-    onRunEnded(exitCode, creditsPath) {
+    onRunEnded(exitCode, creditsPath, recordingPath) {
       runEnded(run, exitCode, creditsPath);
+      offerRecording(run, recordingPath);
     },
     onAbort(what) {
       status.textContent = `The game stopped unexpectedly: ${what}`;
@@ -157,6 +158,38 @@ downloadButton.addEventListener('click', () => {
   const link = document.createElement('a');
   link.href = url;
   link.download = 'TicTacToe.txt';
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 10_000);
+});
+
+// The recording of the run's keys (what tictactoe --record writes), offered as a
+// download beside the credits file: tictactoe-replay --keys-file plays it again.
+let recording = null;
+const recordingButton = document.createElement('button');
+recordingButton.type = 'button';
+recordingButton.id = 'download-recording';
+recordingButton.textContent = 'Download the recording (run.keys)';
+recordingButton.hidden = true;
+playAgainButton.before(recordingButton, ' ');
+
+function offerRecording(run, recordingPath) {
+  if (page.lastRun !== run) return;
+  try {
+    recording = recordingPath ? run.FS.readFile(recordingPath) : null;
+  } catch {
+    recording = null;
+  }
+  recordingButton.hidden = !recording;
+}
+
+recordingButton.addEventListener('click', () => {
+  if (!recording) return;
+  const url = URL.createObjectURL(new Blob([recording], { type: 'text/plain' }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = 'run.keys';
   document.body.appendChild(link);
   link.click();
   link.remove();

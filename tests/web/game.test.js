@@ -148,6 +148,23 @@ test('a whole run: title, board, match, credits screen and the credits file', as
     assert.ok(text.endsWith('THANK YOU'), 'no line break after the last line');
     checkCreditsLines(text.split('\r\n'));
 
+    // And the recording of the run: its start time, then every key pressed, in order,
+    // each after its moment.
+    const [recorded] = await Promise.all([
+      page.waitForEvent('download'),
+      page.click('#download-recording'),
+    ]);
+    assert.equal(recorded.suggestedFilename(), 'run.keys');
+    const recording = (await readFile(await recorded.path())).toString('latin1');
+    assert.match(recording, /^# start-time \d+$/m);
+    const keyLines = recording.split('\n').filter((line) => line.startsWith('@'));
+    const moments = keyLines.map((line) => Number(line.slice(1).split(' ')[0]));
+    const tokens = keyLines.map((line) => line.split(' ')[1]);
+    assert.equal(tokens[0], 'space');
+    assert.deepEqual(tokens.slice(-2), ['enter', 'x']);
+    assert.ok(tokens.slice(1, -2).every((token) => /^[0-9]$/.test(token)), `the moves: ${tokens}`);
+    assert.ok(moments.every((ms, k) => k === 0 || ms >= moments[k - 1]), `in order of time: ${moments}`);
+
     // Its copy on the desktop, in the page's file system too, holds the same bytes.
     const copies = await page.evaluate(() => {
       const { FS } = window.ticTacToe.lastRun;

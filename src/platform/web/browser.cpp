@@ -18,8 +18,8 @@ EM_JS(void, js_clear_text, (), { Module['host'].clearText(); });
 EM_JS(void, js_write_text, (const char* text, std::size_t length), {
     Module['host'].writeText(String.fromCharCode.apply(null, HEAPU8.subarray(text, text + length)));
 });
-EM_JS(void, js_run_ended, (int exit_code, const char* credits_path), {
-    Module['host'].runEnded(exit_code, UTF8ToString(credits_path));
+EM_JS(void, js_run_ended, (int exit_code, const char* credits_path, const char* recording_path), {
+    Module['host'].runEnded(exit_code, UTF8ToString(credits_path), UTF8ToString(recording_path));
 });
 // clang-format on
 
@@ -38,6 +38,9 @@ void start_tone(unsigned hz) { js_start_tone(hz); }
 void stop_tone() { js_stop_tone(); }
 void clear_text() { js_clear_text(); }
 void write_text(std::string_view text) { js_write_text(text.data(), text.size()); }
-void run_ended(int exit_code, const char* credits_path) { js_run_ended(exit_code, credits_path); }
+void run_ended(int exit_code, const char* credits_path, const char* recording_path)
+{
+    js_run_ended(exit_code, credits_path, recording_path);
+}
 
 }  // namespace platform::browser

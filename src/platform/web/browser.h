@@ -35,7 +35,8 @@ void stop_tone();
 void clear_text();
 void write_text(std::string_view text);
 
-// Tells the page that the program has ended, and where the credits file was written.
-void run_ended(int exit_code, const char* credits_path);
+// Tells the page that the program has ended, where the credits file was written and
+// where the recording of the run's keys is (empty: there is none).
+void run_ended(int exit_code, const char* credits_path, const char* recording_path);
 
 }  // namespace platform::browser

@@ -1,8 +1,12 @@
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
 #include <system_error>
 
+#include "platform/machine/key_timeline.h"
 #include "platform/machine/machine.h"
 #include "platform/dos/paths.h"
+#include "platform/keyboard/key_file.h"
 #include "platform/program.h"
 #include "platform/web/browser.h"
 #include "platform/web/web_host.h"
@@ -18,23 +22,39 @@ dos::Drives page_drives()
     return {"/dos/e", "/dos/c/windows/desktop"};
 }
 
+// Every run in the page is recorded, for the page to offer once it is over.
+constexpr const char* kRecording = "/recording/run.keys";
+
 }  // namespace
 
 int run(int /*argc*/, char* /*argv*/[], void (*program)())
 {
     dos::drives() = page_drives();
-    for (const auto& folder : {dos::drives().drive_e, dos::drives().desktop}) {
+    for (const auto& folder : {dos::drives().drive_e, dos::drives().desktop,
+                               std::filesystem::path(kRecording).parent_path()}) {
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);
     }
 
     WebHost host;
     int exit_code = 0;
+    bool recorded = false;
     {
+        std::unique_ptr<KeyFileWriter> record;
+        const std::int64_t start_time = host.calendar_seconds();
+        try {
+            record = std::make_unique<KeyFileWriter>(kRecording, start_time);
+        } catch (const std::runtime_error&) {
+            // Without a recording the game is played all the same.
+        }
         Machine machine(host);
+        if (record)
+            machine.set_key_source(std::make_unique<KeyRecorder>(
+                host, machine.keyboard(), start_time, [&record](const ScriptedKey& key) { record->write(key); }));
         exit_code = machine.run(program);
+        recorded = record != nullptr;
     }
-    browser::run_ended(exit_code, dos::to_host_path("e:\\TicTacToe.txt").c_str());
+    browser::run_ended(exit_code, dos::to_host_path("e:\\TicTacToe.txt").c_str(), recorded ? kRecording : "");
     return exit_code;
 }
 

@@ -5,7 +5,7 @@
 //
 // The page passes in, on the module object: `canvas` (the 640x480 canvas), `textScreen`
 // (an element that shows the text screen), and optionally `onFirstFrame(ms)` and
-// `onRunEnded(exitCode, creditsPath)`.
+// `onRunEnded(exitCode, creditsPath, recordingPath)`.
 
 Module['host'] = (function () {
   const WIDTH = 640;
@@ -251,11 +251,11 @@ Module['host'] = (function () {
 
   // ---- The end of the run --------------------------------------------------------
 
-  host.runEnded = function (exitCode, creditsPath) {
+  host.runEnded = function (exitCode, creditsPath, recordingPath) {
     frameAddress = 0;  // the program's memory is no longer its own
     if (host.displayOpen) host.closeDisplay();
     if (audio) { host.silence(); setTimeout(() => audio.close(), 100); }
-    if (Module['onRunEnded']) Module['onRunEnded'](exitCode, creditsPath);
+    if (Module['onRunEnded']) Module['onRunEnded'](exitCode, creditsPath, recordingPath);
   };
 
   return host;
