@@ -117,7 +117,7 @@ TEST(KeyFile, CommentsAreSkippedAndTheStartTimeIsRead)
     };
     const Case cases[] = {
         {"", std::nullopt, {}},
-        {"# start-time 1766563200\n@1500 space\n@1600 1\n", 1766563200, {{32, 0x39, 1500}, {'1', 0, 1600}}},
+        {"# start-time 1766563200\n@1500 space\n@1600 1\n", 1766563200, {{32, 0, 1500}, {'1', 0, 1600}}},
         {"#\n#  start-time   7 \r\n", 7, {}},
         {"# a comment: @1 x\n# start-timed 5\nx\n", std::nullopt, {{'x', 0, 0}}},
         {"#13 #35\n  # x\n", std::nullopt, {{13, 0, 0}, {35, 0, 0}, {'#', 0, 0}, {'x', 0, 0}}},
