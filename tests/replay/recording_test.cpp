@@ -62,6 +62,13 @@ struct Outcome {
     bool ran_out = false;
 };
 
+// A folder of this test's own: ctest runs the tests of this file side by side.
+fs::path scratch()
+{
+    return fs::path(::testing::TempDir()) / "recording_test" /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
 std::string slurp(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -84,7 +91,7 @@ Outcome run_game(Keys how, const std::vector<ScriptedKey>& keys, const Timing& t
     i = j = 0;
     dos::reset_streams();
 
-    const fs::path root = fs::path(::testing::TempDir()) / "recording_test";
+    const fs::path root = scratch() / "drive-e";
     fs::remove_all(root);
     fs::create_directories(root / "Desktop");
     dos::drives() = {root, root / "Desktop"};
@@ -184,7 +191,7 @@ TEST(Recording, ARecordedRunReplaysAsTheSameRun)
             ASSERT_FALSE(live.recorded.empty());
 
             // Through the file, as tictactoe --record writes it and the replay reads it.
-            const fs::path file = fs::path(::testing::TempDir()) / "run.keys";
+            const fs::path file = scratch() / "run.keys";
             {
                 platform::KeyFileWriter writer(file, kStart);
                 for (const auto& key : live.recorded)
