@@ -1,6 +1,8 @@
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -148,6 +150,66 @@ TEST_F(Recording, ARunEndedBySigtermLeavesItsKeysAndReplaysToTheSamePoint)
     EXPECT_NE(replayed.last_event.find("\"event\":\"key-wait\""), std::string::npos) << replayed.last_event;
     EXPECT_FALSE(replayed.outcome);
     EXPECT_EQ(replayed.credits, "");
+}
+
+// A recording written beforehand: the title left at once, the user's first move in the
+// centre, the second in the top left corner.
+constexpr const char* kPlayed =
+    "# start-time 1000000000\n"
+    "@3000 space\n@4500 1\n@4700 1\n@8000 0\n@8200 0\n";
+
+Marks marks_of(const std::string& cells)
+{
+    Marks marks{};
+    for (std::size_t n = 0; n < 9; ++n)
+        marks[n / 3][n % 3] = cells[n] == 'X' ? 1 : cells[n] == 'O' ? 2 : 0;
+    return marks;
+}
+
+class Playback : public GameTest {
+protected:
+    Playback()
+    {
+        std::filesystem::create_directories(recording().parent_path());
+        std::ofstream(recording()) << kPlayed;
+    }
+    static std::filesystem::path recording()
+    {
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        return std::filesystem::path(testing::TempDir()) / "e2e-playback" / (std::string(test->name()) + ".keys");
+    }
+    std::vector<std::string> game_arguments() const override { return {"--playback", recording().string()}; }
+};
+
+TEST_F(Playback, TheWindowShowsTheRecordedRunAndTheKeysTypedGoNowhere)
+{
+    const Replayed replayed = replay(recording(), game().drive_e().parent_path() / "replayed");
+    ASSERT_EQ(replayed.code, 3);
+    ASSERT_FALSE(replayed.boards.empty());
+    ASSERT_NE(replayed.boards.back().find('O'), std::string::npos) << "the computer moved";
+
+    ASSERT_TRUE(reach_title());
+    game().keys({"0", "2", "space"});  // typed, not played: the board stays as recorded
+    ASSERT_TRUE(wait_for_picture("the recorded board", *board_screen(marks_of(replayed.boards.back())),
+                                 kGridArea));
+    game().keys({"2", "2"});
+    const auto code = game().process().wait_for(20s);
+    ASSERT_TRUE(code) << "the playback did not end at the end of its recording";
+    EXPECT_EQ(*code, 3) << game().errors();
+    EXPECT_NE(game().errors().find("the recording ends here"), std::string::npos) << game().errors();
+    EXPECT_FALSE(std::filesystem::exists(game().drive_e() / "TicTacToe.txt"));
+}
+
+TEST_F(Playback, EscEndsItAtOnce)
+{
+    ASSERT_TRUE(reach_title());
+    const auto asked = std::chrono::steady_clock::now();
+    game().keys({"Escape"});
+    const auto code = game().process().wait_for(5s);
+    ASSERT_TRUE(code) << "the playback did not end";
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
+    EXPECT_EQ(*code, 0) << game().errors();
+    EXPECT_FALSE(std::filesystem::exists(game().drive_e() / "TicTacToe.txt"));
 }
 
 }  // namespace
