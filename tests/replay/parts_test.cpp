@@ -32,13 +32,27 @@ TEST(Options, EveryOptionIsReadWithItsValueInEitherSpelling)
     EXPECT_FALSE(defaults.shots || defaults.root || defaults.no_display || defaults.no_fonts);
 }
 
+TEST(Options, TheKeysFileAndTheAnimationAreReadWithTheirParts)
+{
+    const auto options = parse_options({"--keys-file=run.keys", "--animate", "a.gif", "--animate-from", "1000",
+                                        "--animate-to=5080"});
+    EXPECT_EQ(options.keys_file, std::filesystem::path("run.keys"));
+    EXPECT_TRUE(options.keys.empty());
+    EXPECT_FALSE(options.start_time_given);
+    EXPECT_EQ(options.animation, std::filesystem::path("a.gif"));
+    EXPECT_EQ(options.animate_from_ms, 1000);
+    EXPECT_EQ(options.animate_to_ms, 5080);
+    EXPECT_TRUE(parse_options({"--start-time", "5"}).start_time_given);
+}
+
 TEST(Options, ACommandLineThatMakesNoSenseIsRefused)
 {
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"},           {"--keys"},           {"--keys", "x", "--keys", "y"},
         {"--keys", "upp"},     {"--start-time", "-1"}, {"--start-time", "soon"},
         {"--shot-at", "100"},  {"--shots", "d", "--shot-at", "1,,2"}, {"--no-display=yes"},
-        {"extra"},
+        {"extra"},             {"--keys", "x", "--keys-file", "f"}, {"--keys-file", "f", "--keys-file", "g"},
+        {"--animate-from", "5"}, {"--animate", "a.gif", "--animate-to", "0"}, {"--animate", "a", "--animate-to", "x"},
     };
     for (const auto& arguments : bad) {
         SCOPED_TRACE(arguments.front());

@@ -187,10 +187,45 @@ TEST_F(ReplayTool, WithoutFontFilesEveryTextFallsBackToTheBitmapFont)
         EXPECT_NE(text.find("\"font\":0,\"size\":1,"), std::string::npos) << text;
 }
 
+TEST_F(ReplayTool, AKeyFileIsTheSameRunAsItsKeysAtItsStartTime)
+{
+    {
+        std::ofstream file(dir / "run.keys");
+        file << "# A recording.\n# start-time 1000000007\n@2000 x\n@8000 1\n@8000 1\n"
+                "@12000 0 0\n#\n@30000 k\n@31000 q\n";
+    }
+    const Outcome from_file = replay({"--root", "root", "--keys-file", "run.keys"});
+    const std::string file_log = slurp(dir / "out.jsonl");
+    const Outcome inline_keys = replay({"--root", "root", "--start-time", "1000000007", "--keys", kComputerWins});
+    EXPECT_EQ(from_file.code, inline_keys.code) << from_file.errors;
+    EXPECT_EQ(file_log, slurp(dir / "out.jsonl"));
+    // An explicit start time wins over the file's.
+    replay({"--root", "root", "--keys-file", "run.keys", "--start-time", "1000000000"});
+    const std::string other_second = slurp(dir / "out.jsonl");
+    replay({"--root", "root", "--keys", kComputerWins});
+    EXPECT_EQ(other_second, slurp(dir / "out.jsonl"));
+}
+
+TEST_F(ReplayTool, AnAnimationIsWrittenOfThePartAskedFor)
+{
+    const Outcome run = replay({"--root", "root", "--keys", "@3000 x", "--animate", "title.gif", "--animate-from",
+                                "1000", "--animate-to", "1100"});
+    EXPECT_EQ(run.code, 3) << run.errors;
+    const std::string gif = slurp(dir / "title.gif");
+    EXPECT_EQ(gif.substr(0, 6), "GIF89a");
+    EXPECT_NE(gif.find("NETSCAPE2.0"), std::string::npos) << "it loops";
+
+    const Outcome unwritable = replay({"--keys", "x", "--animate", "no-such-folder/x.gif"});
+    EXPECT_EQ(unwritable.code, 2);
+    EXPECT_NE(unwritable.errors.find("no-such-folder/x.gif"), std::string::npos) << unwritable.errors;
+}
+
 TEST_F(ReplayTool, ACommandLineItCannotUseIsRefusedWithTwo)
 {
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--keys", "nokey"}, {"--frobnicate"}, {"--shot-at", "10"}, {"--start-time"}}) {
+         {std::vector<std::string>{"--keys", "nokey"}, {"--frobnicate"}, {"--shot-at", "10"}, {"--start-time"},
+          {"--keys-file", "no-such.keys"}, {"--keys", "x", "--keys-file", "k"}, {"--animate-to", "5"},
+          {"--animate", "a.gif", "--animate-from", "500", "--animate-to", "400"}}) {
         SCOPED_TRACE(arguments.front());
         const Outcome run = replay(arguments);
         EXPECT_EQ(run.code, 2);
