@@ -240,6 +240,12 @@ void GifAnimation::write_image(const Rectangle& area, int delay, bool changes_on
     control.TransparentColor = transparent;
     GifByteType extension[4];
     const auto length = EGifGCBToExtension(&control, extension);
+    // giflib keeps a copy of a picture's own colour table until the next picture, but
+    // forgets it without freeing it when that one has none.
+    if (map == nullptr && gif->Image.ColorMap != nullptr) {
+        GifFreeMapObject(gif->Image.ColorMap);
+        gif->Image.ColorMap = nullptr;
+    }
     if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_ERROR ||
         EGifPutImageDesc(gif, area.left, area.top, area.width(), area.height(), false, map) == GIF_ERROR)
         throw std::runtime_error(path_.string() + ": " + GifErrorString(gif->Error));
