@@ -89,8 +89,8 @@ KeyFileWriter::KeyFileWriter(const std::filesystem::path& file, std::int64_t sta
     : file_(file), out_(file, std::ios::binary | std::ios::trunc)
 {
     out_ << "# A run of Tic Tac Toe: tictactoe-replay --keys-file FILE plays it again,\n"
-            "# tictactoe --playback FILE shows it. Each key comes after the moment it was\n"
-            "# typed, in milliseconds from the start.\n"
+            "# tictactoe --playback FILE shows it. Each key follows its moment, @MS, in\n"
+            "# milliseconds from the start.\n"
          << "# " << kStartTime << ' ' << start_time << '\n'
          << std::flush;
     if (!out_)
