@@ -36,6 +36,7 @@ export async function launchChromium() {
   });
   return {
     context,
+    profile,
     async close() {
       await context.close();
       rmSync(profile, { recursive: true, force: true });
