@@ -32,6 +32,12 @@ int run(int /*argc*/, char* /*argv*/[], void (*program)())
     int exit_code = 0;
     {
         Machine machine(host);
+        // A tap on the screen types a move's digits only while a move is read, and the
+        // page knows that from the kind of the latest key read.
+        machine.on_wait = [&machine](WaitKind kind) {
+            if (kind == WaitKind::key_read)
+                browser::key_read_started(machine.last_read_echoes());
+        };
         exit_code = machine.run(program);
     }
     browser::run_ended(exit_code, dos::to_host_path("e:\\TicTacToe.txt").c_str());
