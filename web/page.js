@@ -240,6 +240,9 @@ async function keepOffline() {
       if (worker.state === 'installed') takeOver(worker);
     });
   });
+  // A browser looks for a new build on its own only now and then; the page asks on
+  // every visit (when offline the question fails, and the kept build plays on).
+  if (registration.active) registration.update().catch(() => {});
 }
 if (location.protocol === 'http:' || location.protocol === 'https:') keepOffline();
 
