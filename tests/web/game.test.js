@@ -165,6 +165,7 @@ test('an arrow key at the move prompt is refused, and the page does not scroll',
     await page.evaluate(() => {
       const spacer = document.createElement('div');
       spacer.style.height = '3000px';
+      spacer.style.flex = 'none';
       document.body.appendChild(spacer);
     });
     await untilTitleAnimates(page);

@@ -124,8 +124,8 @@ test('a whole run by touch alone on a phone: title, match, result, credits', asy
     // and on its side.
     for (const viewport of [{ width: 844, height: 390 }, { width: 390, height: 844 }]) {
       await page.setViewportSize(viewport);
+      await until(async () => fits(await screenRect(page)), 5_000, `the screen fitting ${viewport.width}x${viewport.height}`);
       const screen = await screenRect(page);
-      assert.ok(fits(screen), `the screen fits ${viewport.width}x${viewport.height}`);
       const buttons = await page.locator('#keys button').evaluateAll((all) =>
         all.map((button) => ({ label: button.textContent, ...button.getBoundingClientRect().toJSON() })));
       assert.deepEqual(buttons.map((button) => button.label), ['0', '1', '2', 'Enter', 'Esc', 'Space']);
@@ -254,8 +254,9 @@ test('Alt+Enter does not reach the game, and the pictures of the screen are the 
     if (await page.evaluate(() => document.fullscreenElement !== null)) await page.keyboard.press('Alt+Enter');
 
     // At the move prompt, where the screen stands still: the button and Ctrl+F5.
+    const waits = await keyWaits(page);
     await page.keyboard.press('Space');
-    await untilKeyRead(page, await keyWaits(page));
+    await untilKeyRead(page, waits);
     await until(() => promptShown(page), 10_000, 'the move prompt');
     const screen = await snapshot(page);
     for (const save of [() => page.click('#screenshot'), () => page.keyboard.press('Control+F5')]) {
@@ -291,8 +292,9 @@ test('at rest nothing is drawn and no animation frame is asked for; the title se
     assert.ok(title.frames > 20 && title.rectangles > 20, `the title animates: ${JSON.stringify(title)}`);
     assert.ok(title.pixels / title.rectangles < 640 * 480 / 10, `changed rows only: ${JSON.stringify(title)}`);
 
+    const waits = await keyWaits(page);
     await page.keyboard.press('Space');
-    await untilKeyRead(page, await keyWaits(page));
+    await untilKeyRead(page, waits);
     await until(() => promptShown(page), 10_000, 'the move prompt');
     await page.waitForTimeout(200);
     const rest = await page.evaluate(async () => {

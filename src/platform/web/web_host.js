@@ -222,10 +222,16 @@ Module['host'] = (function () {
 
   const VOLUME = 0.12;        // a square wave at full scale is painfully loud
   const RAMP_SECONDS = 0.003; // time constant of the gain's glide: no click at either end
+  const REST_MS = 100;        // silence this long, and the audio stops rendering
   let audio = null;
   let oscillator = null;
   let gain = null;
+  let sounding = false;
+  let restTimer = null;
 
+  // The audio context is made at a key press or a tap (the user gesture a page needs
+  // to make sound) and runs only while a tone sounds: a running context renders
+  // silence all the time, which is most of what a page waiting for a key would cost.
   function startAudio() {
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextClass) return;
@@ -239,7 +245,19 @@ Module['host'] = (function () {
       oscillator.connect(gain);
       oscillator.start();
     }
-    if (audio.state === 'suspended') audio.resume();
+    if (sounding) {
+      if (audio.state === 'suspended') audio.resume();
+    } else {
+      rest();
+    }
+  }
+
+  function rest() {
+    if (restTimer !== null) clearTimeout(restTimer);
+    restTimer = setTimeout(() => {
+      restTimer = null;
+      if (!sounding && audio && audio.state === 'running') audio.suspend();
+    }, REST_MS);
   }
 
   function glideTo(level) {
@@ -252,6 +270,7 @@ Module['host'] = (function () {
 
   host.tone = function (hz) {
     if (host.onSound) host.onSound(hz);
+    sounding = true;
     startAudio();
     if (!audio) return;
     oscillator.frequency.setValueAtTime(hz, audio.currentTime);
@@ -260,7 +279,10 @@ Module['host'] = (function () {
 
   host.silence = function () {
     if (host.onSound) host.onSound(0);
-    if (audio) glideTo(0);
+    sounding = false;
+    if (!audio) return;
+    glideTo(0);
+    rest();
   };
 
   // ---- The text screen -----------------------------------------------------------
