@@ -160,7 +160,6 @@ document.addEventListener('mousedown', (event) => {
 // move is read, Space otherwise. Taps are typed ahead like keys.
 stage.addEventListener('pointerdown', (event) => {
   if (!event.isPrimary || event.button !== 0) return;
-  if (event.pointerType === 'touch') showKeyRow();
   stage.focus({ preventScroll: true });
   if (!page.run) return;
   const box = canvas.getBoundingClientRect();
@@ -190,6 +189,9 @@ function showKeyRow() {
   fitScreen();
 }
 if (navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches) showKeyRow();
+document.addEventListener('pointerdown', (event) => {
+  if (event.pointerType === 'touch') showKeyRow();
+}, { capture: true, passive: true });
 
 // ---- The build, kept for offline play ---------------------------------------------
 

@@ -251,7 +251,15 @@ test('Alt+Enter does not reach the game, and the pictures of the screen are the 
     assert.equal(await page.evaluate(() => window.ticTacToe.run.host.queuedKeys()), 0);
     assert.notEqual(await pixel(page, 300, 165), COLOUR.lightGreen, 'still the title');
     await until(async () => (await pixel(page, 18, 10)) !== COLOUR.white, 10_000, 'the rings going on');
-    if (await page.evaluate(() => document.fullscreenElement !== null)) await page.keyboard.press('Alt+Enter');
+    // Full screen follows the same rule as the window.
+    const full = await page.evaluate(() => document.fullscreenElement?.id ?? null);
+    console.log(`full screen after Alt+Enter: ${full}`);
+    if (full !== null) {
+      assert.equal(full, 'play', 'the screen and its key row go full screen');
+      await until(async () => fits(await screenRect(page)), 5_000, 'the screen fitting the full screen');
+      await page.keyboard.press('Alt+Enter');
+      await page.waitForFunction(() => document.fullscreenElement === null);
+    }
 
     // At the move prompt, where the screen stands still: the button and Ctrl+F5.
     const waits = await keyWaits(page);
