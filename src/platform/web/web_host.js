@@ -49,10 +49,10 @@ Module['host'] = (function () {
 
   // ---- Time ----------------------------------------------------------------------
 
-  // Resolves after `ms` milliseconds (never, for Infinity) or, with `untilKey`, as soon
-  // as a key is waiting. Timers fire no earlier than asked, and the browser clamps a
-  // chain of them to about 4 ms: a shorter remainder is made up by the caller's
-  // deadline pacing.
+  // Resolves after `ms` milliseconds (never, for Infinity; a short sleep at the first
+  // display refresh after them) or, with `untilKey`, as soon as a key is waiting.
+  // A refresh may come before the time is up, and the caller then sleeps again; a late
+  // wake-up is made up by the caller's deadline pacing.
   host.sleep = function (ms, untilKey) {
     return new Promise((resolve) => {
       let timer = null;
@@ -70,9 +70,21 @@ Module['host'] = (function () {
           host.keyWaits++;
         }
       }
-      if (ms !== Infinity) timer = setTimeout(done, Math.max(0, ms));
+      if (ms === Infinity) return;
+      if (!untilKey && ms < FRAME_MS && document.visibilityState === 'visible') {
+        // A short delay ends at the display's next refresh rather than on a timer of its
+        // own: the steps of an animation in between could never be seen, and the pace
+        // is kept all the same (the program's next delays are shortened by as much).
+        // That is a third of the wake-ups of the title's 5 ms steps. The timer is there
+        // for a page that is hidden before the refresh comes.
+        requestAnimationFrame(done);
+        timer = setTimeout(done, ms + 4 * FRAME_MS);
+        return;
+      }
+      timer = setTimeout(done, Math.max(0, ms));
     });
   };
+  const FRAME_MS = 17;  // a little more than a refresh of a 60 Hz display
 
   // Lets the browser run its event loop once (a message is not clamped like a timer),
   // so that a program that only polls the keyboard never freezes the tab.
