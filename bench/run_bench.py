@@ -266,6 +266,16 @@ def measure_headless(tool, json_path):
     return by_name
 
 
+def measure_browser(site, seconds):
+    """The browser build's CPU beside a static page's, in headless Chromium (web_cpu.mjs)."""
+    root = Path(__file__).resolve().parent.parent
+    out = subprocess.run(
+        ["bash", str(root / "tests" / "web" / "run.sh"), str(root / "bench" / "web_cpu.mjs"), str(site),
+         "--seconds", str(seconds)],
+        check=True, capture_output=True, text=True, timeout=300 + 4 * seconds)
+    return json.loads(out.stdout.strip().splitlines()[-1])
+
+
 def milliseconds(entry):
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[entry["time_unit"]]
     return entry["real_time"] * scale
@@ -280,6 +290,11 @@ def main():
     parser.add_argument("--rain-frames", type=int, default=41, help="rain frames to time (41)")
     parser.add_argument("--idle-seconds", type=float, default=10.0, help="seconds of waiting at the move prompt (10)")
     parser.add_argument("--keep", action="store_true", help="keep the work folder (the wait trace, the files)")
+    parser.add_argument("--web-site", type=Path, default=Path("build/web/site"),
+                        help="the browser build to measure (build/web/site)")
+    parser.add_argument("--web-seconds", type=float, default=10.0,
+                        help="seconds of the browser's title and move prompt each (10)")
+    parser.add_argument("--no-web", action="store_true", help="leave out the browser build")
     parser.add_argument("--delay-runs", type=int, nargs=2, default=[10, 1000], metavar=("N1000", "N5"),
                         help="how many delay(1000) and delay(5) to time (10 1000)")
     args = parser.parse_args()
@@ -306,6 +321,11 @@ def main():
         delays = measure_delays(delay_tool, env, *args.delay_runs)
         log("the headless host's CPU cost (Google Benchmark)")
         headless = measure_headless(cost_tool, work / "cost.json")
+        browser = None
+        if not args.no_web:
+            log(f"the browser build in headless Chromium beside a static page: {args.web_seconds:g} s "
+                "of the title, as long at the move prompt")
+            browser = measure_browser(args.web_site.resolve(), args.web_seconds)
     finally:
         if xvfb:
             xvfb.stop()
@@ -352,6 +372,16 @@ def main():
     peak = real["match_peak_kib"] * 1024 / 1e6
     lines.append(f"peak memory during a match: {peak:.1f} MB ({ratio(peak, 40)} 40 MB limit; "
                  f"{real['run_peak_kib'] * 1024 / 1e6:.1f} MB by the end of the credits){verdict(peak < 40)}")
+    if browser:
+        # Renderer and GPU processes together, a share of one core; the static page
+        # beside it in the same seconds is what any page costs on this machine.
+        game, static = browser["title"]["game"] * 100, browser["title"]["static"] * 100
+        lines.append(f"browser CPU during the title: {game:.1f} % of a core ({ratio(game, 10)} 10 % limit; "
+                     f"a static page {static:.1f} %){verdict(game <= 10)}")
+        game, static = browser["prompt"]["game"] * 100, browser["prompt"]["static"] * 100
+        limit = 1.5 * static + 0.5
+        lines.append(f"browser CPU waiting at the move prompt: {game:.2f} % of a core ({ratio(game, limit)} "
+                     f"{limit:.2f} % limit, 1.5 x a static page's {static:.2f} % + 0.5){verdict(game <= limit)}")
     print("\n".join(lines))
 
 

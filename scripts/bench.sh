@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release preset and measures the game's pace and cost: the title's ring
 # cycle and the credits' rain frame against their limits, delay() against its nominal
-# time, the CPU share while waiting at the move prompt and during the title, the CPU
+# time, the CPU share while waiting at the move prompt and during the title (of the
+# window, and of the browser build in headless Chromium beside a static page), the CPU
 # cost on the headless host, and the peak memory of a match. One line a figure. Runs
 # the real game in an X server of its own (Xvfb) when there is no display.
 set -euo pipefail
@@ -10,4 +11,7 @@ scripts/install-deps.sh test
 
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target tictactoe tictactoe-bench-cost tictactoe-bench-delay >/dev/null
+# The browser build, measured in headless Chromium beside a static page.
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$(nproc)" >/dev/null
 exec python3 bench/run_bench.py build/release "$@"

@@ -1,22 +1,27 @@
 // The page around the game: it starts a run of the program (tictactoe.js, built with
-// emscripten), scales the screen, hands it the keys, and after the run offers the
-// credits file the program wrote.
-import { dosKey } from './keymap.js';
+// emscripten), scales the screen to the space it has, hands the program the keys and
+// the taps, saves pictures of the screen, keeps the site for offline play, and after
+// the run offers the credits file the program wrote.
+import { pageKey } from './page_keys.js';
+import { MODES, WIDTH, HEIGHT, screenBox } from './scaling.js';
+import { KEY_ROW, tapKeys } from './taps.js';
 
-const stage = document.getElementById('stage');
-const canvas = document.getElementById('screen');
-const textScreen = document.getElementById('text-screen');
-const status = document.getElementById('status');
-const afterRun = document.getElementById('after-run');
-const afterRunTitle = document.getElementById('after-run-title');
-const creditsNote = document.getElementById('credits-note');
-const creditsText = document.getElementById('credits-text');
-const downloadButton = document.getElementById('download');
-const playAgainButton = document.getElementById('play-again');
-const fullscreenButton = document.getElementById('fullscreen');
-
-const WIDTH = 640;
-const HEIGHT = 480;
+const element = (id) => document.getElementById(id);
+const play = element('play');
+const stage = element('stage');
+const canvas = element('screen');
+const textScreen = element('text-screen');
+const keyRow = element('keys');
+const status = element('status');
+const afterRun = element('after-run');
+const afterRunTitle = element('after-run-title');
+const creditsNote = element('credits-note');
+const creditsText = element('credits-text');
+const downloadButton = element('download');
+const playAgainButton = element('play-again');
+const fullscreenButton = element('fullscreen');
+const scalingChoice = element('scaling');
+const screenshotButton = element('screenshot');
 
 // What a test (or a curious player, from the console) can see of the page.
 const page = {
@@ -25,79 +30,260 @@ const page = {
   firstFrameMs: null, // when the first frame was drawn, in ms after navigation
   runsEnded: 0,
   exitCode: null,
+  scaling: null,      // the screen's box as last fitted (scaling.js)
 };
 window.ticTacToe = page;
 
 let credits = null;  // the bytes of the credits file of the last run
 
+function saveFile(name, blob) {
+  const url = URL.createObjectURL(blob);
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 10_000);
+}
+
 // ---- Scaling ----------------------------------------------------------------------
 
-// The screen is shown at a whole multiple of its size in device pixels, so every pixel
-// of the game is a crisp square; only a window smaller than the screen shrinks it.
+const SCALING_KEY = 'tictactoe.scaling';
+
+function storedMode() {
+  try {
+    const mode = localStorage.getItem(SCALING_KEY);
+    return MODES.includes(mode) ? mode : MODES[0];
+  } catch {
+    return MODES[0];  // storage refused (a privacy setting): the default, every time
+  }
+}
+
+let mode = storedMode();
+scalingChoice.value = mode;
+
 function fitScreen() {
-  const dpr = window.devicePixelRatio || 1;
-  const full = document.fullscreenElement === stage;
-  const width = full ? window.innerWidth : window.innerWidth - 24;
-  const height = full ? window.innerHeight : window.innerHeight - 80;
-  const multiple = Math.floor(Math.min((width * dpr) / WIDTH, (height * dpr) / HEIGHT));
-  const scale = multiple >= 1 ? multiple / dpr : Math.max(0.25, Math.min(width / WIDTH, height / HEIGHT));
-  const cssWidth = `${WIDTH * scale}px`;
-  const cssHeight = `${HEIGHT * scale}px`;
-  for (const element of [canvas, textScreen]) {
-    element.style.width = cssWidth;
-    element.style.height = cssHeight;
+  const box = stage.getBoundingClientRect();
+  const fitted = screenBox(box.width, box.height, window.devicePixelRatio || 1, mode);
+  for (const shown of [canvas, textScreen]) {
+    shown.style.width = `${fitted.width}px`;
+    shown.style.height = `${fitted.height}px`;
+    shown.style.left = `${fitted.left}px`;
+    shown.style.top = `${fitted.top}px`;
   }
   // The text screen has 80 columns of 25 rows in the same box.
-  textScreen.style.fontSize = `${(HEIGHT * scale) / 25 / 1.2}px`;
-  textScreen.style.lineHeight = `${(HEIGHT * scale) / 25}px`;
+  textScreen.style.fontSize = `${fitted.height / 25 / 1.2}px`;
+  textScreen.style.lineHeight = `${fitted.height / 25}px`;
+  page.scaling = { ...fitted, mode };
 }
-window.addEventListener('resize', fitScreen);
-document.addEventListener('fullscreenchange', () => { fitScreen(); canvas.focus(); });
 
-fullscreenButton.addEventListener('click', () => {
-  if (document.fullscreenElement) document.exitFullscreen();
-  else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
-  canvas.focus();
+new ResizeObserver(fitScreen).observe(stage);
+window.addEventListener('resize', fitScreen);
+// A zoom or a move to another display changes the device pixels a CSS pixel has.
+function watchPixelRatio() {
+  matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`)
+    .addEventListener('change', () => { fitScreen(); watchPixelRatio(); }, { once: true });
+}
+watchPixelRatio();
+
+scalingChoice.addEventListener('change', () => {
+  mode = MODES.includes(scalingChoice.value) ? scalingChoice.value : MODES[0];
+  try { localStorage.setItem(SCALING_KEY, mode); } catch { /* kept for this visit only */ }
+  fitScreen();
+  stage.focus();
 });
+
+// ---- Full screen ------------------------------------------------------------------
+
+// The screen and the key row go full screen together; the screen follows the same
+// scaling rule there.
+function toggleFullscreen() {
+  if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+  else if (play.requestFullscreen) play.requestFullscreen().catch(() => {});
+}
+
+fullscreenButton.hidden = !document.fullscreenEnabled;
+fullscreenButton.addEventListener('click', () => { toggleFullscreen(); stage.focus(); });
+document.addEventListener('fullscreenchange', () => { fitScreen(); stage.focus(); });
+
+// ---- Pictures of the screen -------------------------------------------------------
+
+function pictureName(when) {
+  const two = (n) => String(n).padStart(2, '0');
+  return `tictactoe-${when.getFullYear()}-${two(when.getMonth() + 1)}-${two(when.getDate())}-` +
+    `${two(when.getHours())}${two(when.getMinutes())}${two(when.getSeconds())}.png`;
+}
+
+// The 640x480 screen exactly as the program drew it, never scaled.
+function savePicture() {
+  if (!page.run || canvas.hidden) return;
+  page.run.host.flush();
+  const name = pictureName(new Date());
+  canvas.toBlob((blob) => { if (blob) saveFile(name, blob); }, 'image/png');
+}
+
+screenshotButton.addEventListener('click', () => { savePicture(); stage.focus(); });
 
 // ---- Keyboard ---------------------------------------------------------------------
 
-// While the game runs, every key it can read is its own: no scrolling on arrows or
-// Space, no browser action on the F-keys or Ctrl+letter where a page may prevent it.
+// While the screen has focus the page keeps the keys the game reads (page_keys.js);
+// with focus elsewhere, every key is the browser's.
 document.addEventListener('keydown', (event) => {
-  if (!page.run) return;
-  const key = dosKey(event);
-  if (!key) return;
+  if (!page.run || !stage.contains(document.activeElement)) return;
+  const what = pageKey(event);
+  if (!what) return;
   event.preventDefault();
-  page.run.host.pushKey(key.ascii, key.scan);
-});
-
-// The game takes keyboard focus on load and on a click anywhere on the page.
-document.addEventListener('mousedown', (event) => {
-  if (page.run && !(event.target instanceof HTMLButtonElement)) {
-    event.preventDefault();
-    canvas.focus();
+  if (what.action === 'fullscreen') {
+    if (!event.repeat) toggleFullscreen();
+  } else if (what.action === 'screenshot') {
+    if (!event.repeat) savePicture();
+  } else {
+    page.run.host.pushKey(what.key.ascii, what.key.scan);
   }
 });
 
+// The screen takes keyboard focus on load and on a click on it, around it or on the
+// page's background.
+document.addEventListener('mousedown', (event) => {
+  const target = event.target;
+  const onPlay = play.contains(target) || target === document.body || target === document.documentElement;
+  if (page.run && onPlay) {
+    event.preventDefault();
+    stage.focus({ preventScroll: true });
+  }
+});
+
+// ---- Touch and pointer ------------------------------------------------------------
+
+// A tap or click on the screen types what taps.js says: a cell's two digits while a
+// move is read, Space otherwise. Taps are typed ahead like keys.
+stage.addEventListener('pointerdown', (event) => {
+  if (!event.isPrimary || event.button !== 0) return;
+  stage.focus({ preventScroll: true });
+  if (!page.run) return;
+  const box = canvas.getBoundingClientRect();
+  const x = ((event.clientX - box.left) * WIDTH) / box.width;
+  const y = ((event.clientY - box.top) * HEIGHT) / box.height;
+  const lastRead = canvas.hidden ? null : page.run.host.lastKeyRead;
+  for (const [ascii, scan] of tapKeys(x, y, lastRead)) page.run.host.pushKey(ascii, scan);
+});
+
+for (const { label, key } of KEY_ROW) {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.tabIndex = -1;
+  button.textContent = label;
+  button.addEventListener('pointerdown', (event) => {
+    if (!event.isPrimary || event.button !== 0) return;
+    event.preventDefault();  // the screen keeps focus
+    if (page.run) page.run.host.pushKey(key[0], key[1]);
+  });
+  keyRow.appendChild(button);
+}
+
+// The key row is there on a touch device, or once the page has seen a touch.
+function showKeyRow() {
+  if (!keyRow.hidden) return;
+  keyRow.hidden = false;
+  fitScreen();
+}
+if (navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches) showKeyRow();
+document.addEventListener('pointerdown', (event) => {
+  if (event.pointerType === 'touch') showKeyRow();
+}, { capture: true, passive: true });
+
+// ---- The build, kept for offline play ---------------------------------------------
+
+// The program and its font package are fetched once and kept: every run of this page
+// uses the build the page was loaded with, even when a newer one is installed for
+// offline use meanwhile.
+async function fetchProgram() {
+  const response = await fetch('tictactoe.wasm');
+  if (!response.ok) throw new Error(`tictactoe.wasm: ${response.status} ${response.statusText}`);
+  const bytes = response.clone();
+  try {
+    return await WebAssembly.compileStreaming(response);
+  } catch {
+    // A host that serves .wasm with another content type.
+    return WebAssembly.compile(await bytes.arrayBuffer());
+  }
+}
+
+async function fetchFonts() {
+  try {
+    const response = await fetch('tictactoe.data');
+    return response.ok ? await response.arrayBuffer() : null;
+  } catch {
+    return null;
+  }
+}
+
+const build = Promise.all([fetchProgram(), fetchFonts()]);
+
+// sw.js keeps the whole site for offline play. A newer build installs beside the one
+// in use and takes over once this page has all it needs of its own build, so the next
+// visit gets the new one.
+async function keepOffline() {
+  if (!('serviceWorker' in navigator)) return;
+  let registration;
+  try {
+    registration = await navigator.serviceWorker.register('sw.js');
+  } catch (error) {
+    console.warn(`offline play is not available: ${error.message}`);
+    return;
+  }
+  await build.catch(() => {});
+  const takeOver = (worker) => worker && worker.postMessage('take over');
+  takeOver(registration.waiting);
+  registration.addEventListener('updatefound', () => {
+    const worker = registration.installing;
+    worker?.addEventListener('statechange', () => {
+      if (worker.state === 'installed') takeOver(worker);
+    });
+  });
+  // A browser looks for a new build on its own only now and then; the page asks on
+  // every visit (when offline the question fails, and the kept build plays on).
+  if (registration.active) registration.update().catch(() => {});
+}
+if (location.protocol === 'http:' || location.protocol === 'https:') keepOffline();
+
 // ---- Runs -------------------------------------------------------------------------
 
-function startRun() {
+async function startRun() {
   credits = null;
   afterRun.hidden = true;
-  stage.hidden = false;
+  play.hidden = false;
   canvas.hidden = false;
   textScreen.hidden = true;
   textScreen.textContent = '';
   status.textContent = 'Loading\u2026';
+  screenshotButton.hidden = false;
   fullscreenButton.hidden = !document.fullscreenEnabled;
   page.exitCode = null;
+  fitScreen();
+  stage.focus({ preventScroll: true });
+
+  let program, fonts;
+  try {
+    [program, fonts] = await build;
+  } catch (error) {
+    status.textContent = `The game could not be loaded: ${error.message}`;
+    return;
+  }
 
   const run = {
     canvas,
     textScreen,
+    instantiateWasm(imports, receiveInstance) {
+      WebAssembly.instantiate(program, imports).then(
+        (instance) => receiveInstance(instance, program),
+        (error) => { status.textContent = `The game could not start: ${error.message}`; });
+      return {};
+    },
+    getPreloadedPackage: () => (fonts ? fonts.slice(0) : null),
     onRuntimeInitialized() {
-      status.textContent = 'The game reads the keyboard: click its screen if keys do nothing.';
+      status.textContent = '';
     },
     onFirstFrame(ms) {
       if (page.firstFrameMs === null) page.firstFrameMs = ms;
@@ -114,10 +300,8 @@ function startRun() {
     printErr: (text) => console.warn(text),
   };
   page.run = run;
-  // The factory fills in `run` at once (its `host` first), then loads and starts the
-  // program.
+  // The factory fills in `run` at once (its `host` first), then starts the program.
   window.createTicTacToe(run);
-  canvas.focus();
 }
 
 function runEnded(run, exitCode, creditsPath) {
@@ -132,7 +316,7 @@ function runEnded(run, exitCode, creditsPath) {
     credits = null;  // the program could not write it
   }
   // The text screen stays on show when the program left something on it.
-  stage.hidden = textScreen.textContent.trim() === '';
+  play.hidden = textScreen.textContent.trim() === '';
   afterRun.hidden = false;
   if (credits) {
     afterRunTitle.textContent = 'Thanks for playing';
@@ -148,20 +332,14 @@ function runEnded(run, exitCode, creditsPath) {
   }
   status.textContent = '';
   fullscreenButton.hidden = true;
-  if (document.fullscreenElement) document.exitFullscreen();
+  screenshotButton.hidden = true;
+  if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+  fitScreen();
   playAgainButton.focus();
 }
 
 downloadButton.addEventListener('click', () => {
-  if (!credits) return;
-  const url = URL.createObjectURL(new Blob([credits], { type: 'text/plain' }));
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = 'TicTacToe.txt';
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 10_000);
+  if (credits) saveFile('TicTacToe.txt', new Blob([credits], { type: 'text/plain' }));
 });
 
 // The recording of the run's keys (what tictactoe --record writes), offered as a
@@ -198,5 +376,4 @@ recordingButton.addEventListener('click', () => {
 
 playAgainButton.addEventListener('click', startRun);
 
-fitScreen();
 startRun();

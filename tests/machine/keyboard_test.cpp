@@ -117,6 +117,35 @@ TEST_F(Keyboard, GetcheEchoesUnseenOnTheGraphicsScreenButMovesTheCursorOn)
     EXPECT_EQ(machine.cursor().column, 11);
 }
 
+TEST_F(Keyboard, TheKindOfTheLatestKeyReadIsKnownAtItsWaitPointAndAfter)
+{
+    // What a host that lets a pointer type sees: at each read's wait point, whether that
+    // read echoes; a poll changes nothing.
+    struct Step {
+        int (*read)();
+        bool echoes;
+    };
+    const Step steps[] = {
+        {getch, false}, {getche, true}, {getche, true}, {kbhit, true}, {getch, false}, {kbhit, false},
+    };
+    type("a b c d e");  // the last one for the last poll to find
+    std::vector<bool> seen;
+    machine.on_wait = [&](platform::WaitKind kind) {
+        if (kind == platform::WaitKind::key_read)
+            seen.push_back(machine.last_read_echoes());
+    };
+    EXPECT_FALSE(machine.last_read_echoes());  // none yet
+    std::vector<bool> expected_seen;
+    for (const auto& step : steps) {
+        step.read();
+        EXPECT_EQ(machine.last_read_echoes(), step.echoes);
+        if (step.read != kbhit)
+            expected_seen.push_back(step.echoes);
+    }
+    machine.on_wait = nullptr;
+    EXPECT_EQ(seen, expected_seen);
+}
+
 TEST(KeyboardText, InTextModeKeysComeFromTheTextScreenAndGetcheWritesTheEcho)
 {
     platform::HeadlessHost host;

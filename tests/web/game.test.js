@@ -12,29 +12,32 @@ import { fileURLToPath } from 'node:url';
 import { launchChromium } from './support/browser.js';
 import { serveSite } from './support/server.js';
 import { COLOUR, colourCounts, has, keyWaits, pixel, snapshot, until, untilKeyRead } from './support/screen.js';
+import { checkCreditsLines, promptShown, untilTitleAnimates } from './support/game.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const siteDir = resolve(process.env.TICTACTOE_WEB_SITE ?? join(here, '../../build/web/site'));
 
-let site;
 let browser;
 
 before(async () => {
   if (!existsSync(join(siteDir, 'tictactoe.wasm'))) {
     throw new Error(`no browser build in ${siteDir}: run scripts/build-web.sh`);
   }
-  site = await serveSite(siteDir);
   browser = await launchChromium();
 });
 
 after(async () => {
   await browser?.close();
-  await site?.close();
 });
 
 // A fresh page on the game, with whatever the page logs kept for a failure's message.
+// Each page has a server of its own: another origin, which no earlier page's service
+// worker serves, so every page is a first visit and fetches what it uses.
 async function openGame(options = {}) {
+  const site = await serveSite(siteDir);
   const page = await browser.context.newPage();
+  page.site = site;
+  page.once('close', () => site.close());
   const log = [];
   page.errors = [];
   page.on('console', (message) => log.push(`console: ${message.text()}`));
@@ -45,23 +48,8 @@ async function openGame(options = {}) {
   page.log = log;
   if (options.beforeLoad) await page.addInitScript(options.beforeLoad);
   if (options.route) await page.route(...options.route);
-  await page.goto(site.url);
+  await page.goto(page.site.url);
   return page;
-}
-
-// The title screen is up once the first frame is drawn; its animation starts a second
-// later, with a white ring at the top left corner.
-const RING_START = { x: 18, y: 10 };  // the rightmost pixel of the first ring, centre (10, 10)
-
-async function untilTitleAnimates(page) {
-  await until(async () => (await pixel(page, RING_START.x, RING_START.y)) === COLOUR.white,
-    10_000, 'the title animation');
-}
-
-// The area below the grid: the move prompt in white, "please again" in red.
-async function promptShown(page) {
-  return (await has(page, COLOUR.white, 180, 250, 483, 257)) ||
-    (await has(page, COLOUR.red, 270, 320, 365, 327));
 }
 
 // Plays the match to its end: at every move prompt, types the next cell of the board in
@@ -187,20 +175,6 @@ test('a whole run: title, board, match, credits screen and the credits file', as
   }
 });
 
-function checkCreditsLines(lines) {
-  assert.equal(lines.length, 18, `18 lines: ${JSON.stringify(lines)}`);
-  const expected = [
-    [1, /\S/], [2, /\S.*\(.+\)$/], [3, /^ID: \S/], [4, /\.$/], [5, /^$/],
-    [6, /^Email # \S/], [7, /^$/], [8, /^Email # \S/], [9, /^ {8}\S/], [10, /^$/],
-    [11, /^Website # [a-z]+:\/\//], [12, /^ {10}[a-z]+:\/\//], [13, /^$/],
-    [14, /^Mobile: \S/], [15, /^Phone : \S/], [16, /^Keep Friendship with me\.$/],
-    [17, /^Date:\S/], [18, /^THANK YOU$/],
-  ];
-  for (const [number, pattern] of expected) {
-    assert.match(lines[number - 1], pattern, `line ${number}`);
-  }
-}
-
 test('an arrow key at the move prompt is refused, and the page does not scroll', async () => {
   const page = await openGame();
   try {
@@ -208,6 +182,7 @@ test('an arrow key at the move prompt is refused, and the page does not scroll',
     await page.evaluate(() => {
       const spacer = document.createElement('div');
       spacer.style.height = '3000px';
+      spacer.style.flex = 'none';
       document.body.appendChild(spacer);
     });
     await untilTitleAnimates(page);
@@ -222,11 +197,27 @@ test('an arrow key at the move prompt is refused, and the page does not scroll',
     assert.ok(await has(page, COLOUR.red, 270, 320, 365, 327), '"please again"');
     assert.equal(await has(page, COLOUR.white, 180, 250, 483, 257), false, 'the prompt lines are cleared');
     assert.equal(await snapshot(page, 270, 120, 360, 210), board, 'no mark placed');
-    for (const key of ['ArrowUp', 'PageDown', 'End', 'Space']) {
+    // The keys the game reads are its own while its screen has focus: they neither
+    // scroll the page nor move the focus.
+    for (const key of ['ArrowUp', 'ArrowRight', 'Tab', 'Space']) {
       await page.keyboard.press(key);
       assert.equal(await page.evaluate(() => window.scrollY), 0, `${key} did not scroll`);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'stage', `${key} kept the focus`);
     }
     assert.equal(await page.evaluate(() => window.scrollY), 0);
+
+    // With the focus elsewhere every key is the browser's, and the game gets none.
+    waits = await untilKeyRead(page, waits);
+    await page.evaluate(() => {
+      document.activeElement.blur();
+      window.prevented = [];
+      window.addEventListener('keydown', (event) => window.prevented.push(event.defaultPrevented));
+    });
+    await page.keyboard.press('Space');
+    await page.keyboard.press('1');
+    assert.deepEqual(await page.evaluate(() => window.prevented), [false, false]);
+    assert.equal(await page.evaluate(() => window.ticTacToe.run.host.queuedKeys()), 0, 'no key for the game');
+    assert.ok(await page.evaluate(() => window.scrollY) > 0, 'Space scrolled the page');
   } catch (error) {
     error.message += `\n${page.log.join('\n')}`;
     throw error;
@@ -325,17 +316,20 @@ test('measured: the download, gzipped, and the first frame of the title', async 
     await page.waitForFunction(() => window.ticTacToe.firstFrameMs !== null, null, { timeout: 10_000 });
     const firstFrame = await page.evaluate(() => window.ticTacToe.firstFrameMs);
     await untilTitleAnimates(page);
+    // Everything the first visit fetches counts, the service worker's copy for offline
+    // play included.
+    await page.evaluate(() => navigator.serviceWorker.ready);
     let total = 0;
     const sizes = [];
-    for (const file of [...site.fetched].sort()) {
+    for (const file of [...page.site.fetched].sort()) {
       const gzipped = gzipSync(await readFile(join(siteDir, file)), { level: 9 }).length;
       total += gzipped;
       sizes.push(`${file} ${(gzipped / 1024).toFixed(1)} KB`);
     }
     console.log(`download, gzipped: ${(total / 1024).toFixed(1)} KB (${sizes.join(', ')})`);
     console.log(`first frame of the title: ${firstFrame.toFixed(0)} ms after navigation`);
-    assert.ok(site.fetched.has('tictactoe.wasm') && site.fetched.has('tictactoe.data'));
-    assert.ok(total < 250 * 1024, `download of ${total} bytes`);
+    assert.ok(page.site.fetched.has('tictactoe.wasm') && page.site.fetched.has('tictactoe.data'));
+    assert.ok(total < 200 * 1024, `download of ${total} bytes`);
   } finally {
     await page.close();
   }

@@ -7,4 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
 npm ci --prefer-offline --no-audit --no-fund --loglevel=error
+# With arguments, node runs them instead: a script that needs playwright-core (the
+# browser benchmark, bench/web_cpu.mjs).
+[ $# -eq 0 ] || exec node "$@"
 exec node --test --test-reporter=tap ./*.test.js

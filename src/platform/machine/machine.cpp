@@ -143,6 +143,7 @@ void Machine::delay(unsigned milliseconds)
 
 int Machine::read_key(bool echo_it)
 {
+    last_read_echoes_ = echo_it;
     wait_point(WaitKind::key_read);
     int code;
     if (mode_ == ScreenMode::text) {

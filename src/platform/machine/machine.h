@@ -64,6 +64,9 @@ public:
     void delay(unsigned milliseconds);
     int read_key(bool echo);  // getch (false) / getche (true)
     bool key_waiting();       // kbhit
+    // Whether the latest key read echoes its key (getche), for a host that lets a
+    // pointer type: set before the read's wait point.
+    bool last_read_echoes() const { return last_read_echoes_; }
     void await_clock_change();
 
     // Console output: graphics mode draws 8x16 cells at the text cursor, light grey on
@@ -108,6 +111,7 @@ private:
     DelayPacer pacer_;
     std::optional<std::uint64_t> presented_generation_;
     bool tone_on_ = false;
+    bool last_read_echoes_ = false;
     std::uint32_t seed_ = 1;
     std::optional<std::int64_t> last_time_;
     std::unique_ptr<WaitTrace> trace_;  // TICTACTOE_TRACE_WAITS

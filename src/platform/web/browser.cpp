@@ -12,6 +12,7 @@ EM_JS(void, js_show_frame, (const std::uint8_t* pixels, int now), { Module['host
 EM_JS(int, js_take_key, (), { return Module['host'].takeKey(); });
 EM_ASYNC_JS(void, js_sleep_for, (double ms, int until_key), { await Module['host'].sleep(ms, until_key !== 0); });
 EM_ASYNC_JS(void, js_yield_to_browser, (), { await Module['host'].yieldToBrowser(); });
+EM_JS(void, js_key_read_started, (int echo), { Module['host'].keyReadStarted(echo !== 0); });
 EM_JS(void, js_start_tone, (unsigned hz), { Module['host'].tone(hz); });
 EM_JS(void, js_stop_tone, (), { Module['host'].silence(); });
 EM_JS(void, js_clear_text, (), { Module['host'].clearText(); });
@@ -34,6 +35,7 @@ void show_frame(const std::uint8_t* pixels, bool now) { js_show_frame(pixels, no
 int take_key() { return js_take_key(); }
 void sleep_for(double milliseconds, bool until_key) { js_sleep_for(milliseconds, until_key ? 1 : 0); }
 void yield_to_browser() { js_yield_to_browser(); }
+void key_read_started(bool echo) { js_key_read_started(echo ? 1 : 0); }
 void start_tone(unsigned hz) { js_start_tone(hz); }
 void stop_tone() { js_stop_tone(); }
 void clear_text() { js_clear_text(); }

@@ -29,6 +29,9 @@ void sleep_for(double milliseconds, bool until_key);
 // Lets the browser run its event loop once, without the timer clamp.
 void yield_to_browser();
 
+// Tells the page that the program starts a key read, with echo (getche) or without.
+void key_read_started(bool echo);
+
 void start_tone(unsigned hz);
 void stop_tone();
 

@@ -51,6 +51,12 @@ int run(int /*argc*/, char* /*argv*/[], void (*program)())
         if (record)
             machine.set_key_source(std::make_unique<KeyRecorder>(
                 host, machine.keyboard(), start_time, [&record](const ScriptedKey& key) { record->write(key); }));
+        // A tap on the screen types a move's digits only while a move is read, and the
+        // page knows that from the kind of the latest key read.
+        machine.on_wait = [&machine](WaitKind kind) {
+            if (kind == WaitKind::key_read)
+                browser::key_read_started(machine.last_read_echoes());
+        };
         exit_code = machine.run(program);
         recorded = record != nullptr;
     }

@@ -1,7 +1,8 @@
 // The browser half of the web host (the C++ half is web_host.cpp, the calls between
 // them are in browser.cpp). It keeps the keys the page hands in until the program takes
 // them, draws the framebuffer on the canvas at the display's refresh, plays the PC
-// speaker as a square wave, and keeps the text screen.
+// speaker as a square wave, keeps the text screen, and tells the page which kind of
+// key read the program made last.
 //
 // The page passes in, on the module object: `canvas` (the 640x480 canvas), `textScreen`
 // (an element that shows the text screen), and optionally `onFirstFrame(ms)` and
@@ -48,10 +49,10 @@ Module['host'] = (function () {
 
   // ---- Time ----------------------------------------------------------------------
 
-  // Resolves after `ms` milliseconds (never, for Infinity) or, with `untilKey`, as soon
-  // as a key is waiting. Timers fire no earlier than asked, and the browser clamps a
-  // chain of them to about 4 ms: a shorter remainder is made up by the caller's
-  // deadline pacing.
+  // Resolves after `ms` milliseconds (never, for Infinity; a short sleep at the first
+  // display refresh after them) or, with `untilKey`, as soon as a key is waiting.
+  // A refresh may come before the time is up, and the caller then sleeps again; a late
+  // wake-up is made up by the caller's deadline pacing.
   host.sleep = function (ms, untilKey) {
     return new Promise((resolve) => {
       let timer = null;
@@ -69,9 +70,21 @@ Module['host'] = (function () {
           host.keyWaits++;
         }
       }
-      if (ms !== Infinity) timer = setTimeout(done, Math.max(0, ms));
+      if (ms === Infinity) return;
+      if (!untilKey && ms < FRAME_MS && document.visibilityState === 'visible') {
+        // A short delay ends at the display's next refresh rather than on a timer of its
+        // own: the steps of an animation in between could never be seen, and the pace
+        // is kept all the same (the program's next delays are shortened by as much).
+        // That is a third of the wake-ups of the title's 5 ms steps. The timer is there
+        // for a page that is hidden before the refresh comes.
+        requestAnimationFrame(done);
+        timer = setTimeout(done, ms + 4 * FRAME_MS);
+        return;
+      }
+      timer = setTimeout(done, Math.max(0, ms));
     });
   };
+  const FRAME_MS = 17;  // a little more than a refresh of a 60 Hz display
 
   // Lets the browser run its event loop once (a message is not clamped like a timer),
   // so that a program that only polls the keyboard never freezes the tab.
@@ -84,13 +97,22 @@ Module['host'] = (function () {
 
   // ---- Display -------------------------------------------------------------------
 
+  // A frame is drawn at the display's next refresh after the program presented it, and
+  // only where it differs from what the canvas shows: a screen that does not change
+  // costs nothing, not even an animation-frame callback, and the title's rings cost the
+  // few rows they move through.
+  const ROW_WORDS = WIDTH / 4;
+  const MERGE_ROWS = 8;  // changed rows this close together go up as one rectangle
+
   let context = null;
   let image = null;
   let imageWords = null;
   const palette = new Uint32Array(16);  // colour index -> RGBA in the canvas's byte order
+  const shown = new Uint8Array(WIDTH * HEIGHT);  // the colour indices the canvas shows
+  const shownWords = new Uint32Array(shown.buffer);
   let frameAddress = 0;                 // the framebuffer's pixels in the wasm memory
   let frameDirty = false;
-  let animation = 0;
+  let animation = 0;                    // the armed animation-frame callback, or 0
   let firstFrameShown = false;
 
   host.openDisplay = function (paletteAddress) {
@@ -107,15 +129,15 @@ Module['host'] = (function () {
       const bytes = new Uint8Array([(rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255, 255]);
       palette[i] = new Uint32Array(bytes.buffer)[0];
     }
+    shown.fill(255);  // no colour index: the first frame goes up whole
     host.displayOpen = true;
     showTextScreen(false);
-    animation = requestAnimationFrame(refresh);
     return true;
   };
 
   host.closeDisplay = function () {
     if (frameDirty) draw();
-    cancelAnimationFrame(animation);
+    disarm();
     host.displayOpen = false;
     frameAddress = 0;
     showTextScreen(true);
@@ -125,36 +147,103 @@ Module['host'] = (function () {
     frameAddress = address;
     frameDirty = true;
     if (now) draw();
+    else if (!animation) animation = requestAnimationFrame(refresh);
     if (host.onPresent) {
       host.onPresent(performance.now(), (x, y) => HEAPU8[address + y * WIDTH + x]);
     }
   };
 
-  function refresh() {
+  // Draws a frame the program presented that is still waiting for the display's
+  // refresh, so that the canvas shows exactly what the program last showed.
+  host.flush = function () {
     if (frameDirty) draw();
-    animation = requestAnimationFrame(refresh);
+  };
+
+  // How many rectangles and pixels went up to the canvas so far, for tests.
+  host.uploads = { rectangles: 0, pixels: 0 };
+
+  function disarm() {
+    if (animation) cancelAnimationFrame(animation);
+    animation = 0;
+  }
+
+  function refresh() {
+    animation = 0;
+    if (frameDirty) draw();
   }
 
   function draw() {
     frameDirty = false;
+    disarm();
     if (!frameAddress || !context) return;
-    const pixels = HEAPU8.subarray(frameAddress, frameAddress + WIDTH * HEIGHT);
-    for (let i = 0; i < pixels.length; i++) imageWords[i] = palette[pixels[i] & 15];
-    context.putImageData(image, 0, 0);
+    const frame = HEAPU8.subarray(frameAddress, frameAddress + WIDTH * HEIGHT);
+    // The framebuffer is word-aligned in the wasm memory; a copy would do otherwise.
+    const words = frameAddress % 4 === 0
+      ? new Uint32Array(HEAPU8.buffer, frameAddress, WIDTH * HEIGHT / 4)
+      : new Uint32Array(frame.slice().buffer);
+    let top = -1, bottom = 0, left = ROW_WORDS, right = 0;
+    for (let y = 0; y < HEIGHT; y++) {
+      const base = y * ROW_WORDS;
+      let first = 0;
+      while (first < ROW_WORDS && words[base + first] === shownWords[base + first]) first++;
+      if (first === ROW_WORDS) continue;
+      let last = ROW_WORDS - 1;
+      while (words[base + last] === shownWords[base + last]) last--;
+      if (top >= 0 && y - bottom > MERGE_ROWS) {
+        upload(frame, left * 4, top, right * 4, bottom);
+        top = -1;
+      }
+      if (top < 0) { top = y; left = first; right = last + 1; }
+      left = Math.min(left, first);
+      right = Math.max(right, last + 1);
+      bottom = y + 1;
+    }
+    if (top >= 0) upload(frame, left * 4, top, right * 4, bottom);
     if (!firstFrameShown) {
       firstFrameShown = true;
       if (Module['onFirstFrame']) Module['onFirstFrame'](performance.now());
     }
   }
 
+  // Colours the rectangle from (left, top) to (right, bottom), exclusive, and puts it
+  // on the canvas.
+  function upload(frame, left, top, right, bottom) {
+    for (let y = top; y < bottom; y++) {
+      for (let i = y * WIDTH + left, end = y * WIDTH + right; i < end; i++) {
+        const index = frame[i];
+        shown[i] = index;
+        imageWords[i] = palette[index & 15];
+      }
+    }
+    context.putImageData(image, 0, 0, left, top, right - left, bottom - top);
+    host.uploads.rectangles++;
+    host.uploads.pixels += (right - left) * (bottom - top);
+  }
+
+  // ---- Which key read came last --------------------------------------------------
+
+  // 'echo' when the program's latest key read echoes the key (getche: a move's digits),
+  // 'plain' when it does not (getch: "any key"), null before the first. The page
+  // decides from it what a tap on the screen types.
+  host.lastKeyRead = null;
+  host.keyReadStarted = function (echo) {
+    host.lastKeyRead = echo ? 'echo' : 'plain';
+  };
+
   // ---- The PC speaker ------------------------------------------------------------
 
   const VOLUME = 0.12;        // a square wave at full scale is painfully loud
   const RAMP_SECONDS = 0.003; // time constant of the gain's glide: no click at either end
+  const REST_MS = 100;        // silence this long, and the audio stops rendering
   let audio = null;
   let oscillator = null;
   let gain = null;
+  let sounding = false;
+  let restTimer = null;
 
+  // The audio context is made at a key press or a tap (the user gesture a page needs
+  // to make sound) and runs only while a tone sounds: a running context renders
+  // silence all the time, which is most of what a page waiting for a key would cost.
   function startAudio() {
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextClass) return;
@@ -168,7 +257,19 @@ Module['host'] = (function () {
       oscillator.connect(gain);
       oscillator.start();
     }
-    if (audio.state === 'suspended') audio.resume();
+    if (sounding) {
+      if (audio.state === 'suspended') audio.resume();
+    } else {
+      rest();
+    }
+  }
+
+  function rest() {
+    if (restTimer !== null) clearTimeout(restTimer);
+    restTimer = setTimeout(() => {
+      restTimer = null;
+      if (!sounding && audio && audio.state === 'running') audio.suspend();
+    }, REST_MS);
   }
 
   function glideTo(level) {
@@ -181,6 +282,7 @@ Module['host'] = (function () {
 
   host.tone = function (hz) {
     if (host.onSound) host.onSound(hz);
+    sounding = true;
     startAudio();
     if (!audio) return;
     oscillator.frequency.setValueAtTime(hz, audio.currentTime);
@@ -189,7 +291,10 @@ Module['host'] = (function () {
 
   host.silence = function () {
     if (host.onSound) host.onSound(0);
-    if (audio) glideTo(0);
+    sounding = false;
+    if (!audio) return;
+    glideTo(0);
+    rest();
   };
 
   // ---- The text screen -----------------------------------------------------------

@@ -15,16 +15,22 @@ function chromiumOnPath() {
   }
 }
 
+const ARGS = [
+  '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  // Sound starts only after a user gesture; the tests' key presses are synthetic.
+  '--autoplay-policy=no-user-gesture-required',
+];
+
+function asRoot() {
+  return typeof process.getuid === 'function' && process.getuid() === 0;
+}
+
 // A fresh browser with its own empty profile; close() removes the profile too.
 export async function launchChromium() {
   const profile = mkdtempSync(join(tmpdir(), 'tictactoe-chromium-'));
-  const root = typeof process.getuid === 'function' && process.getuid() === 0;
-  const args = [
-    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    // Sound starts only after a user gesture; the tests' key presses are synthetic.
-    '--autoplay-policy=no-user-gesture-required',
-  ];
+  const root = asRoot();
+  const args = [...ARGS];
   if (root) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumOnPath(),
@@ -36,9 +42,19 @@ export async function launchChromium() {
   });
   return {
     context,
+    profile,
     async close() {
       await context.close();
       rmSync(profile, { recursive: true, force: true });
     },
   };
+}
+
+// A browser for tests that need contexts of their own (a screen size, a pixel ratio,
+// touch, no network): every context starts empty and is gone when closed.
+export async function launchBrowser() {
+  const root = asRoot();
+  const args = [...ARGS];
+  if (root) args.push('--no-sandbox');
+  return chromium.launch({ executablePath: chromiumOnPath(), headless: true, chromiumSandbox: !root, args });
 }

@@ -10,6 +10,9 @@ const TYPES = {
   '.data': 'application/octet-stream',
   '.css': 'text/css; charset=utf-8',
   '.txt': 'text/plain; charset=utf-8',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
 };
 
 // Serves `root` on an unused port; resolves to { url, fetched, close }. `fetched` lists

@@ -1,0 +1,316 @@
+// The page around the game in Debian's Chromium: the screen's size in windows and on
+// displays of several pixel ratios, a whole run played by touch alone on a phone,
+// offline play and a new build after it, Alt+Enter and the pictures of the screen, and
+// a screen at rest costing nothing.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { readFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { launchBrowser } from './support/browser.js';
+import { serveSite } from './support/server.js';
+import { COLOUR, keyWaits, pixel, snapshot, until, untilKeyRead } from './support/screen.js';
+import { checkCreditsLines, promptShown, untilTitleAnimates } from './support/game.js';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const siteDir = resolve(process.env.TICTACTOE_WEB_SITE ?? join(here, '../../build/web/site'));
+
+let browser;
+
+before(async () => {
+  if (!existsSync(join(siteDir, 'sw.js'))) {
+    throw new Error(`no browser build in ${siteDir}: run scripts/build-web.sh`);
+  }
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+// Runs `body(page, site)` on a page of its own context (with `options`: a viewport, a
+// pixel ratio, touch) and its own server, adding what the page logged to a failure.
+async function withPage(options, body, root = siteDir) {
+  const site = await serveSite(root);
+  const context = await browser.newContext({ acceptDownloads: true, ...options });
+  const page = await context.newPage();
+  const log = [];
+  page.on('console', (message) => log.push(`console: ${message.text()}`));
+  page.on('pageerror', (error) => log.push(`page error: ${error.message}`));
+  try {
+    await page.goto(site.url);
+    await body(page, site, context);
+    assert.deepEqual(log.filter((line) => line.startsWith('page error')), []);
+  } catch (error) {
+    error.message += `\n${log.join('\n')}`;
+    throw error;
+  } finally {
+    await context.close();
+    await site.close();
+  }
+}
+
+async function screenRect(page) {
+  return page.evaluate(() => {
+    const { left, top, right, bottom, width, height } = document.getElementById('screen').getBoundingClientRect();
+    return { left, top, right, bottom, width, height, ratio: window.devicePixelRatio,
+      viewportWidth: window.innerWidth, viewportHeight: window.innerHeight };
+  });
+}
+
+function wholeMultiple(rect) {
+  const multiple = (rect.width * rect.ratio) / 640;
+  return Math.abs(multiple - Math.round(multiple)) < 0.01 &&
+    Math.abs((rect.height * rect.ratio) / 480 - Math.round(multiple)) < 0.01 && Math.round(multiple) >= 1;
+}
+
+function fits(rect) {
+  return rect.left >= 0 && rect.top >= 0 && rect.right <= rect.viewportWidth + 0.01 &&
+    rect.bottom <= rect.viewportHeight + 0.01;
+}
+
+test('the screen fills the window, and in sharp mode is a whole multiple of device pixels', async () => {
+  const cases = [
+    // viewport, device pixel ratio, the least width filled (CSS px)
+    [{ width: 1920, height: 969 }, 1, 1200],
+    [{ width: 1280, height: 720 }, 1.25, 800],
+  ];
+  for (const [viewport, ratio, least] of cases) {
+    const name = `${viewport.width}x${viewport.height} at ${ratio}`;
+    await withPage({ viewport, deviceScaleFactor: ratio }, async (page) => {
+      await page.waitForFunction(() => window.ticTacToe.firstFrameMs !== null);
+      let rect = await screenRect(page);
+      assert.ok(rect.width >= least, `${name}: ${rect.width} CSS px wide`);
+      assert.ok(fits(rect), `${name}: fits (${JSON.stringify(rect)})`);
+      assert.ok(Math.abs(rect.width * 3 - rect.height * 4) < 1, `${name}: 4:3`);
+      assert.equal(await page.evaluate(() => document.scrollingElement.scrollHeight <= window.innerHeight), true,
+        `${name}: nothing to scroll`);
+
+      // Sharp: whole multiples only, and the choice is kept for the next visit.
+      await page.selectOption('#scaling', 'sharp');
+      rect = await screenRect(page);
+      assert.ok(wholeMultiple(rect) && fits(rect), `${name}, sharp: ${JSON.stringify(rect)}`);
+      await page.reload();
+      await page.waitForFunction(() => window.ticTacToe.firstFrameMs !== null);
+      assert.equal(await page.inputValue('#scaling'), 'sharp', `${name}: sharp is remembered`);
+      assert.ok(wholeMultiple(await screenRect(page)), `${name}: sharp after a reload`);
+    });
+  }
+});
+
+// The centre of the screen pixel (x, y) in the page.
+async function pagePoint(page, x, y) {
+  const rect = await screenRect(page);
+  return [rect.left + ((x + 0.5) * rect.width) / 640, rect.top + ((y + 0.5) * rect.height) / 480];
+}
+
+async function tapScreen(page, x, y) {
+  await page.touchscreen.tap(...await pagePoint(page, x, y));
+}
+
+async function tapKey(page, label) {
+  await page.locator('#keys button', { hasText: new RegExp(`^${label}$`) }).tap();
+}
+
+test('a whole run by touch alone on a phone: title, match, result, credits', async () => {
+  const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+  await withPage(phone, async (page) => {
+    await untilTitleAnimates(page);
+
+    // The key row is there, large enough for a thumb and clear of the screen, upright
+    // and on its side.
+    for (const viewport of [{ width: 844, height: 390 }, { width: 390, height: 844 }]) {
+      await page.setViewportSize(viewport);
+      await until(async () => fits(await screenRect(page)), 5_000, `the screen fitting ${viewport.width}x${viewport.height}`);
+      const screen = await screenRect(page);
+      const buttons = await page.locator('#keys button').evaluateAll((all) =>
+        all.map((button) => ({ label: button.textContent, ...button.getBoundingClientRect().toJSON() })));
+      assert.deepEqual(buttons.map((button) => button.label), ['0', '1', '2', 'Enter', 'Esc', 'Space']);
+      for (const button of buttons) {
+        assert.ok(button.width >= 44 && button.height >= 44, `${button.label} is ${button.width}x${button.height}`);
+        const apart = button.left >= screen.right || button.right <= screen.left ||
+          button.top >= screen.bottom || button.bottom <= screen.top;
+        assert.ok(apart, `${button.label} does not cover the screen at ${viewport.width}x${viewport.height}`);
+        assert.ok(button.right <= viewport.width && button.bottom <= viewport.height, `${button.label} on show`);
+      }
+    }
+
+    // A tap anywhere ends the title, even on a cell: no move is read yet.
+    await tapScreen(page, 315, 165);
+    await until(async () => (await pixel(page, 300, 165)) === COLOUR.lightGreen, 10_000, 'the board');
+
+    // The match: at every move prompt, the next cell in reading order, the first one
+    // typed on the key row, every other one tapped on the grid.
+    const cells = [];
+    for (let row = 0; row < 3; row++) for (let col = 0; col < 3; col++) cells.push([row, col]);
+    let waits = 0;
+    for (let turn = 0; ; turn++) {
+      waits = await untilKeyRead(page, waits);
+      if (!(await promptShown(page))) break;
+      assert.equal(await page.evaluate(() => window.ticTacToe.run.host.lastKeyRead), 'echo');
+      const [row, col] = cells.shift();
+      if (turn === 0) {
+        await tapKey(page, String(row));
+        await tapKey(page, String(col));
+      } else {
+        await tapScreen(page, 285 + 30 * col, 135 + 30 * row);
+      }
+    }
+
+    // The result, then the credits screen, each ended by a tap.
+    assert.equal(await page.evaluate(() => window.ticTacToe.run.host.lastKeyRead), 'plain');
+    await tapScreen(page, 315, 165);
+    await until(async () => (await pixel(page, 40, 200)) === COLOUR.lightCyan, 10_000, 'the credits screen');
+    await tapScreen(page, 100, 100);
+    await page.waitForFunction(() => window.ticTacToe.runsEnded === 1, null, { timeout: 10_000 });
+    assert.equal(await page.evaluate(() => window.ticTacToe.exitCode), 0);
+    checkCreditsLines((await page.locator('#credits-text').textContent()).split('\n'));
+  });
+});
+
+test('offline: a reload without network plays the game', async () => {
+  await withPage({}, async (page, site, context) => {
+    // The whole site is kept, in a cache named by the build.
+    const kept = await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      const names = await caches.keys();
+      const files = await (await caches.open(names[0])).keys();
+      return { names, files: files.map((request) => new URL(request.url).pathname) };
+    });
+    const build = readFileSync(join(siteDir, 'sw.js'), 'utf8').match(/const BUILD = '([^']+)'/)[1];
+    assert.equal(kept.names.length, 1);
+    assert.ok(kept.names[0].endsWith(` ${build}`), `${kept.names[0]} is named by the build ${build}`);
+    for (const file of ['/', '/index.html', '/page.js', '/tictactoe.js', '/tictactoe.wasm', '/tictactoe.data',
+      '/manifest.webmanifest', '/icons/tictactoe-256.png']) {
+      assert.ok(kept.files.includes(file), `${file} is kept`);
+    }
+
+    await context.setOffline(true);
+    await page.reload();
+    assert.equal(await page.evaluate(() => Boolean(navigator.serviceWorker.controller)), true, 'served offline');
+    await untilTitleAnimates(page);
+    await page.keyboard.press('Space');
+    await until(async () => (await pixel(page, 300, 165)) === COLOUR.lightGreen, 10_000, 'the board');
+  });
+});
+
+test('a new build replaces the kept one once a page has found it', async () => {
+  // A copy of the site, so that a new build can be put in its place.
+  const root = mkdtempSync(join(tmpdir(), 'tictactoe-site-'));
+  cpSync(siteDir, root, { recursive: true });
+  try {
+    await withPage({}, async (page) => {
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      const marker = 'a new build';
+      writeFileSync(join(root, 'index.html'),
+        readFileSync(join(root, 'index.html'), 'utf8').replace('</body>', `<p id="marker">${marker}</p></body>`));
+      writeFileSync(join(root, 'sw.js'),
+        readFileSync(join(root, 'sw.js'), 'utf8').replace(/const BUILD = '([^']*)'/, "const BUILD = '$1-new'"));
+      // A browser looks for a new service worker by itself on a later visit; the test
+      // asks at once. The page lets the new one take over, which drops the old cache.
+      await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+      await until(() => page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        const names = await caches.keys();
+        return !registration.installing && !registration.waiting && names.length === 1 && names[0].endsWith('-new');
+      }), 15_000, 'the new build taking over');
+      await page.reload();
+      assert.equal(await page.locator('#marker').textContent(), marker);
+      await untilTitleAnimates(page);
+    }, root);
+  } finally {
+    rmSync(root, { recursive: true, force: true });
+  }
+});
+
+// Reads a PNG file's pixels in the page: { width, height, pixels } with the colours as
+// one comma-separated RGBA list, as snapshot() gives the canvas's.
+async function pngPixels(page, bytes) {
+  return page.evaluate(async (base64) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${base64}`;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const data = context.getImageData(0, 0, image.width, image.height).data;
+    return { width: image.width, height: image.height, pixels: Array.from(data).join(',') };
+  }, bytes.toString('base64'));
+}
+
+test('Alt+Enter does not reach the game, and the pictures of the screen are the screen', async () => {
+  await withPage({ viewport: { width: 1000, height: 800 } }, async (page) => {
+    await untilTitleAnimates(page);
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForTimeout(1500);
+    assert.equal(await page.evaluate(() => window.ticTacToe.run.host.queuedKeys()), 0);
+    assert.notEqual(await pixel(page, 300, 165), COLOUR.lightGreen, 'still the title');
+    await until(async () => (await pixel(page, 18, 10)) !== COLOUR.white, 10_000, 'the rings going on');
+    // Full screen follows the same rule as the window.
+    const full = await page.evaluate(() => document.fullscreenElement?.id ?? null);
+    console.log(`full screen after Alt+Enter: ${full}`);
+    if (full !== null) {
+      assert.equal(full, 'play', 'the screen and its key row go full screen');
+      await until(async () => fits(await screenRect(page)), 5_000, 'the screen fitting the full screen');
+      await page.keyboard.press('Alt+Enter');
+      await page.waitForFunction(() => document.fullscreenElement === null);
+    }
+
+    // At the move prompt, where the screen stands still: the button and Ctrl+F5.
+    const waits = await keyWaits(page);
+    await page.keyboard.press('Space');
+    await untilKeyRead(page, waits);
+    await until(() => promptShown(page), 10_000, 'the move prompt');
+    const screen = await snapshot(page);
+    for (const save of [() => page.click('#screenshot'), () => page.keyboard.press('Control+F5')]) {
+      const [download] = await Promise.all([page.waitForEvent('download'), save()]);
+      const name = download.suggestedFilename();
+      assert.match(name, /^tictactoe-\d{4}-\d{2}-\d{2}-\d{6}\.png$/);
+      const stamp = name.match(/(\d{4})-(\d{2})-(\d{2})-(\d{2})(\d{2})(\d{2})/).slice(1).map(Number);
+      const taken = new Date(stamp[0], stamp[1] - 1, stamp[2], stamp[3], stamp[4], stamp[5]);
+      assert.ok(Math.abs(Date.now() - taken) < 60_000, `${name} is named by the local time`);
+      const picture = await pngPixels(page, await readFile(await download.path()));
+      assert.deepEqual([picture.width, picture.height], [640, 480]);
+      assert.ok(picture.pixels === screen, `${name} holds the screen's pixels`);
+    }
+    assert.equal(await page.evaluate(() => window.ticTacToe.run.host.queuedKeys()), 0, 'Ctrl+F5 is not a key');
+  });
+});
+
+test('at rest nothing is drawn and no animation frame is asked for; the title sends only changed rows', async () => {
+  await withPage({}, async (page) => {
+    await page.evaluate(() => {
+      window.frameRequests = 0;
+      const request = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (callback) => { window.frameRequests++; return request(callback); };
+    });
+    await untilTitleAnimates(page);
+    const title = await page.evaluate(async () => {
+      const { uploads } = window.ticTacToe.run.host;
+      const before = { ...uploads, frames: window.frameRequests };
+      await new Promise((done) => setTimeout(done, 2000));
+      return { rectangles: uploads.rectangles - before.rectangles, pixels: uploads.pixels - before.pixels,
+        frames: window.frameRequests - before.frames };
+    });
+    assert.ok(title.frames > 20 && title.rectangles > 20, `the title animates: ${JSON.stringify(title)}`);
+    assert.ok(title.pixels / title.rectangles < 640 * 480 / 10, `changed rows only: ${JSON.stringify(title)}`);
+
+    const waits = await keyWaits(page);
+    await page.keyboard.press('Space');
+    await untilKeyRead(page, waits);
+    await until(() => promptShown(page), 10_000, 'the move prompt');
+    await page.waitForTimeout(200);
+    const rest = await page.evaluate(async () => {
+      const { uploads } = window.ticTacToe.run.host;
+      const before = { ...uploads, frames: window.frameRequests };
+      await new Promise((done) => setTimeout(done, 1500));
+      return { rectangles: uploads.rectangles - before.rectangles, frames: window.frameRequests - before.frames };
+    });
+    assert.deepEqual(rest, { rectangles: 0, frames: 0 });
+  });
+});
