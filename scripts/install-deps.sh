@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, playing and testing need on Debian 12, through sudo when not
-# root. Only packages that are missing are installed. Usage: install-deps.sh [play|web|test]
+# root. Only packages that are missing are installed.
+# Usage: install-deps.sh [play|web|windows|test]
 set -euo pipefail
 
 what=${1:-test}
@@ -13,6 +14,11 @@ play_packages=(
 web_packages=(
     emscripten
 )
+# The Windows build (scripts/build-windows.sh) and its tests under Wine.
+windows_packages=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev
+    wine wine64
+)
 test_packages=(
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-tidy clang-format
@@ -24,6 +30,9 @@ test_packages=(
 packages=("${play_packages[@]}")
 if [ "$what" = web ] || [ "$what" = test ]; then
     packages+=("${web_packages[@]}")
+fi
+if [ "$what" = windows ] || [ "$what" = test ]; then
+    packages+=("${windows_packages[@]}")
 fi
 if [ "$what" = test ]; then
     packages+=("${test_packages[@]}")

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Builds the game as a native 64-bit Windows program with Debian's mingw-w64 and packs
+# it for players: build/windows/tictactoe.exe and build/windows/tictactoe-windows.zip.
+#
+# SDL2 and libpng have no mingw-w64 packages in Debian, so they are built here from
+# Debian's own source packages, of the versions this machine's libsdl2-dev and
+# libpng-dev come from, static, once: the results are kept in a cache folder
+# ($TICTACTOE_CACHE, else ~/.cache/tictactoe) keyed by version and build options.
+# The source packages are fetched through a private apt folder in that cache; this
+# machine's apt configuration is not touched.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir=$PWD
+
+scripts/install-deps.sh windows
+
+jobs=$(nproc)
+cache=${TICTACTOE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tictactoe}
+toolchain=$source_dir/cmake/mingw-w64-x86_64.cmake
+mkdir -p "$cache"
+
+# The deb-src twins of the machine's own deb entries (the same mirror, suites and key).
+apt_sources() {
+    local file
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$file" ] || continue
+        sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file"
+    done
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$file" ] || continue
+        awk '
+            function flush() {
+                if (types ~ /(^| )deb( |$)/ && enabled != "no")
+                    for (n = split(suites, s, " "); n > 0; n--)
+                        printf "deb-src %s%s %s %s\n", (key ? "[signed-by=" key "] " : ""), uris, s[n], comps
+                types = uris = suites = comps = key = enabled = ""
+            }
+            /^[[:space:]]*$/ { flush(); next }
+            /^#/ { next }
+            { value = $0; sub(/^[^:]*:[[:space:]]*/, "", value) }
+            tolower($1) == "types:" { types = value }
+            tolower($1) == "uris:" { uris = value }
+            tolower($1) == "suites:" { suites = value }
+            tolower($1) == "components:" { comps = value }
+            tolower($1) == "signed-by:" { key = value }
+            tolower($1) == "enabled:" { enabled = value }
+            END { flush() }
+        ' "$file"
+    done
+}
+
+# Fetches source package $1 into the cache, at version $2 when the archive still has
+# it, else at the newest it can deliver, and prints the path of its .dsc.
+fetch_source() {
+    local package=$1 wanted=$2 apt=$cache/apt
+    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources"
+    apt_sources >"$apt/sources.list"
+    local options=(-o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent
+                   -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" -o Debug::NoLocking=1
+                   -o APT::Sandbox::User=root)
+    apt-get "${options[@]}" -qq update >&2
+    local version
+    for version in $( (echo "$wanted"; apt-cache "${options[@]}" showsrc "$package" |
+                       sed -n 's/^Version: //p' | sort -Vr) | awk '!seen[$0]++'); do
+        if (cd "$apt/sources" && apt-get "${options[@]}" -qq source --download-only "$package=$version" >&2 2>/dev/null); then
+            [ "$version" = "$wanted" ] || echo "== $package $wanted is not in the archive: building $version" >&2
+            echo "$apt/sources/${package}_${version#*:}.dsc"
+            return
+        fi
+    done
+    echo "build-windows.sh: the source package $package cannot be fetched" >&2
+    exit 1
+}
+
+# The cache folder of source package $1 at version $2 built with the options that follow.
+library_prefix() {
+    local package=$1 version=$2
+    shift 2
+    local key
+    key=$(printf '%s\n' "$@" "$(x86_64-w64-mingw32-g++-posix -dumpfullversion)" | cat - "$toolchain" |
+          sha256sum | cut -c1-12)
+    echo "$cache/windows/$package-${version//[:~]/_}-$key"
+}
+
+# Builds the CMake project of source package $1, wanted at version $2 (the version this
+# machine's own library comes from), for Windows with the options that follow, and
+# prints the cache folder it is installed in. Debian's patches are applied.
+build_library() {
+    local package=$1 version=$2
+    shift 2
+    local prefix
+    prefix=$(library_prefix "$package" "$version" "$@")
+    if [ ! -f "$prefix/.built" ]; then
+        local dsc
+        dsc=$(fetch_source "$package" "$version")
+        version=$(sed -n 's/^Version: //p' "$dsc")
+        prefix=$(library_prefix "$package" "$version" "$@")
+    fi
+    if [ ! -f "$prefix/.built" ]; then
+        local work=$cache/windows/work-$package
+        rm -rf "$work" "$prefix"
+        mkdir -p "$work"
+        dpkg-source -q -x "$dsc" "$work/source" >&2 2>/dev/null
+        echo "== building $package $version for Windows" >&2
+        local start=$SECONDS
+        cmake -S "$work/source" -B "$work/build" -G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$work/configure.log" 2>&1 ||
+            { cat "$work/configure.log" >&2; exit 1; }
+        cmake --build "$work/build" -j "$jobs" >"$work/build.log" 2>&1 || { tail -n 50 "$work/build.log" >&2; exit 1; }
+        cmake --install "$work/build" >/dev/null
+        echo "== $package built in $((SECONDS - start)) s" >&2
+        touch "$prefix/.built"
+        rm -rf "$work"
+    fi
+    echo "$prefix"
+}
+
+source_version() {
+    dpkg-query -W -f='${source:Version}' "$1"
+}
+
+# SDL serves as window, keyboard and sound only: the rest is left out (the window is
+# drawn without a renderer, sound goes through WASAPI or winmm), which makes it build
+# faster and the program smaller.
+sdl_version=$(source_version libsdl2-dev)
+sdl=$(build_library libsdl2 "$sdl_version" \
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+    -DSDL_VULKAN=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF \
+    -DSDL_RENDER=OFF -DSDL_DIRECTX=OFF -DSDL_XINPUT=OFF -DSDL_OFFSCREEN=OFF)
+
+png_version=$(source_version libpng-dev)
+png=$(build_library libpng1.6 "$png_version" \
+    -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_BUILD_ZLIB=OFF \
+    -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=ON)
+
+build=$source_dir/build/windows
+cmake --preset windows -DTICTACTOE_WINDOWS_DEPS="$sdl;$png" -DSDL2_DIR="$sdl/lib/cmake/SDL2" >/dev/null
+cmake --build --preset windows -j "$jobs"
+
+# The zip: the program, its two stroked fonts in a fonts folder beside it, and a
+# README for players, all in one folder.
+stage=$build/package
+rm -rf "$stage"
+cmake --install "$build" --prefix "$stage/TicTacToe" >/dev/null
+rm -f "$build/tictactoe-windows.zip"
+(cd "$stage" && cmake -E tar cf "$build/tictactoe-windows.zip" --format=zip TicTacToe)
+echo "Built $build/tictactoe.exe ($(stat -c %s "$build/tictactoe.exe") bytes)"
+echo "Packed $build/tictactoe-windows.zip ($(stat -c %s "$build/tictactoe-windows.zip") bytes)"
