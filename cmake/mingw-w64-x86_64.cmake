@@ -16,3 +16,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The program is one .exe that needs no DLL beyond Windows' own: the static zlib, not
+# the import library of its DLL (which the platform's suffixes would find first).
+set(ZLIB_USE_STATIC_LIBS ON)

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/dos/host_files.h"
+
 namespace dos {
 
 namespace {
@@ -68,9 +70,9 @@ bool parse_mode(const char* mode, OpenMode& parsed)
     return true;
 }
 
-bool FILE::open_file(const char* host_path, const OpenMode& open_mode)
+bool FILE::open_file(const std::filesystem::path& host_path, const OpenMode& open_mode)
 {
-    const int opened = ::open(host_path, open_mode.flags | O_CLOEXEC, 0666);
+    const int opened = open_host_file(host_path, open_mode.flags);
     if (opened < 0)
         return false;
     // A folder opens for reading on this system but never on DOS, and reading it would

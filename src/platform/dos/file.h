@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,7 +42,7 @@ struct FILE {
     std::size_t in_pos = 0;
 
     // Opens the host file onto this (closed) object; false with errno set.
-    bool open_file(const char* host_path, const OpenMode& mode);
+    bool open_file(const std::filesystem::path& host_path, const OpenMode& mode);
 
     // Writes the pending bytes; false (and `failed`) with errno set when they could not
     // all be written.

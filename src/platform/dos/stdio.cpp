@@ -90,7 +90,7 @@ bool open_onto(FILE& stream, const char* path, const char* mode)
         record_failure(ENOENT);
         return false;
     }
-    if (!stream.open_file(host.c_str(), parsed)) {
+    if (!stream.open_file(host, parsed)) {
         record_failure(errno);
         return false;
     }

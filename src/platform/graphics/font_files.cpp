@@ -33,20 +33,6 @@ constexpr std::uintmax_t kLargestFontFile = 1 << 20;
 
 const StrokedFontFile& stroked_font_file(int font) { return kFiles.at(static_cast<std::size_t>(font - 1)); }
 
-std::vector<std::filesystem::path> default_font_directories() {
-    std::vector<std::filesystem::path> folders;
-    if (const char* own = std::getenv("TICTACTOE_FONT_DIR"); own != nullptr && *own != '\0') {
-        folders.emplace_back(own);
-    }
-    std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        folders.push_back(executable.parent_path().parent_path() / "share" / "tictactoe" / "fonts");
-    }
-    folders.emplace_back("/usr/share/hershey-fonts");
-    return folders;
-}
-
 LoadedFont load_stroked_font(const std::vector<std::filesystem::path>& folders, std::string_view name) {
     for (const auto& folder : folders) {
         const auto path = folder / std::string(name);

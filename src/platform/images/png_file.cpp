@@ -2,7 +2,10 @@
 
 #include <png.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +17,24 @@ namespace {
 std::runtime_error png_error(const std::filesystem::path& file, const png_image& image)
 {
     return std::runtime_error(file.string() + ": " + image.message);
+}
+
+struct Closer {
+    void operator()(std::FILE* stream) const { std::fclose(stream); }
+};
+using Stream = std::unique_ptr<std::FILE, Closer>;
+
+// The file as a C stream; a path of any characters, Windows' wide ones too.
+Stream open_stream(const std::filesystem::path& file, bool write)
+{
+#ifdef _WIN32
+    Stream stream(_wfopen(file.c_str(), write ? L"wb" : L"rb"));
+#else
+    Stream stream(std::fopen(file.c_str(), write ? "wb" : "rb"));
+#endif
+    if (!stream)
+        throw std::runtime_error(file.string() + ": " + std::strerror(errno));
+    return stream;
 }
 
 }  // namespace
@@ -37,8 +58,11 @@ void write_png(const Framebuffer& frame, const std::filesystem::path& file)
     image.height = Framebuffer::height;
     image.format = PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = static_cast<png_uint_32>(kPalette.size());
-    if (!png_image_write_to_file(&image, file.c_str(), 0, indices.data(), Framebuffer::width, colour_map.data()))
+    Stream stream = open_stream(file, true);
+    if (!png_image_write_to_stdio(&image, stream.get(), 0, indices.data(), Framebuffer::width, colour_map.data()))
         throw png_error(file, image);
+    if (std::fclose(stream.release()) != 0)
+        throw std::runtime_error(file.string() + ": " + std::strerror(errno));
 }
 
 Framebuffer read_png(const std::filesystem::path& file)
@@ -46,7 +70,8 @@ Framebuffer read_png(const std::filesystem::path& file)
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str()))
+    const Stream stream = open_stream(file, false);
+    if (!png_image_begin_read_from_stdio(&image, stream.get()))
         throw png_error(file, image);
     if (image.width != Framebuffer::width || image.height != Framebuffer::height) {
         png_image_free(&image);

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "platform/dos/host_files.h"
+
 namespace platform {
 
 std::unique_ptr<WaitTrace> WaitTrace::from_environment()
@@ -17,7 +19,7 @@ std::unique_ptr<WaitTrace> WaitTrace::from_environment()
     const char* path = std::getenv("TICTACTOE_TRACE_WAITS");
     if (path == nullptr || *path == '\0')
         return nullptr;
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int fd = dos::open_host_file(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (fd < 0) {
         std::cerr << "tictactoe: cannot write the wait trace to " << path << ": " << std::strerror(errno) << '\n';
         return nullptr;

@@ -10,8 +10,9 @@
 #include <string>
 #include <system_error>
 
-#include "platform/system/user_folders.h"
+#include "platform/dos/host_files.h"
 #include "platform/images/png_file.h"
+#include "platform/system/user_folders.h"
 
 namespace platform::sdl {
 namespace {
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 
 // Creates `path` if no file of that name exists, atomically: false when one does.
 bool reserve(const fs::path& path, int& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = dos::open_host_file(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
     error = fd < 0 ? errno : 0;
     if (fd >= 0) ::close(fd);
     return fd >= 0;
@@ -34,7 +35,7 @@ bool is_screenshot_key(const SDL_Keysym& key) {
 
 fs::path pictures_folder() {
     std::error_code error;
-    if (fs::path folder = user_dir("XDG_PICTURES_DIR"); !folder.empty() && fs::is_directory(folder, error)) {
+    if (fs::path folder = user_pictures_folder(); !folder.empty() && fs::is_directory(folder, error)) {
         return folder;
     }
     return fs::current_path(error);
@@ -42,12 +43,23 @@ fs::path pictures_folder() {
 
 fs::path screenshot_name(std::time_t when, int attempt) {
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &when);
+#else
     localtime_r(&when, &local);
+#endif
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
-    std::string name = std::string("tictactoe-") + stamp;
-    if (attempt > 1) name += "-" + std::to_string(attempt);
-    return name + ".png";
+    // Appended piece by piece: GCC 12 takes "-" + std::to_string(...) for an overlapping
+    // copy (a false -Wrestrict) when it inlines it.
+    std::string name = "tictactoe-";
+    name += stamp;
+    if (attempt > 1) {
+        name += '-';
+        name += std::to_string(attempt);
+    }
+    name += ".png";
+    return name;
 }
 
 fs::path save_screenshot(const Framebuffer& frame) {

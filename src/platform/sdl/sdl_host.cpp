@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 
 #include "platform/program.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_error.h"
+#include "platform/system/sleep.h"
 
 namespace platform::sdl {
 
@@ -23,22 +23,6 @@ constexpr Micros kPumpInterval = 10'000;
 int milliseconds_until(Micros span)
 {
     return static_cast<int>((std::min(span, kLongestSleep) + 999) / 1000);
-}
-
-// Sleeps without SDL (no window to wake us); a signal ends the sleep early.
-void sleep_for(Micros span)
-{
-    span = std::min(span, kLongestSleep);
-    timespec request{static_cast<std::time_t>(span / 1'000'000), static_cast<long>(span % 1'000'000) * 1000};
-    nanosleep(&request, nullptr);
-}
-
-// Sleeps until `moment` on the steady clock (now()'s), to the microsecond; a signal
-// ends the sleep early.
-void sleep_until(Micros moment)
-{
-    timespec until{static_cast<std::time_t>(moment / 1'000'000), static_cast<long>(moment % 1'000'000) * 1000};
-    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
 }
 
 }  // namespace
@@ -168,7 +152,7 @@ void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
             continue;
         }
         if (!window_) {
-            sleep_for(until - t);
+            sleep_for(std::min(until - t, kLongestSleep));  // no window to wake us; a signal ends it early
         } else if (wake == Wake::at_deadline && until - t < kPumpInterval) {
             sleep_until(std::min(until, last_pump_ + kPumpInterval));
         } else if (SDL_WaitEventTimeout(&event, milliseconds_until(until - t))) {

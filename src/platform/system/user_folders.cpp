@@ -134,4 +134,9 @@ std::filesystem::path desktop_folder()
     return desktop;
 }
 
+std::filesystem::path user_pictures_folder()
+{
+    return user_dir("XDG_PICTURES_DIR");
+}
+
 }  // namespace platform

@@ -27,6 +27,11 @@ namespace platform {
 // restores the terminal and throws ProgramExit{128 + signal} (130, 143, 129, 131), so
 // every owner on the way out releases what it holds. Ctrl-Z (SIGTSTP) restores the
 // terminal while the program is stopped and takes raw mode back when it continues.
+//
+// On Windows the text screen is the console the game was started from (cmd,
+// PowerShell, Windows Terminal), for the streams that were not redirected; its keys
+// are read as console key events. Started from Explorer there is no console: a key
+// wait shows the text written so far in a message box, and its OK is the key.
 class TerminalText {
 public:
     explicit TerminalText(const QuitSignals& signals);
@@ -45,6 +50,7 @@ private:
     const QuitSignals& signals_;
     std::string pending_;      // bytes read from the terminal, not yet made into keys
     bool input_ended_ = false;
+    std::string unseen_;       // Windows without a console: the text for a message box
 };
 
 }  // namespace platform
