@@ -34,7 +34,10 @@ protected:
         if (with_window_manager()) {
             ASSERT_TRUE(x_->start_window_manager());
         }
-        game_ = std::make_unique<Game>(*x_, game_arguments());
+        GameStart start = game_start();
+        const auto arguments = game_arguments();
+        start.arguments.insert(start.arguments.end(), arguments.begin(), arguments.end());
+        game_ = std::make_unique<Game>(*x_, start);
         ASSERT_TRUE(game_->show());
     }
 
@@ -50,6 +53,8 @@ protected:
     virtual std::pair<int, int> screen_size() const { return {1280, 1024}; }
     // The game's command line, after its name.
     virtual std::vector<std::string> game_arguments() const { return {}; }
+    // How the game is started (the Windows build's tests start it under Wine).
+    virtual GameStart game_start() const { return {}; }
 
     Game& game() { return *game_; }
     const std::string& display() const { return x_->display(); }

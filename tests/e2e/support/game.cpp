@@ -17,17 +17,17 @@ std::map<std::string, std::optional<std::string>> sanitizer_environment()
 std::filesystem::path close_window_program() { return TTT_CLOSE_WINDOW_PROGRAM; }
 std::filesystem::path replay_program() { return TTT_REPLAY_PROGRAM; }
 
-Game::Game(XSession& x, const std::vector<std::string>& arguments) : x_(x)
+Game::Game(XSession& x, const GameStart& start) : x_(x)
 {
     drive_e_ = dir_.path() / "started-here";
-    const auto home = dir_.path() / "home";
+    const auto home = start.home.empty() ? dir_.path() / "home" : start.home;
     desktop_ = home / "Desktop";
     std::filesystem::create_directories(drive_e_);
     std::filesystem::create_directories(desktop_);
 
     Launch launch;
-    launch.argv = {game_program().string()};
-    launch.argv.insert(launch.argv.end(), arguments.begin(), arguments.end());
+    launch.argv = start.command.empty() ? std::vector<std::string>{game_program().string()} : start.command;
+    launch.argv.insert(launch.argv.end(), start.arguments.begin(), start.arguments.end());
     launch.cwd = drive_e_;
     launch.stdout_file = dir_.path() / "stdout";
     launch.stderr_file = dir_.path() / "stderr";
@@ -41,6 +41,9 @@ Game::Game(XSession& x, const std::vector<std::string>& arguments) : x_(x)
         {"XDG_CONFIG_HOME", std::nullopt},
     };
     launch.env.merge(sanitizer_environment());
+    for (const auto& [name, value] : start.env) {
+        launch.env[name] = value;
+    }
     process_ = std::make_unique<Process>(launch);
 }
 

@@ -14,12 +14,22 @@
 
 namespace e2e {
 
+// How a game is started: by default the program this build made, with a home of its
+// own; the tests of the Windows build start its .exe under Wine, in a Wine prefix made
+// for a home they share.
+struct GameStart {
+    std::vector<std::string> command;                        // empty: game_program()
+    std::vector<std::string> arguments;                      // the game's command line
+    std::map<std::string, std::optional<std::string>> env;   // over the game's own
+    std::filesystem::path home;                              // empty: a fresh one
+};
+
 // The real game, started in a folder of its own (drive E:) with a home of its own
 // (the desktop folder is ~/Desktop), on a private X server, its sound going to a file;
 // with `arguments` on its command line.
 class Game {
 public:
-    explicit Game(XSession& x, const std::vector<std::string>& arguments = {});
+    explicit Game(XSession& x, const GameStart& start = {});
 
     const std::filesystem::path& drive_e() const { return drive_e_; }
     const std::filesystem::path& desktop() const { return desktop_; }
