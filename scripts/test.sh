@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite: once as
 # built for release, once under AddressSanitizer and UndefinedBehaviorSanitizer; then
-# the browser build in headless Chromium.
+# the Windows build under Wine; the browser build in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -14,6 +14,13 @@ for preset in release sanitize; do
     echo "== $preset tests"
     ctest --preset "$preset" -j "$jobs"
 done
+
+# The Windows build, played under Wine (the release build holds the test program).
+echo "== windows build"
+scripts/build-windows.sh
+echo "== windows tests under Wine"
+cmake --build --preset release -j "$jobs" --target windows_tests
+TEST_TMPDIR=$PWD/build/release/test-tmp build/release/tests/windows/windows_tests
 
 scripts/fuzz.sh
 
