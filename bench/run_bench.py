@@ -7,6 +7,9 @@ the wait trace on (TICTACTOE_TRACE_WAITS): every wait point is a line with its m
 so whole title cycles and rain frames are timed from the program's own clock, while
 /proc shows its CPU time and peak memory. Keys are real key presses (xdotool), each one
 typed when the trace shows the program reading a key.
+
+With --windows the program is the Windows build (scripts/build-windows.sh) under Wine,
+in a Wine prefix of its own: the figures of the real game only.
 """
 
 import argparse
@@ -159,17 +162,17 @@ def xdotool(env, *args):
                           timeout=30).stdout
 
 
-def measure_real_game(game, env, work, title_cycles, rain_frames, idle_seconds):
+def measure_real_game(command, env, work, title_cycles, rain_frames, idle_seconds):
     run_dir = work / "run"          # drive E:, the folder the game starts in
     home = work / "home"
-    (home / "Desktop").mkdir(parents=True)
+    (home / "Desktop").mkdir(parents=True, exist_ok=True)
     run_dir.mkdir()
     trace = Trace(work / "waits.txt")
     env = dict(env, HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"),
                TICTACTOE_TRACE_WAITS=str(trace.path))
     env.pop("XDG_DESKTOP_DIR", None)
     figures = {}
-    process = subprocess.Popen([str(game)], cwd=run_dir, env=env, stdin=subprocess.DEVNULL,
+    process = subprocess.Popen(command, cwd=run_dir, env=env, stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     cpu = CpuWindow(process.pid)
     try:
@@ -283,6 +286,17 @@ def milliseconds(entry):
 
 # ---- the report -------------------------------------------------------------------------
 
+def wine_environment(env, work):
+    """A Wine prefix of its own, for a home whose Desktop it keeps (wineboot makes it)."""
+    home = work / "home"
+    (home / "Desktop").mkdir(parents=True, exist_ok=True)
+    env = dict(env, WINEPREFIX=str(work / "prefix"), WINEDEBUG="-all", HOME=str(home),
+               WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d")
+    env.pop("SDL_VIDEODRIVER", None)  # Windows' own
+    subprocess.run(["wineboot", "-i"], env=env, check=True, capture_output=True, timeout=300)
+    return env
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("build", type=Path, help="the build folder (build/release)")
@@ -297,13 +311,15 @@ def main():
     parser.add_argument("--no-web", action="store_true", help="leave out the browser build")
     parser.add_argument("--delay-runs", type=int, nargs=2, default=[10, 1000], metavar=("N1000", "N5"),
                         help="how many delay(1000) and delay(5) to time (10 1000)")
+    parser.add_argument("--windows", type=Path, metavar="EXE",
+                        help="measure this Windows build under Wine instead (the real game's figures only)")
     args = parser.parse_args()
 
     args.build = args.build.resolve()
     game = args.build / "src" / "tictactoe"
     cost_tool = args.build / "bench" / "tictactoe-bench-cost"
     delay_tool = args.build / "bench" / "tictactoe-bench-delay"
-    for needed in (game, cost_tool, delay_tool):
+    for needed in (game, cost_tool, delay_tool) if not args.windows else (args.windows,):
         if not needed.exists():
             raise Failure(f"{needed} is not built")
 
@@ -316,17 +332,27 @@ def main():
             env["DISPLAY"] = xvfb.display
         log(f"the real game on display {env['DISPLAY']}: {args.title_cycles} title cycles, "
             f"{args.idle_seconds:g} s at the move prompt, a match, {args.rain_frames} rain frames")
-        real = measure_real_game(game, env, work, args.title_cycles, args.rain_frames, args.idle_seconds)
-        log(f"delay() on the SDL host: {args.delay_runs[0]} x delay(1000), {args.delay_runs[1]} x delay(5)")
-        delays = measure_delays(delay_tool, env, *args.delay_runs)
-        log("the headless host's CPU cost (Google Benchmark)")
-        headless = measure_headless(cost_tool, work / "cost.json")
         browser = None
-        if not args.no_web:
-            log(f"the browser build in headless Chromium beside a static page: {args.web_seconds:g} s "
-                "of the title, as long at the move prompt")
-            browser = measure_browser(args.web_site.resolve(), args.web_seconds)
+        if args.windows:
+            log(f"under Wine: {args.windows}")
+            env = wine_environment(env, work)
+            real = measure_real_game(["wine", str(args.windows.resolve())], env, work, args.title_cycles,
+                                     args.rain_frames, args.idle_seconds)
+            delays = headless = None
+        else:
+            real = measure_real_game([str(game)], env, work, args.title_cycles, args.rain_frames,
+                                     args.idle_seconds)
+            log(f"delay() on the SDL host: {args.delay_runs[0]} x delay(1000), {args.delay_runs[1]} x delay(5)")
+            delays = measure_delays(delay_tool, env, *args.delay_runs)
+            log("the headless host's CPU cost (Google Benchmark)")
+            headless = measure_headless(cost_tool, work / "cost.json")
+            if not args.no_web:
+                log(f"the browser build in headless Chromium beside a static page: {args.web_seconds:g} s "
+                    "of the title, as long at the move prompt")
+                browser = measure_browser(args.web_site.resolve(), args.web_seconds)
     finally:
+        if args.windows and "WINEPREFIX" in env:
+            subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=60)
         if xvfb:
             xvfb.stop()
         if args.keep:
@@ -347,7 +373,7 @@ def main():
     ok = RAIN_LIMIT_MS <= mean <= 1.02 * RAIN_LIMIT_MS
     lines.append(f"rain frame: {mean:.1f} ms ({ratio(mean, RAIN_LIMIT_MS)} {RAIN_LIMIT_MS:.0f} ms limit; "
                  f"{len(frames)} frames, {min(frames):.1f}-{max(frames):.1f} ms){verdict(ok)}")
-    for asked in (1000, 5):
+    for asked in (1000, 5) if delays else ():
         taken = delays[asked]
         median, worst = statistics.median(taken), max(taken)
         lines.append(f"delay({asked}): median {median:.3f} ms ({ratio(median, asked)} nominal), "
@@ -361,6 +387,9 @@ def main():
     lines.append(f"CPU during the title animation: {share:.2f} % of a core ({ratio(share, 5)} 5 % limit)"
                  f"{verdict(share <= 5)}")
     lines.append(f"CPU during the credits rain: {real['rain_cpu'] * 100:.2f} % of a core")
+    if headless is None:
+        print("\n".join(lines))
+        return
     whole = milliseconds(headless["whole_run_title_to_file"])
     lines.append(f"headless whole run, title to file: {whole:.1f} ms CPU ({ratio(whole, 50)} 50 ms limit)"
                  f"{verdict(whole < 50)}")
