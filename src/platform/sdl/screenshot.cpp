@@ -50,16 +50,9 @@ fs::path screenshot_name(std::time_t when, int attempt) {
 #endif
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
-    // Appended piece by piece: GCC 12 takes "-" + std::to_string(...) for an overlapping
-    // copy (a false -Wrestrict) when it inlines it.
-    std::string name = "tictactoe-";
-    name += stamp;
-    if (attempt > 1) {
-        name += '-';
-        name += std::to_string(attempt);
-    }
-    name += ".png";
-    return name;
+    std::string name = std::string("tictactoe-") + stamp;
+    if (attempt > 1) name += "-" + std::to_string(attempt);
+    return name + ".png";
 }
 
 fs::path save_screenshot(const Framebuffer& frame) {

@@ -90,12 +90,12 @@ void write_all(HANDLE handle, std::string_view text)
     }
 }
 
+// Taken as the program starts, before anything is written (--help's text too).
+[[maybe_unused]] const bool g_has_console = attach_parent_console();
+
 }  // namespace
 
-TerminalText::TerminalText(const QuitSignals& signals) : signals_(signals)
-{
-    attach_parent_console();
-}
+TerminalText::TerminalText(const QuitSignals& signals) : signals_(signals) {}
 
 TerminalText::~TerminalText() = default;
 
