@@ -88,6 +88,8 @@ library_prefix() {
 build_library() {
     local package=$1 version=$2
     shift 2
+    # Small code builds faster, and the game spends next to no time in these libraries.
+    set -- -DCMAKE_BUILD_TYPE=MinSizeRel "$@"
     local prefix
     prefix=$(library_prefix "$package" "$version" "$@")
     if [ ! -f "$prefix/.built" ]; then
@@ -104,7 +106,7 @@ build_library() {
         echo "== building $package $version for Windows" >&2
         local start=$SECONDS
         cmake -S "$work/source" -B "$work/build" -G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$work/configure.log" 2>&1 ||
+            -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$work/configure.log" 2>&1 ||
             { cat "$work/configure.log" >&2; exit 1; }
         cmake --build "$work/build" -j "$jobs" >"$work/build.log" 2>&1 || { tail -n 50 "$work/build.log" >&2; exit 1; }
         cmake --install "$work/build" >/dev/null

@@ -37,6 +37,9 @@ SdlHost::Library::Library()
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // On Windows, pixels of its own at any display scaling, so that the picture stays a
+    // whole multiple and sharp instead of being stretched by the system.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     initialised = SDL_Init(0) == 0;
     if (!initialised) {
         report_sdl_failure("cannot start SDL");
