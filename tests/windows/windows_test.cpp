@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -167,6 +168,41 @@ TEST_F(UnderWine, PrintScreenSavesTheScreenInThePicturesFolder)
     }
     EXPECT_EQ(differing, 0u) << "pixels of the still title that differ in " << saved;
     EXPECT_TRUE(fs::is_empty(game().drive_e()));
+}
+
+// Ctrl+C in the console the game was started from ends the run at once with 130, as on
+// the other systems. The console is a real one, Wine's on a pseudo-terminal (script),
+// and the key comes as the console event it makes. (Wine 8 cannot send Ctrl+Break's
+// event to a whole console, so that one is left to Windows.)
+TEST(UnderWineInAConsole, CtrlCEndsTheRunWithCode130AndWritesNoFile)
+{
+    ASSERT_TRUE(have_wine());
+    ASSERT_TRUE(fs::is_regular_file(windows_program())) << windows_program() << " is not built";
+    ASSERT_TRUE(WinePrefix::get().ready());
+    remove_files_in(WinePrefix::get().desktop());
+    XSession x;
+    ASSERT_FALSE(x.display().empty());
+    TempDir dir;
+    const auto started_here = dir.path() / "started-here";
+    fs::create_directories(started_here);
+    std::string program = "Z:" + windows_program().string();
+    std::replace(program.begin(), program.end(), '/', '\\');
+    Launch launch;
+    launch.argv = {"/usr/bin/script", "-qec",
+                   "/usr/bin/wine '" TTT_CONSOLE_CTRL_PROGRAM "' '" + program + "' c", "/dev/null"};
+    launch.env = WinePrefix::get().env();
+    launch.env["DISPLAY"] = x.display();
+    launch.env["SDL_AUDIODRIVER"] = "dummy";
+    launch.cwd = started_here;
+    launch.stdout_file = dir.path() / "stdout";
+    launch.stderr_file = dir.path() / "stderr";
+    Process console(launch);
+    const auto code = console.wait_for(90s);
+    WinePrefix::get().stop_programs();
+    ASSERT_TRUE(code) << "the console program did not end";
+    EXPECT_EQ(*code, 130) << "100-103: the console program failed; " << read_file(dir.path() / "stderr");
+    EXPECT_TRUE(fs::is_empty(started_here));
+    EXPECT_FALSE(fs::exists(WinePrefix::get().desktop() / "TicTacToe.txt"));
 }
 
 // "No graphics" on Windows is a window that cannot be made: here, a video driver that
