@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, playing and testing need on Debian 12, through sudo when not
 # root. Only packages that are missing are installed.
-# Usage: install-deps.sh [play|web|windows|test]
+# Usage: install-deps.sh [play|web|windows|deb|test]
 set -euo pipefail
 
 what=${1:-test}
@@ -19,6 +19,9 @@ windows_packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev
     wine wine64
 )
+deb_packages=(
+    dpkg-dev file lintian appstream
+)
 test_packages=(
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-tidy clang-format
@@ -33,6 +36,9 @@ if [ "$what" = web ] || [ "$what" = test ]; then
 fi
 if [ "$what" = windows ] || [ "$what" = test ]; then
     packages+=("${windows_packages[@]}")
+fi
+if [ "$what" = deb ] || [ "$what" = test ]; then
+    packages+=("${deb_packages[@]}")
 fi
 if [ "$what" = test ]; then
     packages+=("${test_packages[@]}")
