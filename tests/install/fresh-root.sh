@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The package's life on a newcomer's machine, inside a fresh Debian 12 root (run by
+# scripts/check-deb.sh through the fresh-root tool, from the clone's top folder):
+#   fresh-root.sh install   reads the .deb on standard input and installs it with
+#                           apt-get, as a user would (needs the network)
+#   fresh-root.sh check     checks what apt brought, plays the game as a user, removes
+#                           the package and looks for anything it left behind
+set -euo pipefail
+state=/var/tmp/check-deb
+user=player
+
+# Everything on the root's own file system, without the clone and the scratch folders.
+snapshot() {
+    find / -xdev \( -path /src -o -path /tmp -o -path /var/tmp -o -path /home \) -prune -o -print | sort
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+install_package() {
+    mkdir -p "$state"
+    cat >"$state/tictactoe.deb"
+    [ -s "$state/tictactoe.deb" ] || fail "no package came on standard input"
+    snapshot >"$state/files-before"
+    dpkg-query -W -f='${Package}\n' | sort >"$state/packages-before"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$state/tictactoe.deb" >"$state/apt.log" 2>&1 \
+        || { cat "$state/apt.log" >&2; fail "apt-get install of the package failed"; }
+    dpkg-query -W -f='${Package}\n' | sort >"$state/packages-after"
+}
+
+check_dependencies() {
+    local new
+    new=$(comm -13 "$state/packages-before" "$state/packages-after" | grep -vx tictactoe || true)
+    echo "apt-get install brought tictactoe and $(echo "$new" | grep -c .) packages:" $new
+    # Build tools have no business on a player's machine.
+    local build
+    build=$(echo "$new" | grep -E -- '-dev$|^(gcc|g\+\+|cpp|clang|llvm|binutils|cmake|make|dpkg-dev)(-|$)' || true)
+    [ -z "$build" ] || fail "the package pulls in build tools:" $build
+}
+
+# The game with no display, as a user of this machine starts it (a login shell, whose
+# PATH has /usr/games): the report on the terminal, a key (end of input), exit code 1.
+check_without_display() {
+    local output status=0
+    output=$(su -l "$user" -c 'tictactoe </dev/null' 2>&1) || status=$?
+    [ "$status" -eq 1 ] || fail "tictactoe without a display ended with $status, not 1: $output"
+    grep -q "Graphics error: Graphics hardware not detected" <<<"$output" \
+        || fail "tictactoe without a display did not give its report: $output"
+    echo "tictactoe without a display: the report, exit code 1"
+}
+
+# A whole run with the installed replay tool, title to credits file, and every picture
+# of the README drawn again by it, pixel for pixel: the installed fonts are found.
+check_replay() {
+    local keys status=0
+    keys=$(grep -v '^[[:space:]]*#' docs/shots/credits.keys | tr '\n' ' ')
+    su -l "$user" -c "rm -rf run && mkdir -p run/Desktop && tictactoe-replay --keys '$keys' --root run >run/log.jsonl" \
+        || status=$?
+    local run=/home/$user/run
+    [ "$status" -eq 0 ] || fail "tictactoe-replay ended with $status: $(tail -n 3 "$run/log.jsonl")"
+    [ "$(awk 'END { print NR }' "$run/TicTacToe.txt")" -eq 18 ] || fail "the credits file has not its 18 lines"
+    cmp -s "$run/TicTacToe.txt" "$run/Desktop/TicTacToe.txt" || fail "the desktop copy differs"
+    echo "tictactoe-replay: a whole run, exit code 0, the credits file and its copy written"
+    scripts/make-screenshots.sh --check --replay /usr/games/tictactoe-replay \
+        || fail "the installed replay draws other pictures than docs/images"
+    echo "tictactoe-replay: the pictures of docs/images, exact"
+}
+
+# `apt-get remove` takes everything: the package is gone from dpkg's records, and
+# nothing it installed is left, but the folders other packages own too.
+check_removal() {
+    dpkg-query -L tictactoe >"$state/package-files"
+    DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq tictactoe >>"$state/apt.log" 2>&1 \
+        || { tail -n 20 "$state/apt.log" >&2; fail "apt-get remove failed"; }
+    if dpkg-query -W -f='${db:Status-Abbrev}' tictactoe 2>/dev/null | grep -q '[^ u]'; then
+        fail "dpkg still records tictactoe: $(dpkg-query -W -f='${db:Status-Abbrev}' tictactoe)"
+    fi
+    local left=()
+    while read -r path; do
+        [ -e "$path" ] || [ -L "$path" ] || continue
+        grep -qxF -- "$path" "$state/files-before" && continue
+        [ -d "$path" ] && dpkg-query -S "$path" >/dev/null 2>&1 && continue
+        left+=("$path")
+    done <"$state/package-files"
+    [ ${#left[@]} -eq 0 ] || fail "apt-get remove left: ${left[*]}"
+    local named
+    named=$(snapshot | grep -i tictactoe || true)
+    [ -z "$named" ] || fail "apt-get remove left: $named"
+    echo "apt-get remove: nothing of the package is left ($(wc -l <"$state/package-files") paths checked)"
+}
+
+case "${1:-}" in
+    install)
+        install_package
+        ;;
+    check)
+        id "$user" >/dev/null 2>&1 || useradd -m -s /bin/bash "$user"
+        check_dependencies
+        check_without_display
+        check_replay
+        check_removal
+        ;;
+    *)
+        echo "usage: $0 install|check" >&2
+        exit 2
+        ;;
+esac
