@@ -26,7 +26,7 @@ echo "== $deb: $(stat -c %s "$deb") bytes"
 dpkg-deb --field "$deb" Depends
 
 echo "== lintian"
-report=$(lintian --info "$deb" 2>&1 | grep -v '^running with root privileges' || true)
+report=$(lintian --display-info "$deb" 2>&1 | grep -v '^running with root privileges' || true)
 echo "${report:-(nothing to report)}"
 if grep -q '^E: ' <<<"$report"; then
     echo "FAIL: lintian reports errors" >&2
