@@ -38,6 +38,7 @@ const std::string kLauncher = kData + "/applications/tictactoe.desktop";
 const std::string kManPage = std::string(TTT_MANDIR) + "/man6/tictactoe.6";
 const std::string kReplayManPage = std::string(TTT_MANDIR) + "/man6/tictactoe-replay.6";
 const std::string kFontDir = kData + "/tictactoe/fonts";
+const std::string kMetainfo = kData + "/metainfo/tictactoe.metainfo.xml";
 
 std::string icon_png(const std::string& size) {
     return kData + "/icons/hicolor/" + size + "x" + size + "/apps/tictactoe.png";
@@ -91,10 +92,13 @@ TEST(Install, EveryFileIsInPlace) {
         kData + "/icons/hicolor/scalable/apps/tictactoe.svg",
         kManPage,
         kReplayManPage,
+        kMetainfo,
+        TTT_DOCDIR "/copyright",
+        TTT_DOCDIR "/changelog",
     };
     for (const auto& size : split(TTT_ICON_SIZES)) files.push_back(icon_png(size));
     for (const auto& font : split(TTT_FONT_FILES)) files.push_back(kFontDir + "/" + font);
-    ASSERT_GE(files.size(), 4u + 6u + 1u);
+    ASSERT_GE(files.size(), 9u + 6u + 1u);
 
     for (const auto& file : files) {
         const fs::path path = staged(file);
@@ -130,6 +134,57 @@ TEST(Install, TheInstalledProgramsRun) {
     EXPECT_EQ(match.output, "") << "the installed replay lacks something";
     EXPECT_TRUE(fs::is_regular_file(root / "TicTacToe.txt"));
     EXPECT_TRUE(fs::is_regular_file(root / "Desktop" / "TicTacToe.txt"));
+}
+
+// The text between <tag ...> and </tag> of each element named tag, in order.
+std::vector<std::string> elements(const std::string& xml, const std::string& tag) {
+    std::vector<std::string> found;
+    for (std::size_t at = 0; (at = xml.find("<" + tag, at)) != std::string::npos;) {
+        const std::size_t open_end = xml.find('>', at);
+        if (open_end == std::string::npos) break;
+        const char after = xml[at + 1 + tag.size()];
+        at = open_end;
+        if (after != '>' && after != ' ' && after != '/') continue;  // a longer tag name
+        const std::size_t close = xml[open_end - 1] == '/' ? std::string::npos : xml.find("</" + tag + ">", open_end);
+        found.push_back(close == std::string::npos ? "" : xml.substr(open_end + 1, close - open_end - 1));
+    }
+    return found;
+}
+
+TEST(Install, MetainfoValidatesAndNamesWhatIsInstalled) {
+    const fs::path metainfo = staged(kMetainfo);
+    ASSERT_TRUE(fs::is_regular_file(metainfo));
+
+    // --no-net: the screenshots are on the web page, which a test does not fetch. The one
+    // warning left is the id, which is the launcher's name rather than a reverse domain.
+    const Output check = run("appstreamcli validate --no-net --no-color " + quoted(metainfo));
+    std::stringstream lines(check.output);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_FALSE(line.starts_with("E:")) << line;
+        if (line.starts_with("W:")) {
+            EXPECT_NE(line.find("cid-desktopapp-is-not-rdns"), std::string::npos) << line;
+        }
+    }
+    EXPECT_NE(check.output.find("Validation"), std::string::npos) << "appstreamcli did not run: " << check.output;
+
+    const std::string xml = read_all(metainfo);
+    EXPECT_EQ(xml.find('@'), std::string::npos) << "an unconfigured @VARIABLE@ is left";
+    const auto launchables = elements(xml, "launchable");
+    ASSERT_EQ(launchables.size(), 1u);
+    EXPECT_TRUE(fs::is_regular_file(staged(kData + "/applications/" + launchables[0]))) << launchables[0];
+    EXPECT_EQ(elements(xml, "content_rating").size(), 1u);
+    EXPECT_NE(xml.find("<release version=\"" TTT_VERSION "\""), std::string::npos)
+        << "the newest release is not " TTT_VERSION;
+
+    // Each screenshot is one of the game's own pictures, published on the web page.
+    const auto images = elements(xml, "image");
+    ASSERT_FALSE(images.empty()) << "no screenshot";
+    const std::string published = TTT_HOMEPAGE "/docs/images/";
+    for (const auto& image : images) {
+        ASSERT_TRUE(image.starts_with(published)) << image;
+        EXPECT_TRUE(fs::is_regular_file(fs::path(TTT_SOURCE_DIR "/docs/images") / image.substr(published.size())))
+            << image << " is none of docs/images";
+    }
 }
 
 TEST(Install, LauncherValidatesAndNamesWhatIsInstalled) {
