@@ -21,6 +21,7 @@ windows_packages=(
 )
 deb_packages=(
     dpkg-dev file lintian appstream
+    git   # the fresh root of scripts/check-deb.sh is a clone of the checkout
 )
 test_packages=(
     googletest libgtest-dev libbenchmark-dev
