@@ -78,7 +78,9 @@ while read -r path; do
     while read -r lib; do
         resolved=$(ldd "$stage$path" | awk -v lib="$lib" '$1 == lib { print $3 }')
         [ -n "$resolved" ] || { fail "$path needs $lib, which is not found"; continue; }
-        needed+=("$(owner "$resolved" | cut -d: -f1 | head -n 1)")
+        package=$(owner "$resolved" | cut -d: -f1 | head -n 1) || true
+        [ -n "$package" ] || { fail "no package holds $resolved, which $path needs"; continue; }
+        needed+=("$package")
     done < <(readelf -d "$stage$path" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 done <"$work/staged"
 expected=$(printf '%s\n' "${needed[@]}" | sort -u)
