@@ -9,9 +9,11 @@ set -euo pipefail
 state=/var/tmp/check-deb
 user=player
 
-# Everything on the root's own file system, without the clone and the scratch folders.
+# Every path on the root's own file system, but the clone, the scratch and home folders
+# and the records and logs of dpkg and apt, which change with any package.
 snapshot() {
-    find / -xdev \( -path /src -o -path /tmp -o -path /var/tmp -o -path /home \) -prune -o -print | sort
+    find / -xdev \( -path /src -o -path /tmp -o -path /var/tmp -o -path /home -o -path /run \
+        -o -path /var/lib/dpkg -o -path /var/lib/apt -o -path /var/cache -o -path /var/log \) -prune -o -print | sort
 }
 
 fail() {
@@ -23,12 +25,17 @@ install_package() {
     mkdir -p "$state"
     cat >"$state/tictactoe.deb"
     [ -s "$state/tictactoe.deb" ] || fail "no package came on standard input"
-    snapshot >"$state/files-before"
+    id "$user" >/dev/null 2>&1 || useradd -m -s /bin/bash "$user"
     dpkg-query -W -f='${Package}\n' | sort >"$state/packages-before"
     apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$state/tictactoe.deb" >"$state/apt.log" 2>&1 \
         || { cat "$state/apt.log" >&2; fail "apt-get install of the package failed"; }
     dpkg-query -W -f='${Package}\n' | sort >"$state/packages-after"
+    # The machine as the dependencies leave it, without the package, is what removing the
+    # package must come back to: taken with the package out for a moment.
+    dpkg --remove tictactoe >>"$state/apt.log" 2>&1 || fail "dpkg --remove failed"
+    snapshot >"$state/files-without-package"
+    dpkg --install "$state/tictactoe.deb" >>"$state/apt.log" 2>&1 || fail "dpkg --install failed"
 }
 
 check_dependencies() {
@@ -69,27 +76,21 @@ check_replay() {
     echo "tictactoe-replay: the pictures of docs/images, exact"
 }
 
-# `apt-get remove` takes everything: the package is gone from dpkg's records, and
-# nothing it installed is left, but the folders other packages own too.
+# `apt-get remove` takes everything: dpkg keeps no record of the package, and the file
+# system is as the dependencies left it, without a file more or less.
 check_removal() {
-    dpkg-query -L tictactoe >"$state/package-files"
+    local installed
+    installed=$(dpkg-query -L tictactoe | grep -c .)
     DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq tictactoe >>"$state/apt.log" 2>&1 \
         || { tail -n 20 "$state/apt.log" >&2; fail "apt-get remove failed"; }
     if dpkg-query -W -f='${db:Status-Abbrev}' tictactoe 2>/dev/null | grep -q '[^ u]'; then
         fail "dpkg still records tictactoe: $(dpkg-query -W -f='${db:Status-Abbrev}' tictactoe)"
     fi
-    local left=()
-    while read -r path; do
-        [ -e "$path" ] || [ -L "$path" ] || continue
-        grep -qxF -- "$path" "$state/files-before" && continue
-        [ -d "$path" ] && dpkg-query -S "$path" >/dev/null 2>&1 && continue
-        left+=("$path")
-    done <"$state/package-files"
-    [ ${#left[@]} -eq 0 ] || fail "apt-get remove left: ${left[*]}"
-    local named
-    named=$(snapshot | grep -i tictactoe || true)
-    [ -z "$named" ] || fail "apt-get remove left: $named"
-    echo "apt-get remove: nothing of the package is left ($(wc -l <"$state/package-files") paths checked)"
+    snapshot >"$state/files-after-removal"
+    diff "$state/files-without-package" "$state/files-after-removal" >"$state/left.diff" \
+        || fail "apt-get remove did not bring the file system back (> left, < gone):
+$(cat "$state/left.diff")"
+    echo "apt-get remove: nothing of the package is left (it had installed $installed paths)"
 }
 
 case "${1:-}" in
@@ -97,7 +98,6 @@ case "${1:-}" in
         install_package
         ;;
     check)
-        id "$user" >/dev/null 2>&1 || useradd -m -s /bin/bash "$user"
         check_dependencies
         check_without_display
         check_replay
