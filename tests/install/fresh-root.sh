@@ -13,7 +13,8 @@ user=player
 # and the records and logs of dpkg and apt, which change with any package.
 snapshot() {
     find / -xdev \( -path /src -o -path /tmp -o -path /var/tmp -o -path /home -o -path /run \
-        -o -path /var/lib/dpkg -o -path /var/lib/apt -o -path /var/cache -o -path /var/log \) -prune -o -print | sort
+        -o -path /var/lib/dpkg -o -path /var/lib/apt -o -path /var/cache/apt -o -path /var/cache/debconf \
+        -o -path /var/cache/ldconfig -o -path /var/log \) -prune -o -print | sort
 }
 
 fail() {
