@@ -9,8 +9,9 @@ set -euo pipefail
 state=/var/tmp/check-deb
 user=player
 
-# Every path on the root's own file system, but the clone, the scratch and home folders
-# and the records and logs of dpkg and apt, which change with any package.
+# Every path on the root's own file system, but the clone, the scratch and home folders,
+# and the records, caches and logs of dpkg, apt, debconf and ldconfig, which change with
+# any package.
 snapshot() {
     find / -xdev \( -path /src -o -path /tmp -o -path /var/tmp -o -path /home -o -path /run \
         -o -path /var/lib/dpkg -o -path /var/lib/apt -o -path /var/cache/apt -o -path /var/cache/debconf \
@@ -27,22 +28,23 @@ install_package() {
     cat >"$state/tictactoe.deb"
     [ -s "$state/tictactoe.deb" ] || fail "no package came on standard input"
     id "$user" >/dev/null 2>&1 || useradd -m -s /bin/bash "$user"
-    dpkg-query -W -f='${Package}\n' | sort >"$state/packages-before"
     apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$state/tictactoe.deb" >"$state/apt.log" 2>&1 \
-        || { cat "$state/apt.log" >&2; fail "apt-get install of the package failed"; }
-    dpkg-query -W -f='${Package}\n' | sort >"$state/packages-after"
-    # The machine as the dependencies leave it, without the package, is what removing the
-    # package must come back to: taken with the package out for a moment.
-    dpkg --remove tictactoe >>"$state/apt.log" 2>&1 || fail "dpkg --remove failed"
+    # What `apt-get install ./tictactoe_*.deb` brings to this machine.
+    apt-get install -s "$state/tictactoe.deb" | sed -n 's/^Inst \([^ ]*\).*/\1/p' | sort >"$state/brought"
+    # The machine with the dependencies, before the package was ever there, is what
+    # removing the package must come back to; apt resolves the same Depends line.
+    DEBIAN_FRONTEND=noninteractive apt-get satisfy -y -qq "$(dpkg-deb --field "$state/tictactoe.deb" Depends)" \
+        >"$state/apt.log" 2>&1 || { cat "$state/apt.log" >&2; fail "apt-get satisfy of the dependencies failed"; }
     snapshot >"$state/files-without-package"
-    dpkg --install "$state/tictactoe.deb" >>"$state/apt.log" 2>&1 || fail "dpkg --install failed"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$state/tictactoe.deb" >>"$state/apt.log" 2>&1 \
+        || { cat "$state/apt.log" >&2; fail "apt-get install of the package failed"; }
 }
 
 check_dependencies() {
     local new
-    new=$(comm -13 "$state/packages-before" "$state/packages-after" | grep -vx tictactoe || true)
-    echo "apt-get install brought tictactoe and $(echo "$new" | grep -c .) packages:" $new
+    new=$(grep -vx tictactoe "$state/brought" || true)
+    grep -qx tictactoe "$state/brought" || fail "apt-get install would not install tictactoe"
+    echo "apt-get install brings tictactoe and $(echo "$new" | grep -c .) packages:" $new
     # Build tools have no business on a player's machine.
     local build
     build=$(echo "$new" | grep -E -- '-dev$|^(gcc|g\+\+|cpp|clang|llvm|binutils|cmake|make|dpkg-dev)(-|$)' || true)
