@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The package's life on a newcomer's machine, inside a fresh Debian 12 root (run by
 # scripts/check-deb.sh through the fresh-root tool, from the clone's top folder):
-#   fresh-root.sh install   reads the .deb on standard input and installs it with
-#                           apt-get, as a user would (needs the network)
+#   fresh-root.sh install   reads the .deb on standard input, notes what apt-get would
+#                           bring with it and the machine with those packages alone,
+#                           then installs it with apt-get, as a user would (needs the
+#                           network)
 #   fresh-root.sh check     checks what apt brought, plays the game as a user, removes
 #                           the package and looks for anything it left behind
 set -euo pipefail
