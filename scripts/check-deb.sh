@@ -26,10 +26,13 @@ echo "== $deb: $(stat -c %s "$deb") bytes"
 dpkg-deb --field "$deb" Depends
 
 echo "== lintian"
-report=$(lintian --display-info "$deb" 2>&1 | grep -v '^running with root privileges' || true)
+# Exit code 1: lintian found errors; more: it could not check the package.
+status=0
+report=$(lintian --display-info "$deb" 2>&1) || status=$?
+report=$(grep -v '^running with root privileges' <<<"$report" || true)
 echo "${report:-(nothing to report)}"
-if grep -q '^E: ' <<<"$report"; then
-    echo "FAIL: lintian reports errors" >&2
+if [ "$status" -ne 0 ] || grep -q '^E: ' <<<"$report"; then
+    echo "FAIL: lintian reports errors, or could not check the package (exit code $status)" >&2
     exit 1
 fi
 # Every warning left is explained in the README, one line each, the tag in backticks.
