@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "credits/read_me.h"
@@ -228,15 +230,56 @@ TEST_F(CreditsFile, SecondOpenFailingLeavesTheOldCopyAlone)
     EXPECT_EQ(lines_of(bytes_of(credits)).size(), 18u);
 }
 
-// What each way of failing leaves behind. A desktop copy from an earlier run stands in
-// the desktop folder wherever there is one.
+// A limit on the size of any file this process writes, for the length of a scope: a
+// write beyond it fails (EFBIG) as on a disk that has filled up, on any machine.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        active_ = bytes > 0 && ::getrlimit(RLIMIT_FSIZE, &saved_) == 0;
+        if (!active_)
+            return;
+        previous_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {bytes, saved_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        if (!active_)
+            return;
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    bool active_ = false;
+    rlimit saved_{};
+    void (*previous_signal_)(int) = SIG_DFL;
+};
+
+// The names in a folder that no run put there on purpose: staged files left behind.
+std::vector<std::string> hidden_names(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& item : fs::directory_iterator(folder, error))
+        if (item.path().filename().string().starts_with("."))
+            names.push_back(item.path().filename().string());
+    return names;
+}
+
+// What each way of failing leaves behind. A credits file and a desktop copy from an
+// earlier run stand in their folders wherever there are folders.
 struct Failure {
     const char* name;
     std::function<void(const fs::path& drive_e, const fs::path& desktop)> arrange;
     int exit_code;
     const char* error_line;      // regex for the one line on standard error; "" for none
-    bool credits_written;        // the credits file holds the texts afterwards
+    enum Credits { written, left, ignored } credits;    // the credits file afterwards
     enum Copy { kept, fresh, absent, unchecked } copy;  // the desktop copy afterwards
+    rlim_t file_size_limit = 0;  // bytes a file may grow to while ReadMe runs; 0: no limit
 };
 
 void PrintTo(const Failure& failure, std::ostream* out)
@@ -249,13 +292,17 @@ class CreditsFailure : public CreditsFile, public ::testing::WithParamInterface<
 TEST_P(CreditsFailure, EndsAsItShould)
 {
     const Failure& failure = GetParam();
-    if (std::string_view(failure.name).ends_with("DiskFull") && !fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full on this machine";
+    const std::string old_credits = "an earlier run's credits\r\n";
     const std::string old_copy = "an earlier run's copy\r\n";
+    write_bytes(credits, old_credits);
     write_bytes(copy, old_copy);
     failure.arrange(drive_e, desktop);
 
-    const Outcome outcome = read_me();
+    Outcome outcome;
+    {
+        const FileSizeLimit limit(failure.file_size_limit);
+        outcome = read_me();
+    }
 
     EXPECT_EQ(outcome.exit_code, failure.exit_code);
     if (*failure.error_line == '\0') {
@@ -269,8 +316,15 @@ TEST_P(CreditsFailure, EndsAsItShould)
         EXPECT_NE(outcome.error_output.find("TicTacToe.txt (" + real.string() + "): "), std::string::npos)
             << outcome.error_output;
     }
-    if (failure.credits_written) {
+    switch (failure.credits) {
+    case Failure::written:
         EXPECT_EQ(lines_of(bytes_of(credits)).size(), 18u);
+        break;
+    case Failure::left:
+        EXPECT_EQ(bytes_of(credits), old_credits);
+        break;
+    case Failure::ignored:
+        break;
     }
     switch (failure.copy) {
     case Failure::kept:
@@ -285,9 +339,18 @@ TEST_P(CreditsFailure, EndsAsItShould)
     case Failure::unchecked:
         break;
     }
+    // Whatever went wrong, no half-written file is left behind beside the old ones.
+    EXPECT_EQ(hidden_names(drive_e), std::vector<std::string>{});
+    EXPECT_EQ(hidden_names(desktop), std::vector<std::string>{});
 }
 
 void no_change(const fs::path&, const fs::path&) {}
+
+void make_fifo(const fs::path& where)
+{
+    fs::remove(where);
+    ASSERT_EQ(::mkfifo(where.c_str(), 0600), 0) << where;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CreditsFailure,
@@ -296,24 +359,36 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"NoDriveFolder",
                 [](const fs::path& e, const fs::path&) { fs::remove_all(e); }, 2,
                 R"(TicTacToe: cannot write e:\\TicTacToe\.txt \(.+\): No such file or directory\n)",
-                false, Failure::kept},
+                Failure::ignored, Failure::kept},
         // Something that is not a file stands where the credits file goes.
         Failure{"CreditsPathIsAFolder",
                 [](const fs::path& e, const fs::path&) {
+                    fs::remove(e / "TicTacToe.txt");
                     fs::create_directory(e / "TicTacToe.txt");
                 },
-                2, R"(TicTacToe: cannot write e:\\TicTacToe\.txt \(.+\): Is a directory\n)", false, Failure::kept},
-        // The texts cannot be stored: a full disk shows when the file is closed.
-        Failure{"CreditsDiskFull",
+                2, R"(TicTacToe: cannot write e:\\TicTacToe\.txt \(.+\): Is a directory\n)", Failure::ignored,
+                Failure::kept},
+        // Only plain files are replaced: a device or a pipe under the name is no place for
+        // the texts, and a pipe would hold the run until someone read it.
+        Failure{"CreditsFileIsADevice",
                 [](const fs::path& e, const fs::path&) {
+                    fs::remove(e / "TicTacToe.txt");
                     fs::create_symlink("/dev/full", e / "TicTacToe.txt");
                 },
-                2, R"(TicTacToe: cannot write e:\\TicTacToe\.txt \(.+\): No space left on device\n)",
-                false, Failure::kept},
+                2, R"(TicTacToe: cannot write e:\\TicTacToe\.txt \(.+\): Not a regular file\n)",
+                Failure::ignored, Failure::kept},
+        Failure{"CreditsFileIsAPipe",
+                [](const fs::path& e, const fs::path&) { make_fifo(e / "TicTacToe.txt"); }, 2,
+                R"(TicTacToe: cannot write e:\\TicTacToe\.txt \(.+\): Not a regular file\n)",
+                Failure::ignored, Failure::kept},
+        // The texts cannot all be stored: the old file stays whole, and so does the copy.
+        Failure{"CreditsCannotGrow", no_change, 2,
+                R"(TicTacToe: cannot write e:\\TicTacToe\.txt \(.+\): File too large\n)", Failure::left,
+                Failure::kept, 200},
         // No desktop on this machine: no copy, and nothing to complain about.
         Failure{"NoDesktopFolder",
                 [](const fs::path&, const fs::path& desktop) { fs::remove_all(desktop); }, 0,
-                "", true, Failure::absent},
+                "", Failure::written, Failure::absent},
         // A desktop that is there but will not take the copy.
         Failure{"DesktopIsNotAFolder",
                 [](const fs::path&, const fs::path& desktop) {
@@ -322,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 2,
                 R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt \(.+\): Not a directory\n)",
-                true, Failure::unchecked},
+                Failure::written, Failure::unchecked},
         Failure{"DesktopCopyPathIsAFolder",
                 [](const fs::path&, const fs::path& desktop) {
                     fs::remove(desktop / "TicTacToe.txt");
@@ -330,17 +405,88 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 2,
                 R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt \(.+\): Is a directory\n)",
-                true, Failure::unchecked},
-        Failure{"DesktopDiskFull",
+                Failure::written, Failure::unchecked},
+        Failure{"DesktopCopyIsADevice",
                 [](const fs::path&, const fs::path& desktop) {
                     fs::remove(desktop / "TicTacToe.txt");
                     fs::create_symlink("/dev/full", desktop / "TicTacToe.txt");
                 },
                 2,
-                R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt \(.+\): No space left on device\n)",
-                true, Failure::unchecked},
+                R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt \(.+\): Not a regular file\n)",
+                Failure::written, Failure::unchecked},
+        Failure{"DesktopCopyIsAPipe",
+                [](const fs::path&, const fs::path& desktop) { make_fifo(desktop / "TicTacToe.txt"); },
+                2,
+                R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt \(.+\): Not a regular file\n)",
+                Failure::written, Failure::unchecked},
         // Nothing wrong: the baseline the cases above depart from.
-        Failure{"NothingWrong", no_change, 0, "", true, Failure::fresh}),
+        Failure{"NothingWrong", no_change, 0, "", Failure::written, Failure::fresh}),
     [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+
+// The desktop folder can be the folder the game started in (xdg-user-dirs names the
+// home folder itself when there is no Desktop, and a menu starts the game at home), or
+// a link to it: the copy is then the credits file itself, and must leave it whole.
+TEST_F(CreditsFile, CopyOntoItselfLeavesTheFileWholeAndInPlace)
+{
+    const std::function<void()> same_folders[] = {
+        [this] { dos::drives().desktop = drive_e; },
+        [this] {
+            fs::remove_all(desktop);
+            fs::create_directory_symlink(drive_e, desktop);
+        },
+    };
+    for (const auto& arrange : same_folders) {
+        dos::drives() = {drive_e, desktop};
+        write_bytes(credits, "an earlier run's credits\r\n");
+        arrange();
+        dos::reset_streams();
+        const Outcome outcome = read_me();
+        EXPECT_EQ(outcome.exit_code, 0);
+        EXPECT_EQ(outcome.error_output, "");
+        EXPECT_EQ(lines_of(bytes_of(credits)).size(), 18u);
+        EXPECT_EQ(hidden_names(drive_e), std::vector<std::string>{});
+    }
+}
+
+// A credits file that is a link keeps pointing where it did; the file it names gets
+// the texts, with its permissions as they were.
+TEST_F(CreditsFile, LinksAreFollowedToTheFileTheyName)
+{
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere);
+    write_bytes(elsewhere / "credits.txt", "old");
+    fs::permissions(elsewhere / "credits.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(elsewhere / "credits.txt", credits);
+    fs::create_symlink("../elsewhere/copy.txt", copy);  // a file that is not there yet
+
+    ASSERT_EQ(read_me().exit_code, 0);
+
+    EXPECT_TRUE(fs::is_symlink(credits));
+    EXPECT_TRUE(fs::is_symlink(copy));
+    EXPECT_EQ(lines_of(bytes_of(elsewhere / "credits.txt")).size(), 18u);
+    EXPECT_EQ(bytes_of(elsewhere / "copy.txt"), bytes_of(elsewhere / "credits.txt"));
+    EXPECT_EQ(fs::status(elsewhere / "credits.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// Runs ReadMe in a process that the system kills as soon as it writes a file past
+// 100 bytes: the signal for a file grown too large ends a process by default.
+[[noreturn]] void read_me_killed_while_writing()
+{
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit = {100, 100};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ReadMe();
+    std::_Exit(0);
+}
+
+// Killed while the texts are written: the earlier run's file is still there, whole.
+TEST_F(CreditsFile, AProcessKilledWhileWritingLeavesTheOldFileWhole)
+{
+    const std::string old_credits = "an earlier run's credits\r\n";
+    write_bytes(credits, old_credits);
+    EXPECT_EXIT(read_me_killed_while_writing(), ::testing::KilledBySignal(SIGXFSZ), "");
+    EXPECT_EQ(bytes_of(credits), old_credits);
+}
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -216,19 +219,44 @@ TEST_F(Streams, ConsoleStreamWithoutAWriterWritesToTheProcessOutputUntranslated)
     EXPECT_EQ(arrived, "line\n!");
 }
 
+// Makes every file this process writes stop growing at `bytes`, as a full disk would,
+// for as long as it lives; the write that meets the limit fails with EFBIG.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {bytes, saved_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = SIG_DFL;
+};
+
 TEST_F(Streams, AFullDiskIsReportedAndNeverLooksLikeSuccess)
 {
-    if (access("/dev/full", W_OK) != 0)
-        GTEST_SKIP() << "no /dev/full here";
-    dos::drives().drive_e = "/dev";
-    const std::string no_space = std::strerror(ENOSPC);
+    const std::string too_large = std::strerror(EFBIG);
+    const std::string old = "the old file, whole";
+    write_bytes(root / "e" / "full", old);
+    const FileSizeLimit limit(1000);
 
     // A small text sits in the buffer until fclose, which must say it was lost.
     dos::FILE* small = dos::fopen("e:\\full", "w");
     ASSERT_NE(small, nullptr) << dos::last_error();
-    EXPECT_GE(dos::fputs("THANK YOU", small), 0);
+    EXPECT_GE(dos::fputs(std::string(1500, 'x').c_str(), small), 0);
     EXPECT_EQ(dos::fclose(small), dos::EOF_);
-    EXPECT_EQ(dos::last_error(), no_space);
+    EXPECT_EQ(dos::last_error(), too_large);
+    EXPECT_EQ(read_bytes(root / "e" / "full"), old);
 
     // A long one fails while it is written, and fclose still reports it.
     dos::reset_streams();
@@ -239,7 +267,48 @@ TEST_F(Streams, AFullDiskIsReportedAndNeverLooksLikeSuccess)
     EXPECT_GT(failed_puts, 0);
     EXPECT_NE(dos::ferror(dos::stdout_stream()), 0);
     EXPECT_EQ(dos::fclose(dos::stdout_stream()), dos::EOF_);
-    EXPECT_EQ(dos::last_error(), no_space);
+    EXPECT_EQ(dos::last_error(), too_large);
+    EXPECT_EQ(read_bytes(root / "e" / "full"), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "e"), {}), 1)
+        << "a staged file was left behind";
+}
+
+// Writing a file anew goes into a file beside it; the old one is there, whole, until
+// the new one is complete and takes its place at fclose.
+TEST_F(Streams, AFileWrittenAnewReplacesTheOldOneOnlyWhenClosed)
+{
+    const auto file = root / "e" / "TicTacToe.txt";
+    write_bytes(file, "old text");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    dos::FILE* out = dos::fopen("e:\\TicTacToe.txt", "w+");
+    ASSERT_NE(out, nullptr) << dos::last_error();
+    EXPECT_GE(dos::fputs(std::string(10000, 'n').c_str(), out), 0);  // more than a buffer
+    EXPECT_EQ(read_bytes(file), "old text");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "e"), {}), 2);
+
+    EXPECT_EQ(dos::fclose(out), 0);
+    EXPECT_EQ(read_bytes(file), std::string(10000, 'n'));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "e"), {}), 1);
+    EXPECT_EQ(std::filesystem::status(file).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// Pipes, devices and sockets are neither read nor replaced: a pipe would hold the
+// program until someone came to the other end.
+TEST_F(Streams, OnlyPlainFilesAreOpened)
+{
+    ASSERT_EQ(::mkfifo((root / "e" / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/null", root / "e" / "device");
+    for (const char* path : {"e:\\pipe", "e:\\device"}) {
+        for (const char* mode : {"r", "r+", "w", "w+", "a"}) {
+            SCOPED_TRACE(std::string(path) + " " + mode);
+            EXPECT_EQ(dos::fopen(path, mode), nullptr);
+            EXPECT_STREQ(dos::last_error(), "Not a regular file");
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(root / "e" / "pipe"));
+    EXPECT_TRUE(std::filesystem::is_symlink(root / "e" / "device"));
 }
 
 struct RefusedOpen {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -70,24 +71,54 @@ bool parse_mode(const char* mode, OpenMode& parsed)
     return true;
 }
 
+const char* error_text(int reason)
+{
+    return reason == kNotARegularFile ? "Not a regular file" : std::strerror(reason);
+}
+
 bool FILE::open_file(const std::filesystem::path& host_path, const OpenMode& open_mode)
 {
-    const int opened = open_host_file(host_path, open_mode.flags);
-    if (opened < 0)
+    const std::filesystem::path target = end_of_links(host_path);
+    if (target.empty())
         return false;
-    // A folder opens for reading on this system but never on DOS, and reading it would
-    // only fail later with a less telling reason.
-    struct stat info {};
-    if (::fstat(opened, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(opened);
+    // A folder opens for reading on this system but never on DOS; a pipe would wait for
+    // a writer or a reader that never comes. (When the look fails, opening tells why.)
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(target, error);
+    const bool exists = std::filesystem::exists(status);
+    if (std::filesystem::is_directory(status)) {
         errno = EISDIR;
         return false;
     }
-    *this = FILE{};
-    kind = Kind::file;
-    fd = opened;
-    mode = open_mode;
+    if (exists && !std::filesystem::is_regular_file(status)) {
+        errno = kNotARegularFile;
+        return false;
+    }
+
+    FILE opened;
+    opened.kind = Kind::file;
+    opened.mode = open_mode;
+    if ((open_mode.flags & O_TRUNC) != 0) {
+        opened.staged = stage_beside(target, exists ? std::optional(status.permissions()) : std::nullopt);
+        if (opened.staged.fd < 0)
+            return false;
+        opened.fd = opened.staged.fd;
+        opened.replaces = target;
+    } else {
+        opened.fd = open_host_file(target, open_mode.flags);
+        if (opened.fd < 0)
+            return false;
+    }
+    if (exists)
+        opened.identity = identity_of(target);
+    *this = std::move(opened);
     return true;
+}
+
+bool FILE::reads_same_file_as(const FILE& other) const
+{
+    return this != &other && kind == Kind::file && mode.read && replaces.empty() && !other.replaces.empty()
+        && identity && identity == other.identity;
 }
 
 bool FILE::flush()
@@ -113,15 +144,25 @@ bool FILE::close()
             ok = false;
             reason = errno;
         }
-        // Some file systems report a lost write only here.
-        if (::close(fd) != 0 && ok) {
-            ok = false;
-            reason = errno;
-        }
         // Bytes lost by an earlier flush are lost all the same.
         if (ok && lost_errno != 0) {
             ok = false;
             reason = lost_errno;
+        }
+        if (staged.fd < 0) {
+            // Some file systems report a lost write only here.
+            if (::close(fd) != 0 && ok) {
+                ok = false;
+                reason = errno;
+            }
+        } else if (!ok) {
+            discard(staged);
+        } else if (copies_onto_source && same_bytes(staged, replaces)) {
+            // The file was copied onto itself: it is already what it should become.
+            discard(staged);
+        } else if (!put_in_place(staged, replaces)) {
+            ok = false;
+            reason = errno;
         }
     }
     *this = FILE{};

@@ -62,7 +62,7 @@ Streams& streams()
 
 void record_failure(int reason)
 {
-    streams().last_error = std::strerror(reason);
+    streams().last_error = error_text(reason);
 }
 
 // The stream behind a pointer the program passed, or nullptr (with the reason
@@ -94,6 +94,13 @@ bool open_onto(FILE& stream, const char* path, const char* mode)
         record_failure(errno);
         return false;
     }
+    // Writing a file anew that another stream is still reading copies it onto itself
+    // (the desktop folder can be the folder the program started in).
+    Streams& all = streams();
+    stream.copies_onto_source = all.standard_output.reads_same_file_as(stream)
+        || std::any_of(all.opened.begin(), all.opened.end(), [&stream](const auto& other) {
+               return other.get() != &stream && other->reads_same_file_as(stream);
+           });
     return true;
 }
 
