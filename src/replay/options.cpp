@@ -19,12 +19,14 @@ const char* const kUsage =
     "                        enter esc space tab backspace up down left right home end\n"
     "                        pgup pgdn ins del f1..f12, #N for the raw code N, #0:N for\n"
     "                        an extended key with scan code N; @MS types the keys after\n"
-    "                        it MS milliseconds after the start\n"
+    "                        it MS milliseconds after the start, MS at most 86400000\n"
+    "                        (a day)\n"
     "  --keys-file FILE      the keys from FILE, a key script over many lines (what\n"
     "                        tictactoe --record writes); lines starting with \"# \" are\n"
     "                        comments, \"# start-time SECONDS\" gives the start time\n"
-    "  --start-time SECONDS  the calendar at the start (default: the key file's, else\n"
-    "                        1000000000)\n"
+    "  --start-time SECONDS  the calendar at the start, from 0 to 253402300799 (the\n"
+    "                        last second of the year 9999; default: the key file's,\n"
+    "                        else 1000000000)\n"
     "  --shots DIR           DIR/NNN.png at each key read, DIR/final.png at the end\n"
     "  --shot-at MS[,MS...]  with --shots: DIR/at-MS.png at the first wait at or after MS\n"
     "  --animate FILE.gif    the screens as an animated GIF, each shown as long as it\n"
@@ -42,7 +44,8 @@ const char* const kUsage =
     "  --version             the version\n"
     "\n"
     "Exit code: the program's; 3 when it waited for a key and none was left to come;\n"
-    "2 when the command line, a folder or a snapshot failed. See tictactoe-replay(6).\n";
+    "2 when the command line, a folder, a snapshot or the log (standard output)\n"
+    "failed. See tictactoe-replay(6).\n";
 
 namespace {
 
@@ -123,7 +126,10 @@ Options parse_options(const std::vector<std::string>& arguments)
                 throw std::invalid_argument(std::string("--keys: ") + error.what());
             }
         } else if (name == "--start-time") {
-            options.start_time = whole_number(take_value(), name);
+            const std::string seconds = take_value();
+            options.start_time = whole_number(seconds, name);
+            if (options.start_time > kLatestStartTime)
+                throw std::invalid_argument("--start-time: " + seconds + " is after the year 9999");
             options.start_time_given = true;
         } else if (name == "--shots") {
             options.shots = take_value();

@@ -1,23 +1,29 @@
 // The run() of tictactoe-replay: the whole program on the headless host, driven by a
 // key script, with its account on standard output.
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <iostream>
-#include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/dos/paths.h"
 #include "platform/graphics.h"
 #include "platform/machine/machine.h"
 #include "platform/program.h"
+#include "platform/system/standard_streams.h"
 #include "replay/drive_root.h"
 #include "replay/event_log.h"
+#include "replay/log_output.h"
 #include "replay/options.h"
 #include "replay/recorder.h"
 #include "version.h"
@@ -32,9 +38,21 @@ int complain(const std::string& what)
     return kUsageExit;
 }
 
+// The log is what a replay is for: one that could not be written all (a full disk, a
+// closed output) fails the replay, whatever the program's own exit code.
+int log_written(std::ostream& log, const replay::LogOutput& output, int code)
+{
+    log.flush();
+    if (output.error() != 0)
+        return complain(std::string("cannot write the log: ") + std::strerror(output.error()));
+    return code;
+}
+
 int replay_run(const replay::Options& options, void (*program)())
 {
-    replay::EventLog log(std::cout);
+    replay::LogOutput output(STDOUT_FILENO);
+    std::ostream out(&output);
+    replay::EventLog log(out);
     replay::ReplayHost host(log);
     host.set_start_time(options.start_time);
     host.set_display_result(options.no_display ? grNotDetected : grOk);
@@ -70,7 +88,7 @@ int replay_run(const replay::Options& options, void (*program)())
         }
     }
     log.exit(host.ms(), code);
-    return code;
+    return log_written(out, output, code);
 }
 
 }  // namespace
@@ -79,6 +97,10 @@ namespace platform {
 
 int run(int argc, char* argv[], void (*program)())
 {
+    // Checked before anything is opened, which would take the closed output's number.
+    if (!standard_stream_open(STDOUT_FILENO))
+        return complain(std::string("cannot write the log: ") + std::strerror(EBADF));
+    open_closed_standard_streams();
     replay::Options options;
     try {
         options = replay::parse_options(std::vector<std::string>(argv + 1, argv + argc));
@@ -88,12 +110,16 @@ int run(int argc, char* argv[], void (*program)())
         return kUsageExit;
     }
     if (options.help) {
-        std::cout << replay::kUsage;
-        return 0;
+        replay::LogOutput output(STDOUT_FILENO);
+        std::ostream out(&output);
+        out << replay::kUsage;
+        return log_written(out, output, 0);
     }
     if (options.version) {
-        std::cout << "tictactoe-replay " << kTicTacToeVersion << "\n";
-        return 0;
+        replay::LogOutput output(STDOUT_FILENO);
+        std::ostream out(&output);
+        out << "tictactoe-replay " << kTicTacToeVersion << "\n";
+        return log_written(out, output, 0);
     }
     try {
         replay::load_keys_file(options);

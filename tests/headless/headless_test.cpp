@@ -53,6 +53,7 @@ TEST(KeyScript, TokensAreCharactersNamesRawCodesAndMoments)
         {"#0 #13 #255", {{0, 0, 0}, {13, 0, 0}, {255, 0, 0}}},
         {"#0:16 #0:0 #0:255", {{0, 16, 0}, {0, 0, 0}, {0, 255, 0}}},
         {"a @1500 b c @1500 d @2000", {{'a', 0, 0}, {'b', 0, 1500}, {'c', 0, 1500}, {'d', 0, 1500}}},
+        {"@86400000 z", {{'z', 0, 86'400'000}}},  // the latest moment: a day
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -63,7 +64,8 @@ TEST(KeyScript, TokensAreCharactersNamesRawCodesAndMoments)
 TEST(KeyScript, WhatItCannotReadIsRefusedByName)
 {
     for (const char* bad : {"enterr", "f13", "#256", "#-1", "#x", "@x", "@-5", "@1x", "ab", "@200 a @100 b", "#0:",
-                            "#0:256", "#0:x", "#1:5"}) {
+                            "#0:256", "#0:x", "#1:5", "@86400001 x", "@9223372036854775 x",
+                            "@99999999999999999999 x"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(parse_key_script(bad), std::invalid_argument);
     }

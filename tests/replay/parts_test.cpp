@@ -26,6 +26,11 @@ TEST(Options, EveryOptionIsReadWithItsValueInEitherSpelling)
     EXPECT_TRUE(options.no_display);
     EXPECT_TRUE(options.no_fonts);
 
+    // The far ends of what is taken.
+    const auto latest = parse_options({"--start-time", "253402300799", "--keys", "@86400000 x"});
+    EXPECT_EQ(latest.start_time, 253'402'300'799);
+    EXPECT_EQ(latest.keys.at(0).at, 86'400'000'000);
+
     const auto defaults = parse_options({});
     EXPECT_TRUE(defaults.keys.empty());
     EXPECT_EQ(defaults.start_time, 1'000'000'000);
@@ -50,6 +55,8 @@ TEST(Options, ACommandLineThatMakesNoSenseIsRefused)
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"},           {"--keys"},           {"--keys", "x", "--keys", "y"},
         {"--keys", "upp"},     {"--start-time", "-1"}, {"--start-time", "soon"},
+        {"--start-time", "253402300800"}, {"--start-time", "9223372036854775807"},
+        {"--keys", "@86400001 x"},
         {"--shot-at", "100"},  {"--shots", "d", "--shot-at", "1,,2"}, {"--no-display=yes"},
         {"extra"},             {"--keys", "x", "--keys-file", "f"}, {"--keys-file", "f", "--keys-file", "g"},
         {"--animate-from", "5"}, {"--animate", "a.gif", "--animate-to", "0"}, {"--animate", "a", "--animate-to", "x"},

@@ -46,12 +46,19 @@ LoadedFont load_stroked_font(const std::vector<std::filesystem::path>& folders, 
             error) {
             return loaded;
         }
-        std::ifstream in(path, std::ios::binary);
-        if (!in.is_open()) {
-            return loaded;
-        }
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (in.bad()) {
+        std::string text;
+        try {
+            std::ifstream in(path, std::ios::binary);
+            if (!in.is_open()) {
+                return loaded;
+            }
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (in.bad()) {
+                return loaded;
+            }
+        } catch (const std::ios_base::failure&) {
+            // A read that fails (a failing disk, a file of /proc) throws from inside the
+            // stream buffer, whatever the stream's exception mask says.
             return loaded;
         }
         loaded.font = StrokedFont::parse(text);

@@ -1,7 +1,6 @@
 #include "platform/keyboard/key_script.h"
 
 #include <cctype>
-#include <limits>
 #include <charconv>
 #include <optional>
 #include <stdexcept>
@@ -62,8 +61,11 @@ std::vector<ScriptedKey> parse_key_script(std::string_view script)
             keys.push_back({{static_cast<std::uint8_t>(token[0]), 0}, at});
         } else if (token[0] == '@') {
             const auto ms = whole_number(token.substr(1));
-            if (!ms || *ms > std::numeric_limits<Micros>::max() / 1000)
+            if (!ms)
                 throw std::invalid_argument("not a moment in milliseconds: " + std::string(token));
+            if (*ms > kLatestKeyMs)
+                throw std::invalid_argument("a moment after the latest, " + std::to_string(kLatestKeyMs)
+                                            + " ms (a day): " + std::string(token));
             if (*ms * 1000 < at)
                 throw std::invalid_argument("keys must come in order of time: " + std::string(token));
             at = *ms * 1000;

@@ -12,10 +12,14 @@ namespace platform {
 // character's code), a key name (enter, esc, space, tab, backspace, up, down, left,
 // right, home, end, pgup, pgdn, ins, del, f1..f12; any case), #N for the raw code N
 // (0-255), #0:N for an extended key with scan code N (0-255), or @MS: the keys after
-// it are typed MS milliseconds after the start.
-// Throws std::invalid_argument naming the token it cannot read, or a moment earlier
-// than one before it.
+// it are typed MS milliseconds after the start, at most kLatestKeyMs. Throws
+// std::invalid_argument naming the token it cannot read, a moment past the latest, or
+// a moment earlier than one before it.
 std::vector<ScriptedKey> parse_key_script(std::string_view script);
+
+// A day: the longest a scripted run can last before its last key. A run that waits
+// longer only animates the title (about 340 KB of log a virtual second) for nothing.
+inline constexpr long long kLatestKeyMs = 24LL * 60 * 60 * 1000;
 
 // The token that stands for a key in a script: its name where it has one, the
 // character itself where it is printable, else #N or #0:N. What the program reads

@@ -15,6 +15,7 @@
 #include "platform/sdl/command_line.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/system/quit_signals.h"
+#include "platform/system/standard_streams.h"
 #include "platform/system/user_folders.h"
 #include "version.h"
 
@@ -39,6 +40,8 @@ std::int64_t seconds_since_1970()
 // signal handlers.
 int run(int argc, char* argv[], void (*program)())
 {
+    // Before anything is opened: a file opened now must not take a closed stream's number.
+    open_closed_standard_streams();
     sdl::CommandLine line;
     try {
         line = sdl::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));

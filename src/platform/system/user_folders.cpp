@@ -22,10 +22,21 @@ std::filesystem::path xdg_config_folder(const std::filesystem::path& home)
     return home.empty() ? std::filesystem::path() : home / ".config";
 }
 
+// The text of a plain file; empty for anything else (a folder, a pipe that would wait
+// for a writer) and for a file that cannot be read, as for one that is not there.
 std::string read_text(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return {};
+    try {
+        std::ifstream in(file, std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return in.bad() ? std::string() : text;
+    } catch (const std::ios_base::failure&) {
+        // A failed read throws from inside the stream buffer, whatever the stream's mask.
+        return {};
+    }
 }
 
 std::string_view skip_blanks(std::string_view s)

@@ -1,0 +1,347 @@
+// What the machine can do to a run (odd files where the credits go, a full disk, a
+// kill in the middle of a write, closed standard streams, unreadable fonts, absurd
+// command lines), met by the real programs: the replay tool wherever it shows the
+// fault, the game itself where only the game can. Each case says what must come out:
+// the exit code, the one line on standard error, and what is left on the disk.
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A match from the title to the credits file: the computer opens or the user does,
+// either way the keys typed ahead carry the run to its end.
+constexpr const char* kWholeRun = "@2000 x @8000 1 1 @12000 0 0 @14000 2 2 @16000 0 1 @18000 0 2 "
+                                  "@30000 k @31000 q";
+
+constexpr const char* kOldCredits = "an earlier run's credits\r\n";
+
+std::string old_or_new(const fs::path& file)
+{
+    return e2e::read_file(file);
+}
+
+// The file holds the credits texts: 18 lines with CR LF breaks, none after the last.
+bool holds_credits(const fs::path& file)
+{
+    const std::string bytes = e2e::read_file(file);
+    std::size_t breaks = 0;
+    for (std::size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos; at += 2)
+        ++breaks;
+    return breaks == 17 && bytes.ends_with("THANK YOU");
+}
+
+std::vector<std::string> hidden_names(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& item : fs::directory_iterator(folder, error))
+        if (item.path().filename().string().starts_with("."))
+            names.push_back(item.path().filename().string());
+    return names;
+}
+
+// One run's surroundings: a home of its own (its desktop ~/Desktop unless arranged
+// otherwise), the folder it starts in, its command line and environment.
+struct Scene {
+    e2e::TempDir dir;
+    fs::path home = dir.path() / "home";
+    fs::path start = dir.path() / "start";
+    std::vector<std::string> wrapper;  // run the program through this command
+    std::vector<std::string> arguments;
+    std::map<std::string, std::optional<std::string>> env;
+    fs::path stdout_file;
+    fs::path working_folder = start;
+    std::vector<fs::path> mounts;
+    std::string skip_reason;
+
+    Scene()
+    {
+        fs::create_directories(home / "Desktop");
+        fs::create_directories(start);
+        fs::create_directories(runtime());
+        fs::permissions(runtime(), fs::perms::owner_all);
+    }
+    ~Scene()
+    {
+        for (const auto& mount : mounts)
+            ::umount2(mount.c_str(), MNT_DETACH);
+    }
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    fs::path desktop() const { return home / "Desktop"; }
+    fs::path runtime() const { return dir.path() / "runtime"; }
+
+    // A disk of one page (4 KiB) in `folder`, which must be empty: any file in it
+    // fills it. Only root can mount one; elsewhere the case is skipped.
+    void tiny_disk(const fs::path& folder)
+    {
+        if (::geteuid() != 0) {
+            skip_reason = "a full disk needs root to mount a tiny tmpfs";
+            return;
+        }
+        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4k,mode=0755") != 0) {
+            skip_reason = "no tmpfs could be mounted here: " + std::string(std::strerror(errno));
+            return;
+        }
+        mounts.push_back(folder);
+    }
+};
+
+void write_bytes(const fs::path& file, std::string_view bytes)
+{
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+}
+
+void make_fifo(const fs::path& where)
+{
+    fs::remove(where);
+    ASSERT_EQ(::mkfifo(where.c_str(), 0600), 0) << where;
+}
+
+void user_dirs(const Scene& scene, const std::function<void(const fs::path&)>& make)
+{
+    fs::create_directories(scene.home / ".config");
+    make(scene.home / ".config" / "user-dirs.dirs");
+}
+
+// Runs the program through a shell that first closes the given descriptor.
+std::vector<std::string> with_closed(const char* redirection)
+{
+    return {"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + redirection};
+}
+
+enum class Program { replay, game };
+
+struct Fault {
+    const char* name;
+    Program program;
+    std::function<void(Scene&)> arrange;
+    int exit_code;
+    const char* errors;  // regex for all of standard error; "" for nothing at all
+    std::function<void(const Scene&)> check;
+};
+
+void PrintTo(const Fault& fault, std::ostream* out)
+{
+    *out << fault.name;
+}
+
+class Faults : public testing::TestWithParam<Fault> {};
+
+TEST_P(Faults, EndAsTheyShould)
+{
+    const Fault& fault = GetParam();
+    Scene scene;
+    if (fault.program == Program::replay)
+        scene.arguments = {"--keys", kWholeRun};
+    fault.arrange(scene);
+    if (!scene.skip_reason.empty())
+        GTEST_SKIP() << scene.skip_reason;
+
+    e2e::Launch launch;
+    launch.argv = scene.wrapper;
+    launch.argv.push_back(fault.program == Program::replay ? TICTACTOE_REPLAY : TICTACTOE_GAME);
+    launch.argv.insert(launch.argv.end(), scene.arguments.begin(), scene.arguments.end());
+    launch.cwd = scene.working_folder;
+    launch.stdout_file = scene.stdout_file.empty() ? scene.dir.path() / "stdout" : scene.stdout_file;
+    launch.stderr_file = scene.dir.path() / "stderr";
+    launch.env = {
+        {"HOME", scene.home.string()},
+        {"XDG_CONFIG_HOME", std::nullopt},
+        {"DISPLAY", std::nullopt},
+        {"WAYLAND_DISPLAY", std::nullopt},
+        {"SDL_VIDEODRIVER", std::nullopt},
+        {"TICTACTOE_FONT_DIR", std::nullopt},
+        {"XDG_RUNTIME_DIR", scene.runtime().string()},
+        {"LSAN_OPTIONS", "suppressions=" TTT_LSAN_SUPPRESSIONS ":print_suppressions=0"},
+    };
+    for (const auto& [name, value] : scene.env)
+        launch.env[name] = value;
+
+    e2e::Process run(launch);
+    const auto code = run.wait_for(60s);
+    ASSERT_TRUE(code) << "still running after a minute: it hangs";
+    const std::string errors = e2e::read_file(scene.dir.path() / "stderr");
+    EXPECT_EQ(*code, fault.exit_code) << errors;
+    if (*fault.errors == '\0')
+        EXPECT_EQ(errors, "");
+    else
+        EXPECT_TRUE(std::regex_match(errors, std::regex(fault.errors))) << '"' << errors << '"';
+    fault.check(scene);
+    // Whatever went wrong, no half-written file is left beside the real ones, unless the
+    // run was killed before it could tidy up.
+    if (*code < 128) {
+        for (const auto& folder : {scene.start, scene.desktop()})
+            EXPECT_EQ(hidden_names(folder), std::vector<std::string>{}) << folder;
+    }
+}
+
+void nothing_left(const Scene&) {}
+
+void credits_and_copy(const Scene& scene)
+{
+    EXPECT_TRUE(holds_credits(scene.start / "TicTacToe.txt"));
+    EXPECT_EQ(e2e::read_file(scene.desktop() / "TicTacToe.txt"), e2e::read_file(scene.start / "TicTacToe.txt"));
+}
+
+const char* const kCreditsNotRegular = R"(TicTacToe: cannot write e:\\TicTacToe\.txt: Not a regular file\n)";
+const char* const kCopyNotRegular =
+    R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt: Not a regular file\n)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Machine, Faults,
+    testing::Values(
+        // The desktop folder is the folder the game starts in: the copy is the file itself.
+        Fault{"DesktopIsTheStartFolderThroughUserDirs", Program::replay,
+              [](Scene& s) {
+                  user_dirs(s, [](const fs::path& file) { write_bytes(file, "XDG_DESKTOP_DIR=\"$HOME/\"\n"); });
+                  s.working_folder = s.home;
+              },
+              0, "", [](const Scene& s) { EXPECT_TRUE(holds_credits(s.home / "TicTacToe.txt")); }},
+        Fault{"StartedOnTheDesktop", Program::replay, [](Scene& s) { s.working_folder = s.desktop(); }, 0, "",
+              [](const Scene& s) { EXPECT_TRUE(holds_credits(s.desktop() / "TicTacToe.txt")); }},
+        Fault{"DesktopIsALinkToTheStartFolder", Program::replay,
+              [](Scene& s) {
+                  fs::remove(s.desktop());
+                  fs::create_directory_symlink(s.start, s.desktop());
+              },
+              0, "", [](const Scene& s) { EXPECT_TRUE(holds_credits(s.start / "TicTacToe.txt")); }},
+
+        // Killed while the credits file is written (the system kills a process that
+        // writes a file past its size limit): the earlier file is still there, whole.
+        Fault{"KilledWhileWritingTheCreditsFile", Program::replay,
+              [](Scene& s) {
+                  write_bytes(s.start / "TicTacToe.txt", kOldCredits);
+                  s.wrapper = {"/usr/bin/prlimit", "--fsize=100"};
+                  s.stdout_file = "/dev/null";  // the log, which is no file, has no limit
+                  if (!fs::exists(s.wrapper[0]))
+                      s.skip_reason = "no prlimit here";
+              },
+              128 + SIGXFSZ, "",
+              [](const Scene& s) { EXPECT_EQ(old_or_new(s.start / "TicTacToe.txt"), kOldCredits); }},
+        // A disk with no room for the new file beside the old one.
+        Fault{"FullDiskKeepsTheOldCreditsFile", Program::replay,
+              [](Scene& s) {
+                  s.tiny_disk(s.start);
+                  write_bytes(s.start / "TicTacToe.txt", kOldCredits);
+              },
+              2, R"(TicTacToe: cannot write e:\\TicTacToe\.txt: No space left on device\n)",
+              [](const Scene& s) { EXPECT_EQ(old_or_new(s.start / "TicTacToe.txt"), kOldCredits); }},
+        Fault{"FullDiskKeepsTheOldDesktopCopy", Program::replay,
+              [](Scene& s) {
+                  s.tiny_disk(s.desktop());
+                  write_bytes(s.desktop() / "TicTacToe.txt", kOldCredits);
+              },
+              2, R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt: No space left on device\n)",
+              [](const Scene& s) {
+                  EXPECT_TRUE(holds_credits(s.start / "TicTacToe.txt"));
+                  EXPECT_EQ(old_or_new(s.desktop() / "TicTacToe.txt"), kOldCredits);
+              }},
+
+        // Standard input closed, no display: the report, then the end of input is the key.
+        Fault{"InputClosedWithoutADisplay", Program::game, [](Scene& s) { s.wrapper = with_closed("<&-"); }, 1, "",
+              [](const Scene& s) {
+                  EXPECT_TRUE(e2e::read_file(s.dir.path() / "stdout")
+                                  .starts_with("Graphics error: Graphics hardware not detected\n"));
+                  EXPECT_TRUE(fs::is_empty(s.start));
+              }},
+
+        // A user-dirs.dirs that is no file is no setting: the desktop is ~/Desktop.
+        Fault{"UserDirsIsAFolder", Program::replay,
+              [](Scene& s) { user_dirs(s, [](const fs::path& file) { fs::create_directory(file); }); }, 0, "",
+              credits_and_copy},
+        Fault{"UserDirsIsAPipe", Program::replay,
+              [](Scene& s) { user_dirs(s, [](const fs::path& file) { make_fifo(file); }); }, 0, "",
+              credits_and_copy},
+
+        // A font file that cannot be read is a broken font: the 8x8 font stands in.
+        Fault{"FontFileCannotBeRead", Program::replay,
+              [](Scene& s) { fs::create_symlink("/proc/self/mem", s.start / "timesr.jhf"); }, 0, "",
+              credits_and_copy},
+
+        // The replay's log is its output: one that is lost fails the replay.
+        Fault{"LogOnAFullDisk", Program::replay, [](Scene& s) { s.stdout_file = "/dev/full"; }, 2,
+              "tictactoe-replay: cannot write the log: No space left on device\n", nothing_left},
+        Fault{"LogOutputClosed", Program::replay, [](Scene& s) { s.wrapper = with_closed(">&-"); }, 2,
+              "tictactoe-replay: cannot write the log: Bad file descriptor\n",
+              [](const Scene& s) { EXPECT_FALSE(fs::exists(s.start / "TicTacToe.txt")); }},
+
+        // Command lines past what a replay can mean.
+        Fault{"StartTimePastTheClock", Program::replay,
+              [](Scene& s) { s.arguments.insert(s.arguments.end(), {"--start-time", "9223372036854775807"}); }, 2,
+              "tictactoe-replay: --start-time: 9223372036854775807 is after the year 9999\n"
+              "Try 'tictactoe-replay --help'.\n",
+              nothing_left},
+        Fault{"LatestStartTime", Program::replay,
+              [](Scene& s) { s.arguments.insert(s.arguments.end(), {"--start-time", "253402300799"}); }, 0, "",
+              credits_and_copy},
+        Fault{"KeyCenturiesAway", Program::replay,
+              [](Scene& s) { s.arguments = {"--keys", "@9223372036854775 x"}; }, 2,
+              "tictactoe-replay: --keys: a moment after the latest, 86400000 ms \\(a day\\): "
+              "@9223372036854775\nTry 'tictactoe-replay --help'.\n",
+              nothing_left},
+
+        // Pipes where the files go: a failed write, not a run that waits for a reader.
+        Fault{"CreditsFileIsAPipe", Program::replay, [](Scene& s) { make_fifo(s.start / "TicTacToe.txt"); }, 2,
+              kCreditsNotRegular, [](const Scene& s) { EXPECT_TRUE(fs::is_fifo(s.start / "TicTacToe.txt")); }},
+        Fault{"DesktopCopyIsAPipe", Program::replay, [](Scene& s) { make_fifo(s.desktop() / "TicTacToe.txt"); },
+              2, kCopyNotRegular,
+              [](const Scene& s) {
+                  EXPECT_TRUE(holds_credits(s.start / "TicTacToe.txt"));
+                  EXPECT_TRUE(fs::is_fifo(s.desktop() / "TicTacToe.txt"));
+              }},
+        Fault{"CreditsFileIsADevice", Program::replay,
+              [](Scene& s) { fs::create_symlink("/dev/null", s.start / "TicTacToe.txt"); }, 2, kCreditsNotRegular,
+              [](const Scene& s) { EXPECT_EQ(fs::read_symlink(s.start / "TicTacToe.txt"), "/dev/null"); }},
+
+        // Neighbours that must go on as they did.
+        Fault{"NoDesktopIsSilent", Program::replay, [](Scene& s) { fs::remove(s.desktop()); }, 0, "",
+              [](const Scene& s) {
+                  EXPECT_TRUE(holds_credits(s.start / "TicTacToe.txt"));
+                  EXPECT_FALSE(fs::exists(s.desktop()));
+              }},
+        Fault{"CreditsFileIsALink", Program::replay,
+              [](Scene& s) {
+                  fs::create_directories(s.dir.path() / "kept");
+                  write_bytes(s.dir.path() / "kept" / "credits.txt", kOldCredits);
+                  fs::create_symlink("../kept/credits.txt", s.start / "TicTacToe.txt");
+              },
+              0, "",
+              [](const Scene& s) {
+                  EXPECT_EQ(fs::read_symlink(s.start / "TicTacToe.txt"), "../kept/credits.txt");
+                  EXPECT_TRUE(holds_credits(s.dir.path() / "kept" / "credits.txt"));
+                  credits_and_copy(s);
+              }},
+        Fault{"OldFilesAreReplaced", Program::replay,
+              [](Scene& s) {
+                  write_bytes(s.start / "TicTacToe.txt", kOldCredits);
+                  write_bytes(s.desktop() / "TicTacToe.txt", kOldCredits);
+              },
+              0, "", credits_and_copy}),
+    [](const testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+}  // namespace
