@@ -75,6 +75,7 @@ Window::VideoSubsystem::~VideoSubsystem()
 int Window::open()
 {
     tolerate_late_wakeups();
+    report_lost_display();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return -2;  // no display at all: the report the game prints says so
     }

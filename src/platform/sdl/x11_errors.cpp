@@ -3,6 +3,7 @@
 #if TTT_HAVE_X11
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <unistd.h>
 #endif
 
 namespace platform::sdl {
@@ -25,7 +26,27 @@ extern "C" int on_x_error(Display* display, XErrorEvent* error)
     return g_previous != nullptr ? g_previous(display, error) : 0;
 }
 
+// Xlib calls this with the connection already gone, and ends the process if it returns.
+// Nothing can be shown or drawn any more, and the game's own ending would talk to the
+// display again: say what happened and end here. No credits file is written, as for a
+// closed window.
+extern "C" int on_display_lost(Display* /*display*/)
+{
+    constexpr char message[] = "tictactoe: the connection to the display was lost\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    _exit(kDisplayLostExit);
+}
+
 }  // namespace
+
+void report_lost_display()
+{
+    static const bool installed = [] {
+        XSetIOErrorHandler(on_display_lost);
+        return true;
+    }();
+    (void)installed;
+}
 
 void tolerate_late_wakeups()
 {
@@ -37,6 +58,7 @@ void tolerate_late_wakeups()
 }
 #else
 void tolerate_late_wakeups() {}
+void report_lost_display() {}
 #endif
 
 }  // namespace platform::sdl
