@@ -206,6 +206,16 @@ TEST_F(FontFolderTest, AnInvalidFontFileIsReportedByName) {
     EXPECT_EQ(k.result(), grInvalidFont);
 }
 
+// A file whose every read fails (this process's memory at address 0) is as broken as
+// one that holds no font: the 8x8 font stands in, and nothing is thrown.
+TEST_F(FontFolderTest, AFontFileThatCannotBeReadIsInvalid) {
+    std::filesystem::create_symlink("/proc/self/mem", folder / "timesr.jhf");
+    k.set_text_style(COMPLEX_FONT, HORIZ_DIR, 4);
+    EXPECT_EQ(k.result(), grInvalidFont);
+    EXPECT_EQ(k.font(), DEFAULT_FONT);
+    EXPECT_EQ(k.text_size(), 1);
+}
+
 TEST_F(FontFolderTest, TheInitgraphFolderComesFirstAndAFontIsReadOnce) {
     // A one-glyph font whose blank is followed by nothing: still a font.
     write("scriptc.jhf", "12345  1JZ\n");

@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <sys/stat.h>
 
 #include "platform/system/user_folders.h"
 
@@ -120,6 +123,29 @@ TEST_F(UserFolders, TheDesktopIsTheOneUserDirsNamesElseDesktopInHome)
     {
         ScopedEnv config("XDG_CONFIG_HOME", "relative");
         EXPECT_EQ(platform::desktop_folder(), home / "Bureau");
+    }
+}
+
+// A user-dirs.dirs that is no plain file names nothing: a folder is not read (where a
+// read would fail inside the stream), a pipe is not opened (where it would wait for a
+// writer), a file that cannot be read is as good as none.
+TEST_F(UserFolders, AUserDirsThatIsNoPlainFileIsIgnored)
+{
+    const std::filesystem::path home = root / "home";
+    const std::filesystem::path file = home / ".config" / "user-dirs.dirs";
+    ScopedEnv home_env("HOME", home.c_str());
+    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    const std::function<void()> not_plain_files[] = {
+        [&] { std::filesystem::create_directories(file); },
+        [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+        [&] { std::filesystem::create_symlink("/proc/self/mem", file); },
+    };
+    for (const auto& make : not_plain_files) {
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home / ".config");
+        make();
+        EXPECT_EQ(platform::desktop_folder(), home / "Desktop");
+        EXPECT_EQ(platform::user_dir("XDG_PICTURES_DIR"), std::filesystem::path());
     }
 }
 
