@@ -155,10 +155,9 @@ bool FILE::close()
                 ok = false;
                 reason = errno;
             }
-        } else if (!ok) {
-            discard(staged);
-        } else if (copies_onto_source && same_bytes(staged, replaces)) {
-            // The file was copied onto itself: it is already what it should become.
+        } else if (!ok || (copies_onto_source && same_bytes(staged, replaces))) {
+            // Lost bytes leave the old file as it was; so does a file copied onto itself,
+            // which already is what it should become.
             discard(staged);
         } else if (!put_in_place(staged, replaces)) {
             ok = false;
