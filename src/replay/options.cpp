@@ -128,7 +128,7 @@ Options parse_options(const std::vector<std::string>& arguments)
         } else if (name == "--start-time") {
             const std::string seconds = take_value();
             options.start_time = whole_number(seconds, name);
-            if (options.start_time > kLatestStartTime)
+            if (options.start_time > platform::kLatestStartTime)
                 throw std::invalid_argument("--start-time: " + seconds + " is after the year 9999");
             options.start_time_given = true;
         } else if (name == "--shots") {

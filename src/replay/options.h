@@ -28,10 +28,6 @@ struct Options {
     bool version = false;
 };
 
-// The latest calendar a replay can start at: the last second of the year 9999. Far
-// enough for any test, and a run from there stays well inside the clock's range.
-inline constexpr std::int64_t kLatestStartTime = 253'402'300'799;
-
 // Reads the arguments after the program name. Throws std::invalid_argument with a
 // message for the user when they make no sense.
 Options parse_options(const std::vector<std::string>& arguments);

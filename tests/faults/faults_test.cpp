@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -62,8 +63,9 @@ std::vector<std::string> hidden_names(const fs::path& folder)
     return names;
 }
 
-// One run's surroundings: a home of its own (its desktop ~/Desktop unless arranged
-// otherwise), the folder it starts in, its command line and environment.
+// One run's surroundings: the folder it starts in, which is drive E: (the replay's
+// --root, with the desktop folder in it), a home of its own, its command line and
+// environment.
 struct Scene {
     e2e::TempDir dir;
     fs::path home = dir.path() / "home";
@@ -79,7 +81,7 @@ struct Scene {
     Scene()
     {
         fs::create_directories(home / "Desktop");
-        fs::create_directories(start);
+        fs::create_directories(start / "Desktop");
         fs::create_directories(runtime());
         fs::permissions(runtime(), fs::perms::owner_all);
     }
@@ -91,7 +93,7 @@ struct Scene {
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    fs::path desktop() const { return home / "Desktop"; }
+    fs::path desktop() const { return start / "Desktop"; }
     fs::path runtime() const { return dir.path() / "runtime"; }
 
     // A disk of one page (4 KiB) in `folder`, which must be empty: any file in it
@@ -157,7 +159,7 @@ TEST_P(Faults, EndAsTheyShould)
     const Fault& fault = GetParam();
     Scene scene;
     if (fault.program == Program::replay)
-        scene.arguments = {"--keys", kWholeRun};
+        scene.arguments = {"--keys", kWholeRun, "--root", scene.start.string()};
     fault.arrange(scene);
     if (!scene.skip_reason.empty())
         GTEST_SKIP() << scene.skip_reason;
@@ -202,32 +204,31 @@ TEST_P(Faults, EndAsTheyShould)
 
 void nothing_left(const Scene&) {}
 
+void no_display_report(const Scene& s)
+{
+    EXPECT_TRUE(e2e::read_file(s.dir.path() / "stdout").starts_with("Graphics error: Graphics hardware not detected\n"));
+    EXPECT_TRUE(fs::is_empty(s.desktop()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(s.start), {}), 1) << "a file was written";
+}
+
 void credits_and_copy(const Scene& scene)
 {
     EXPECT_TRUE(holds_credits(scene.start / "TicTacToe.txt"));
     EXPECT_EQ(e2e::read_file(scene.desktop() / "TicTacToe.txt"), e2e::read_file(scene.start / "TicTacToe.txt"));
 }
 
-const char* const kCreditsNotRegular = R"(TicTacToe: cannot write e:\\TicTacToe\.txt: Not a regular file\n)";
+const char* const kCreditsNotRegular = R"(TicTacToe: cannot write e:\\TicTacToe\.txt \(.+\): Not a regular file\n)";
 const char* const kCopyNotRegular =
-    R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt: Not a regular file\n)";
+    R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt \(.+\): Not a regular file\n)";
 
 INSTANTIATE_TEST_SUITE_P(
     Machine, Faults,
     testing::Values(
         // The desktop folder is the folder the game starts in: the copy is the file itself.
-        Fault{"DesktopIsTheStartFolderThroughUserDirs", Program::replay,
-              [](Scene& s) {
-                  user_dirs(s, [](const fs::path& file) { write_bytes(file, "XDG_DESKTOP_DIR=\"$HOME/\"\n"); });
-                  s.working_folder = s.home;
-              },
-              0, "", [](const Scene& s) { EXPECT_TRUE(holds_credits(s.home / "TicTacToe.txt")); }},
-        Fault{"StartedOnTheDesktop", Program::replay, [](Scene& s) { s.working_folder = s.desktop(); }, 0, "",
-              [](const Scene& s) { EXPECT_TRUE(holds_credits(s.desktop() / "TicTacToe.txt")); }},
         Fault{"DesktopIsALinkToTheStartFolder", Program::replay,
               [](Scene& s) {
                   fs::remove(s.desktop());
-                  fs::create_directory_symlink(s.start, s.desktop());
+                  fs::create_directory_symlink(".", s.desktop());
               },
               0, "", [](const Scene& s) { EXPECT_TRUE(holds_credits(s.start / "TicTacToe.txt")); }},
 
@@ -249,14 +250,14 @@ INSTANTIATE_TEST_SUITE_P(
                   s.tiny_disk(s.start);
                   write_bytes(s.start / "TicTacToe.txt", kOldCredits);
               },
-              2, R"(TicTacToe: cannot write e:\\TicTacToe\.txt: No space left on device\n)",
+              2, R"(TicTacToe: cannot write e:\\TicTacToe\.txt \(.+\): No space left on device\n)",
               [](const Scene& s) { EXPECT_EQ(old_or_new(s.start / "TicTacToe.txt"), kOldCredits); }},
         Fault{"FullDiskKeepsTheOldDesktopCopy", Program::replay,
               [](Scene& s) {
                   s.tiny_disk(s.desktop());
                   write_bytes(s.desktop() / "TicTacToe.txt", kOldCredits);
               },
-              2, R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt: No space left on device\n)",
+              2, R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt \(.+\): No space left on device\n)",
               [](const Scene& s) {
                   EXPECT_TRUE(holds_credits(s.start / "TicTacToe.txt"));
                   EXPECT_EQ(old_or_new(s.desktop() / "TicTacToe.txt"), kOldCredits);
@@ -264,23 +265,22 @@ INSTANTIATE_TEST_SUITE_P(
 
         // Standard input closed, no display: the report, then the end of input is the key.
         Fault{"InputClosedWithoutADisplay", Program::game, [](Scene& s) { s.wrapper = with_closed("<&-"); }, 1, "",
-              [](const Scene& s) {
-                  EXPECT_TRUE(e2e::read_file(s.dir.path() / "stdout")
-                                  .starts_with("Graphics error: Graphics hardware not detected\n"));
-                  EXPECT_TRUE(fs::is_empty(s.start));
-              }},
+              no_display_report},
 
-        // A user-dirs.dirs that is no file is no setting: the desktop is ~/Desktop.
-        Fault{"UserDirsIsAFolder", Program::replay,
-              [](Scene& s) { user_dirs(s, [](const fs::path& file) { fs::create_directory(file); }); }, 0, "",
-              credits_and_copy},
-        Fault{"UserDirsIsAPipe", Program::replay,
-              [](Scene& s) { user_dirs(s, [](const fs::path& file) { make_fifo(file); }); }, 0, "",
-              credits_and_copy},
+        // A user-dirs.dirs that is no file is no setting: the game goes on to its start-up
+        // (here the report of a machine without a display) as without one.
+        Fault{"UserDirsIsAFolder", Program::game,
+              [](Scene& s) { user_dirs(s, [](const fs::path& file) { fs::create_directory(file); }); }, 1, "",
+              no_display_report},
+        Fault{"UserDirsIsAPipe", Program::game,
+              [](Scene& s) { user_dirs(s, [](const fs::path& file) { make_fifo(file); }); }, 1, "",
+              no_display_report},
 
         // A font file that cannot be read is a broken font: the 8x8 font stands in.
         Fault{"FontFileCannotBeRead", Program::replay,
-              [](Scene& s) { fs::create_symlink("/proc/self/mem", s.start / "timesr.jhf"); }, 0, "",
+              [](Scene& s) { fs::create_symlink("/proc/self/mem", s.start / "timesr.jhf"); }, 0,
+              R"(tictactoe: font 8: \./timesr\.jhf \(LCOM\.CHR\) is not a Hershey font file that can be read; )"
+              R"(its texts use the 8x8 font instead\n)",
               credits_and_copy},
 
         // The replay's log is its output: one that is lost fails the replay.

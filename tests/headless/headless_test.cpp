@@ -151,6 +151,9 @@ TEST(KeyFile, AFileItCannotReadIsRefusedWithTheLine)
         {"@200 a\n@100 b\n", "in order of time"},
         {"# start-time soon\n", "line 1: the start time"},
         {"# start-time -5\n", "line 1: the start time"},
+        {"# start-time 253402300800\n", "line 1: the start time is after the year 9999"},
+        {"# start-time 9223372036854775807\n", "line 1: the start time is after the year 9999"},
+        {"@86400001 x\n", "line 1: a moment after the latest"},
         {"x\n#start-time 9\n", "line 2: not a key code"},
     };
     for (const Case& c : cases) {

@@ -63,6 +63,9 @@ KeyFile parse_key_file(std::string_view text)
         if (value.empty() || error != std::errc() || last != value.data() + value.size() || seconds < 0)
             throw std::invalid_argument("line " + std::to_string(line_number) +
                                         ": the start time is not a whole number of seconds");
+        if (seconds > kLatestStartTime)
+            throw std::invalid_argument("line " + std::to_string(line_number) +
+                                        ": the start time is after the year 9999");
         file.start_time = seconds;
     }
     file.keys = parse_key_script(script);

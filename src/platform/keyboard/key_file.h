@@ -20,6 +20,10 @@ struct KeyFile {
     std::vector<ScriptedKey> keys;
 };
 
+// The latest calendar a run can start at: the last second of the year 9999. Far
+// enough for any test, and a run from there stays well inside the clock's range.
+inline constexpr std::int64_t kLatestStartTime = 253'402'300'799;
+
 // Both throw std::invalid_argument naming the line they cannot read; reading a file
 // throws std::runtime_error when it cannot be read at all.
 KeyFile parse_key_file(std::string_view text);
