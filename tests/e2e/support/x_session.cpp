@@ -95,9 +95,11 @@ XSession::XSession(int width, int height)
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
         return;
     }
+    // No auto-repeat (-r): on a busy machine the key release xdotool sends can come
+    // later than the repeat delay, and the game would read a key twice.
     Launch launch;
     launch.argv = {kXvfb, "-displayfd", std::to_string(ends[1]), "-screen", "0",
-                   std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset"};
+                   std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset", "-r"};
     launch.stderr_file = dir_.path() / "xvfb.log";
     launch.inherit_fd = ends[1];
     server_ = std::make_unique<Process>(launch);
