@@ -51,10 +51,10 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
-# The browser tests run on node and npm; a machine that has them from elsewhere keeps
-# its own, any other gets Debian's.
-if [ "$what" = test ] && ! { command -v node && command -v npm; } >/dev/null 2>&1; then
-    missing+=(nodejs npm)
+# The browser tests run on the Node their lock file pins (tests/web/run.sh); npm only
+# installs it. A machine that has npm from elsewhere keeps its own, any other gets Debian's.
+if [ "$what" = test ] && ! command -v npm >/dev/null 2>&1; then
+    missing+=(npm)
 fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and runs it.
+# Installs what is missing, builds the game and runs it in the folder this was started
+# from, where the game writes TicTacToe.txt (and screenshots, without a pictures folder).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/install-deps.sh play
-cmake --preset release >/dev/null
-cmake --build --preset release --target tictactoe
-exec build/release/src/tictactoe
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+(
+    cd "$source_dir"
+    scripts/install-deps.sh play
+    cmake --preset release >/dev/null
+    cmake --build --preset release -j "$(nproc)" --target tictactoe
+)
+exec "$source_dir/build/release/src/tictactoe" "$@"

@@ -9,7 +9,7 @@ scripts/install-deps.sh test
 jobs=$(nproc)
 for preset in release sanitize; do
     echo "== $preset build"
-    cmake --preset "$preset"
+    cmake --preset "$preset" -DTICTACTOE_TESTS=ON
     cmake --build --preset "$preset" -j "$jobs"
     echo "== $preset tests"
     ctest --preset "$preset" -j "$jobs"

@@ -298,3 +298,30 @@ TEST(Install, TheGamesManualPageNamesTheInstalledFontFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page a newcomer reads before installing: the build tree's own copy, configured for
+// the prefix the build was set up with.
+TEST(Install, ManualPageCanBeReadFromTheBuildTree) {
+    const fs::path page = TTT_BUILD_MAN_PAGE;
+    ASSERT_TRUE(fs::is_regular_file(page)) << page;
+
+    const Output lint = run("groff -man -ww -z -Tutf8 " + quoted(page));
+    EXPECT_EQ(lint.status, 0) << lint.output;
+    EXPECT_EQ(lint.output, "") << "groff has warnings";
+
+    const std::string source = read_all(page);
+    EXPECT_EQ(source.find('@'), std::string::npos) << "an unconfigured @VARIABLE@ is left";
+    EXPECT_NE(source.find(kFontDir), std::string::npos);
+
+    const Output shown = run("LC_ALL=C.UTF-8 MANWIDTH=80 groff -man -Tutf8 -P-cbou " + quoted(page));
+    ASSERT_EQ(shown.status, 0) << shown.output;
+    // What a player looks up beyond the keys of a match.
+    for (const char* mention : {"KEY CODES", "0 72", "Num Lock", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER",
+                                "scripts/build-web.sh", "tictactoe-replay"}) {
+        EXPECT_NE(shown.output.find(mention), std::string::npos) << "the page never mentions " << mention;
+    }
+}
+
+}  // namespace

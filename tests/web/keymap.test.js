@@ -1,8 +1,12 @@
 // The page's key mapping: the keyboard-buffer entry each browser key event gives.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 
-import { dosKey } from '../../web/keymap.js';
+// The page loads keymap.js as a module of its own; imported from its text, it is one
+// here too, whatever a Node makes of a .js file in a folder without a package.json.
+const source = readFileSync(new URL('../../web/keymap.js', import.meta.url), 'utf8');
+const { dosKey } = await import('data:text/javascript,' + encodeURIComponent(source));
 
 function press(key, code, modifiers = {}) {
   return {

@@ -19,6 +19,7 @@ constexpr const char* kXvfb = "/usr/bin/Xvfb";
 constexpr const char* kXdotool = "/usr/bin/xdotool";
 constexpr const char* kImport = "/usr/bin/import";
 constexpr const char* kOpenbox = "/usr/bin/openbox";
+constexpr const char* kXprop = "/usr/bin/xprop";
 
 // Reads the display number Xvfb writes to its -displayfd descriptor once it is ready.
 std::string read_display_number(int fd, std::chrono::milliseconds timeout)
@@ -94,9 +95,11 @@ XSession::XSession(int width, int height)
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
         return;
     }
+    // No auto-repeat (-r): on a busy machine the key release xdotool sends can come
+    // later than the repeat delay, and the game would read a key twice.
     Launch launch;
     launch.argv = {kXvfb, "-displayfd", std::to_string(ends[1]), "-screen", "0",
-                   std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset"};
+                   std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset", "-r"};
     launch.stderr_file = dir_.path() / "xvfb.log";
     launch.inherit_fd = ends[1];
     server_ = std::make_unique<Process>(launch);
@@ -128,18 +131,23 @@ XSession::~XSession()
 
 bool XSession::start_window_manager()
 {
+    // Openbox claims the screen (_NET_SUPPORTING_WM_CHECK) early in its start, and a
+    // window mapped between then and the end of its start is never shown: it stays
+    // unmapped for good. The end of its start is when it runs its --startup command,
+    // which marks the root window here.
+    constexpr const char* kReady = "_E2E_WINDOW_MANAGER_READY";
     Launch launch;
-    launch.argv = {kOpenbox, "--sm-disable"};
+    launch.argv = {kOpenbox, "--sm-disable", "--startup",
+                   std::string(kXprop) + " -root -f " + kReady + " 8s -set " + kReady + " yes"};
     launch.env = env();
     launch.env["HOME"] = dir_.path().string();  // its own settings: none
     launch.env["XDG_CONFIG_HOME"] = (dir_.path() / "config").string();
     launch.stderr_file = dir_.path() / "openbox.log";
     window_manager_ = std::make_unique<Process>(launch);
-    // Ready once it has claimed the screen: the _NET_SUPPORTING_WM_CHECK window exists.
     const auto end = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < end && window_manager_->running()) {
-        const auto root = run_command({"/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, env());
-        if (root.code == 0 && root.out.find("window id") != std::string::npos) {
+        const auto root = run_command({kXprop, "-root", kReady}, env());
+        if (root.code == 0 && root.out.find("\"yes\"") != std::string::npos) {
             return true;
         }
         std::this_thread::sleep_for(100ms);
