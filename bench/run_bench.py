@@ -26,6 +26,12 @@ from pathlib import Path
 STEPS_PER_CYCLE = 8 * 102
 CYCLE_LIMIT_S = STEPS_PER_CYCLE * 0.005
 RAIN_LIMIT_MS = 100.0
+RAIN_VISIBLE_GOAL = 0.95
+# The rain's moving row at offset v has a high dash at x 495 (y v+40 to v+45) and a low
+# one at x 510 (y v+45 to v+50); the watcher reads those two columns of the panel.
+RAIN_COLUMNS = (495, 510)
+RAIN_TOP, RAIN_BOTTOM = 40, 410
+STANDING_OFFSETS = {20 + 50 * r for r in range(8)} | {355}
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 # Every cell in reading order: the user's entries find the first free cell, so nine
 # moves always finish a match whatever the computer plays.
@@ -157,12 +163,62 @@ def wait_for(description, condition, process, timeout):
 
 # ---- the real game under X --------------------------------------------------------------
 
+def moving_row_offsets():
+    """The moving row's offset in each rain frame: 0 to 355, then 5 to 355 over again."""
+    offset = 0
+    while True:
+        yield offset
+        offset = 5 if offset > 350 else offset + 5
+
+
+def rain_visibility(samples, frame_starts):
+    """For each rain frame, the share of its time in which the moving row was on the
+    window: both its dashes lit at their middle pixel. Frames whose row lies on a
+    standing row (which lights the same pixels) are left out."""
+    shares = []
+    at = 0
+    for (start, end), offset in zip(zip(frame_starts, frame_starts[1:]), moving_row_offsets()):
+        while at < len(samples) and samples[at][0] < start:
+            at += 1
+        seen = []
+        k = at
+        while k < len(samples) and samples[k][0] < end:
+            high, low = samples[k][1]
+            seen.append(high[offset + 42 - RAIN_TOP] == "1" and low[offset + 47 - RAIN_TOP] == "1")
+            k += 1
+        if offset not in STANDING_OFFSETS and len(seen) >= 10:
+            shares.append(sum(seen) / len(seen))
+    return shares
+
+
+class PixelWatch:
+    """The rain's columns read from the X server every millisecond (tictactoe-bench-pixels)."""
+
+    def __init__(self, tool, env, window, seconds, path):
+        # Into a file: a pipe nobody reads until the end would stall the watcher.
+        self.path = path
+        with open(path, "w") as out:
+            self.process = subprocess.Popen(
+                [str(tool), window, f"{seconds:g}", ",".join(map(str, RAIN_COLUMNS)), str(RAIN_TOP),
+                 str(RAIN_BOTTOM)], env=env, stdout=out, stderr=subprocess.PIPE, text=True)
+
+    def samples(self):
+        _, err = self.process.communicate(timeout=120)
+        if self.process.returncode != 0:
+            raise Failure(f"the pixel watcher failed: {err.strip()}")
+        taken = []
+        for line in self.path.read_text().splitlines():
+            moment, *columns = line.split()
+            taken.append((int(moment), columns))
+        return taken
+
+
 def xdotool(env, *args):
     return subprocess.run(["xdotool", *args], env=env, check=True, capture_output=True, text=True,
                           timeout=30).stdout
 
 
-def measure_real_game(command, env, work, title_cycles, rain_frames, idle_seconds):
+def measure_real_game(command, watcher, env, work, title_cycles, rain_frames, idle_seconds):
     run_dir = work / "run"          # drive E:, the folder the game starts in
     home = work / "home"
     (home / "Desktop").mkdir(parents=True, exist_ok=True)
@@ -223,7 +279,9 @@ def measure_real_game(command, env, work, title_cycles, rain_frames, idle_second
             time.sleep(0.02)
         figures["match_peak_kib"] = peak_memory_kib(process.pid)
 
-        # The credits: time rain frames by their delays, the CPU alongside.
+        # The credits: time rain frames by their delays, the CPU alongside, and watch
+        # the window's pixels for the moving row.
+        watch = PixelWatch(watcher, env, window, rain_frames * 0.1 + 1, work / "rain-pixels.txt")
         cpu.start()
         wait_for("the rain", lambda: (trace.refresh(), trace.count("delay", 100) >= rain_frames + 2)[1],
                  process, rain_frames * 0.3 + 30)
@@ -231,6 +289,8 @@ def measure_real_game(command, env, work, title_cycles, rain_frames, idle_second
         frames = [t for t, kind, ms in trace.points if kind == "delay" and ms == 100][1:rain_frames + 2]
         periods = [(b - a) / 1e3 for a, b in zip(frames, frames[1:])]
         figures["rain_frames"] = periods
+        figures["rain_visible"] = rain_visibility(
+            watch.samples(), [t for t, kind, ms in trace.points if kind == "delay" and ms == 100])
         figures["run_peak_kib"] = peak_memory_kib(process.pid)
 
         xdotool(env, "key", "space")
@@ -279,6 +339,19 @@ def measure_browser(site, seconds):
     return json.loads(out.stdout.strip().splitlines()[-1])
 
 
+def measure_fuzz(seconds):
+    """Executions a second over a whole fuzz run, as the fuzz command prints it."""
+    script = Path(__file__).resolve().parent.parent / "scripts" / "fuzz.sh"
+    run = subprocess.run(["bash", str(script), str(seconds)], capture_output=True, text=True,
+                         timeout=seconds + 1800)
+    if run.returncode != 0:
+        raise Failure(f"the fuzz run failed: {run.stderr.strip()[-2000:]}")
+    for line in (run.stdout + run.stderr).splitlines():
+        if line.startswith("stat::average_exec_per_sec:"):
+            return int(line.split(":")[-1])
+    raise Failure("the fuzz run printed no exec/s")
+
+
 def milliseconds(entry):
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[entry["time_unit"]]
     return entry["real_time"] * scale
@@ -303,6 +376,8 @@ def main():
     parser.add_argument("--title-cycles", type=int, default=3, help="whole ring cycles to time (3)")
     parser.add_argument("--rain-frames", type=int, default=41, help="rain frames to time (41)")
     parser.add_argument("--idle-seconds", type=float, default=10.0, help="seconds of waiting at the move prompt (10)")
+    parser.add_argument("--fuzz-seconds", type=int, default=60,
+                        help="seconds of fuzzing for its exec/s (60; 0 leaves it out)")
     parser.add_argument("--keep", action="store_true", help="keep the work folder (the wait trace, the files)")
     parser.add_argument("--web-site", type=Path, default=Path("build/web/site"),
                         help="the browser build to measure (build/web/site)")
@@ -319,7 +394,8 @@ def main():
     game = args.build / "src" / "tictactoe"
     cost_tool = args.build / "bench" / "tictactoe-bench-cost"
     delay_tool = args.build / "bench" / "tictactoe-bench-delay"
-    for needed in (game, cost_tool, delay_tool) if not args.windows else (args.windows,):
+    watcher = args.build / "bench" / "tictactoe-bench-pixels"
+    for needed in (game, cost_tool, delay_tool, watcher) if not args.windows else (args.windows, watcher):
         if not needed.exists():
             raise Failure(f"{needed} is not built")
 
@@ -336,11 +412,11 @@ def main():
         if args.windows:
             log(f"under Wine: {args.windows}")
             env = wine_environment(env, work)
-            real = measure_real_game(["wine", str(args.windows.resolve())], env, work, args.title_cycles,
+            real = measure_real_game(["wine", str(args.windows.resolve())], watcher, env, work, args.title_cycles,
                                      args.rain_frames, args.idle_seconds)
             delays = headless = None
         else:
-            real = measure_real_game([str(game)], env, work, args.title_cycles, args.rain_frames,
+            real = measure_real_game([str(game)], watcher, env, work, args.title_cycles, args.rain_frames,
                                      args.idle_seconds)
             log(f"delay() on the SDL host: {args.delay_runs[0]} x delay(1000), {args.delay_runs[1]} x delay(5)")
             delays = measure_delays(delay_tool, env, *args.delay_runs)
@@ -350,6 +426,10 @@ def main():
                 log(f"the browser build in headless Chromium beside a static page: {args.web_seconds:g} s "
                     "of the title, as long at the move prompt")
                 browser = measure_browser(args.web_site.resolve(), args.web_seconds)
+        fuzz_rate = None
+        if args.fuzz_seconds > 0 and not args.windows:
+            log(f"the fuzz target, {args.fuzz_seconds} s (scripts/fuzz.sh)")
+            fuzz_rate = measure_fuzz(args.fuzz_seconds)
     finally:
         if args.windows and "WINEPREFIX" in env:
             subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=60)
@@ -363,7 +443,7 @@ def main():
     lines = []
     cycles = real["title_cycles"]
     mean = statistics.fmean(cycles)
-    ok = all(CYCLE_LIMIT_S <= c <= 1.02 * CYCLE_LIMIT_S for c in cycles)
+    ok = all(CYCLE_LIMIT_S <= c <= 1.01 * CYCLE_LIMIT_S for c in cycles)
     lines.append(f"title cycle: {mean:.3f} s ({ratio(mean, CYCLE_LIMIT_S)} {CYCLE_LIMIT_S:.2f} s limit; "
                  f"{len(cycles)} cycles, {min(cycles):.3f}-{max(cycles):.3f} s){verdict(ok)}")
     frames = real["rain_frames"]
@@ -373,6 +453,14 @@ def main():
     ok = RAIN_LIMIT_MS <= mean <= 1.02 * RAIN_LIMIT_MS
     lines.append(f"rain frame: {mean:.1f} ms ({ratio(mean, RAIN_LIMIT_MS)} {RAIN_LIMIT_MS:.0f} ms limit; "
                  f"{len(frames)} frames, {min(frames):.1f}-{max(frames):.1f} ms){verdict(ok)}")
+    shares = real["rain_visible"]
+    if shares:
+        mean = statistics.fmean(shares)
+        lines.append(f"rain's moving row visible: {mean * 100:.1f} % of each frame's time "
+                     f"({ratio(mean, RAIN_VISIBLE_GOAL)} {RAIN_VISIBLE_GOAL * 100:.0f} % goal; {len(shares)} frames, "
+                     f"{min(shares) * 100:.1f}-{max(shares) * 100:.1f} %){verdict(mean >= RAIN_VISIBLE_GOAL)}")
+    else:
+        lines.append("rain's moving row visible: no frame was watched  <- misses its goal")
     for asked in (1000, 5) if delays else ():
         taken = delays[asked]
         median, worst = statistics.median(taken), max(taken)
@@ -384,8 +472,8 @@ def main():
                  f"({ratio(share, 1)} 1 % limit; {real['prompt_run_ms']:.1f} ms on a processor in all)"
                  f"{verdict(share <= 1)}")
     share = real["title_cpu"] * 100
-    lines.append(f"CPU during the title animation: {share:.2f} % of a core ({ratio(share, 5)} 5 % limit)"
-                 f"{verdict(share <= 5)}")
+    lines.append(f"CPU during the title animation: {share:.2f} % of a core ({ratio(share, 0.5)} 0.5 % limit)"
+                 f"{verdict(share <= 0.5)}")
     lines.append(f"CPU during the credits rain: {real['rain_cpu'] * 100:.2f} % of a core")
     if headless is None:
         print("\n".join(lines))
@@ -411,6 +499,9 @@ def main():
         limit = 1.5 * static + 0.5
         lines.append(f"browser CPU waiting at the move prompt: {game:.2f} % of a core ({ratio(game, limit)} "
                      f"{limit:.2f} % limit, 1.5 x a static page's {static:.2f} % + 0.5){verdict(game <= limit)}")
+    if fuzz_rate is not None:
+        lines.append(f"fuzz target: {fuzz_rate} execs/s over {args.fuzz_seconds} s "
+                     f"({ratio(fuzz_rate, 5000)} 5000 goal){verdict(fuzz_rate >= 5000)}")
     print("\n".join(lines))
 
 

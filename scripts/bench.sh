@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target tictactoe tictactoe-bench-cost tictactoe-bench-delay >/dev/null
+cmake --build --preset release -j "$(nproc)" --target tictactoe tictactoe-bench-cost tictactoe-bench-delay tictactoe-bench-pixels >/dev/null
 # The browser build, measured in headless Chromium beside a static page.
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$(nproc)" >/dev/null

@@ -1,23 +1,95 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 
-// The 640x480 screen as colour indices 0-15, one byte a pixel. `generation` goes up
-// whenever a drawing operation may have changed a pixel, so a host presents only
-// when there is something new to show.
+// Which parts of the screen changed: the 640x480 screen in tiles of 16x16 pixels, 40
+// across and 30 down, one bit a tile, one word a band of tiles.
+class FrameChanges {
+public:
+    static constexpr int tile = 16;
+    static constexpr int columns = 640 / tile;
+    static constexpr int bands = 480 / tile;
+
+    static FrameChanges everything()
+    {
+        FrameChanges all;
+        all.bands_.fill((std::uint64_t{1} << columns) - 1);
+        return all;
+    }
+
+    void mark(int x, int y) { bands_[static_cast<std::size_t>(y / tile)] |= std::uint64_t{1} << (x / tile); }
+    // Pixels first to last (inclusive) of row y.
+    void mark_row(int y, int first, int last)
+    {
+        const int low = first / tile, high = last / tile;
+        bands_[static_cast<std::size_t>(y / tile)] |= ((std::uint64_t{2} << high) - 1) & ~((std::uint64_t{1} << low) - 1);
+    }
+    void add(const FrameChanges& other)
+    {
+        for (std::size_t b = 0; b < bands_.size(); ++b)
+            bands_[b] |= other.bands_[b];
+    }
+
+    bool any() const
+    {
+        return std::any_of(bands_.begin(), bands_.end(), [](std::uint64_t band) { return band != 0; });
+    }
+    bool tile_changed(int column, int band) const
+    {
+        return (bands_[static_cast<std::size_t>(band)] >> column) & 1;
+    }
+    std::uint64_t band(int b) const { return bands_[static_cast<std::size_t>(b)]; }
+
+    friend bool operator==(const FrameChanges&, const FrameChanges&) = default;
+
+private:
+    std::array<std::uint64_t, bands> bands_{};
+};
+
+// The 640x480 screen as colour indices 0-15, one byte a pixel, and the tiles whose
+// pixels changed since the changes were last taken: what a showing of the screen has
+// to send, without comparing frames. Drawing goes through set() and fill_row(), which
+// mark what they change; a write straight into `pixels` is not seen as a change.
 struct Framebuffer {
     static constexpr int width = 640;
     static constexpr int height = 480;
 
     std::array<std::uint8_t, width * height> pixels{};
-    std::uint64_t generation = 0;
+    FrameChanges changes;
 
     std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-    void set(int x, int y, std::uint8_t colour) { pixels[static_cast<std::size_t>(y * width + x)] = colour; }
-    void touch() { ++generation; }
+    void set(int x, int y, std::uint8_t colour)
+    {
+        std::uint8_t& pixel = pixels[static_cast<std::size_t>(y * width + x)];
+        if (pixel != colour) {
+            pixel = colour;
+            changes.mark(x, y);
+        }
+    }
+    // Pixels first to last (inclusive) of row y.
+    void fill_row(int y, int first, int last, std::uint8_t colour)
+    {
+        std::uint8_t* row = &pixels[static_cast<std::size_t>(y * width)];
+        std::memset(row + first, colour, static_cast<std::size_t>(last - first + 1));
+        changes.mark_row(y, first, last);
+    }
+    void fill(std::uint8_t colour)
+    {
+        pixels.fill(colour);
+        changes = FrameChanges::everything();
+    }
+
+    FrameChanges take_changes()
+    {
+        const FrameChanges taken = changes;
+        changes = FrameChanges{};
+        return taken;
+    }
 };
 
 // The standard EGA/VGA palette, as 0xRRGGBB.

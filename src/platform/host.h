@@ -11,6 +11,8 @@ namespace platform {
 // Microseconds on a host's steady clock (virtual on the headless host).
 using Micros = std::int64_t;
 inline constexpr Micros kForever = std::numeric_limits<Micros>::max();
+// One refresh of a display that does not say: 60 a second.
+inline constexpr Micros kCommonRefresh = 1'000'000 / 60;
 
 // One entry of the PC keyboard buffer. A plain key has its character code in `ascii`;
 // an extended key (arrows, F-keys, Alt+letter...) has ascii 0, and `scan` is the
@@ -55,9 +57,11 @@ public:
     virtual int open_display() = 0;
     virtual void close_display() = 0;
 
-    // Called at wait points when the framebuffer changed since the last call. `now` is
-    // set at a blocking key read: show it at once rather than at the next refresh.
-    virtual void present(const Framebuffer& frame, bool now) = 0;
+    // Shows the framebuffer now. `changes` are the tiles changed since the last call
+    // (after open_display, all of them). The machine calls this when time passes, at
+    // most once a refresh_interval(), and never with a half-drawn screen.
+    virtual void present(const Framebuffer& frame, const FrameChanges& changes) = 0;
+    virtual Micros refresh_interval() const { return kCommonRefresh; }
 
     // Sleeps until `deadline` (on now()'s clock) or, with Wake::on_key, until `keys` is
     // not empty. Always pumps events; a deadline in the past means: pump and return.

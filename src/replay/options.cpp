@@ -28,7 +28,14 @@ const char* const kUsage =
     "                        last second of the year 9999; default: the key file's,\n"
     "                        else 1000000000)\n"
     "  --shots DIR           DIR/NNN.png at each key read, DIR/final.png at the end\n"
-    "  --shot-at MS[,MS...]  with --shots: DIR/at-MS.png at the first wait at or after MS\n"
+    "  --shot-at MS[,MS...]  with --shots: DIR/at-MS.png, the screen as it was shown\n"
+    "                        MS milliseconds after the start (the screen the wait\n"
+    "                        going on at MS showed)\n"
+    "  --shot-every MS       with --shots: the screen as shown every MS milliseconds\n"
+    "                        from the start, as DIR/NNNNNN.png, NNNNNN the moment\n"
+    "                        in milliseconds\n"
+    "  --refresh HZ          the display's refresh rate (default 60): the screen is\n"
+    "                        shown when time passes, at most once a refresh\n"
     "  --animate FILE.gif    the screens as an animated GIF, each shown as long as it\n"
     "                        was, looping\n"
     "  --animate-from MS     with --animate: from MS milliseconds after the start\n"
@@ -141,6 +148,14 @@ Options parse_options(const std::vector<std::string>& arguments)
             options.animate_from_ms = milliseconds(take_value(), name);
         } else if (name == "--animate-to") {
             options.animate_to_ms = milliseconds(take_value(), name);
+        } else if (name == "--shot-every") {
+            options.shot_every_ms = whole_number(take_value(), name);
+            if (options.shot_every_ms == 0 || options.shot_every_ms > std::numeric_limits<std::int64_t>::max() / 1000)
+                throw std::invalid_argument("--shot-every wants a number of milliseconds from 1 on");
+        } else if (name == "--refresh") {
+            options.refresh_hz = whole_number(take_value(), name);
+            if (options.refresh_hz < 1 || options.refresh_hz > 1'000'000)
+                throw std::invalid_argument("--refresh wants a rate from 1 to 1000000 Hz");
         } else if (name == "--root") {
             options.root = take_value();
         } else if (name == "--no-display") {
@@ -167,6 +182,8 @@ Options parse_options(const std::vector<std::string>& arguments)
         throw std::invalid_argument("--animate-from and --animate-to need --animate");
     if (options.animate_to_ms && *options.animate_to_ms <= options.animate_from_ms)
         throw std::invalid_argument("--animate-to must come after --animate-from");
+    if (options.shot_every_ms != 0 && !options.shots)
+        throw std::invalid_argument("--shot-every needs --shots");
     return options;
 }
 

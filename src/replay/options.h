@@ -18,6 +18,8 @@ struct Options {
     bool start_time_given = false;
     std::optional<std::filesystem::path> shots;         // folder for the PNG snapshots
     std::vector<std::int64_t> shot_at_ms;               // sorted
+    std::int64_t shot_every_ms = 0;                     // 0: none
+    std::int64_t refresh_hz = 60;                       // of the pretend display
     std::optional<std::filesystem::path> root;          // stands for drive E:; unset: a temporary one
     std::optional<std::filesystem::path> animation;     // an animated GIF of the screens
     std::int64_t animate_from_ms = 0;

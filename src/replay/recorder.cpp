@@ -7,9 +7,9 @@
 
 namespace replay {
 
-void ReplayHost::present(const platform::Framebuffer& frame, bool now)
+void ReplayHost::present(const platform::Framebuffer& frame, const platform::FrameChanges& changes)
 {
-    HeadlessHost::present(frame, now);
+    HeadlessHost::present(frame, changes);
     if (animator_)
         animator_->presented(frame, this->now());
 }
@@ -30,6 +30,10 @@ Recorder::Recorder(const Options& options, ReplayHost& host, platform::Machine& 
     : options_(options), host_(host), machine_(machine), log_(log)
 {
     machine_.on_wait = [this](platform::WaitKind kind) { at_wait_point(kind); };
+    if (!options_.shot_at_ms.empty() || options_.shot_every_ms != 0) {
+        host_.keep_presented_frames(true);
+        host_.on_time_passed = [this](platform::Micros, platform::Micros to) { time_passed(to); };
+    }
     machine_.kernel().on_text = [this](const platform::TextDrawn& drawn) { log_.text(host_.ms(), drawn); };
 }
 
@@ -37,6 +41,7 @@ Recorder::~Recorder()
 {
     machine_.on_wait = nullptr;
     machine_.kernel().on_text = nullptr;
+    host_.on_time_passed = nullptr;
 }
 
 void Recorder::at_wait_point(platform::WaitKind kind)
@@ -50,9 +55,22 @@ void Recorder::at_wait_point(platform::WaitKind kind)
         if (options_.shots)
             snapshot(name);
     }
-    while (next_shot_at_ < options_.shot_at_ms.size() && options_.shot_at_ms[next_shot_at_] <= host_.ms()) {
-        snapshot("at-" + std::to_string(options_.shot_at_ms[next_shot_at_]));
+}
+
+// The moments up to `to` (exclusive) have passed: the screen shown at each is the one
+// shown now, since the machine shows a screen only as a wait begins and within it.
+void Recorder::time_passed(platform::Micros to)
+{
+    const auto passed = [to](std::int64_t ms) { return ms * 1000 < to; };
+    while (next_shot_at_ < options_.shot_at_ms.size() && passed(options_.shot_at_ms[next_shot_at_])) {
+        snapshot_shown("at-" + std::to_string(options_.shot_at_ms[next_shot_at_]));
         ++next_shot_at_;
+    }
+    while (options_.shot_every_ms != 0 && passed(next_shot_every_)) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%06lld", static_cast<long long>(next_shot_every_));
+        snapshot_shown(name);
+        next_shot_every_ += options_.shot_every_ms;
     }
 }
 
@@ -78,6 +96,13 @@ void Recorder::check_board()
 void Recorder::snapshot(const std::string& name)
 {
     platform::write_png(machine_.kernel().framebuffer(), *options_.shots / (name + ".png"));
+}
+
+// Nothing shown (text mode): no picture.
+void Recorder::snapshot_shown(const std::string& name)
+{
+    if (const platform::Framebuffer* shown = host_.presented())
+        platform::write_png(*shown, *options_.shots / (name + ".png"));
 }
 
 void Recorder::finish()

@@ -19,7 +19,7 @@ class ReplayHost : public platform::HeadlessHost {
 public:
     explicit ReplayHost(EventLog& log) : log_(log) {}
 
-    void present(const platform::Framebuffer& frame, bool now) override;
+    void present(const platform::Framebuffer& frame, const platform::FrameChanges& changes) override;
     void tone(unsigned hz) override;
     void silence() override;
 
@@ -32,8 +32,10 @@ private:
 };
 
 // Watches the run at its wait points: logs the board when it has changed and the
-// start of every key read, and writes the snapshots asked for. A snapshot that cannot
-// be written throws std::runtime_error, which ends the replay.
+// start of every key read, and writes the snapshots asked for: the framebuffer at each
+// key read, and the screen as shown at the moments asked for (as time passes over
+// them). A snapshot that cannot be written throws std::runtime_error, which ends the
+// replay.
 class Recorder {
 public:
     Recorder(const Options& options, ReplayHost& host, platform::Machine& machine, EventLog& log);
@@ -46,8 +48,10 @@ public:
 
 private:
     void at_wait_point(platform::WaitKind kind);
+    void time_passed(platform::Micros to);
     void check_board();
     void snapshot(const std::string& name);
+    void snapshot_shown(const std::string& name);
 
     const Options& options_;
     ReplayHost& host_;
@@ -57,6 +61,7 @@ private:
     std::optional<std::string> last_board_;
     std::size_t key_reads_ = 0;
     std::size_t next_shot_at_ = 0;
+    std::int64_t next_shot_every_ = 0;  // ms
 };
 
 }  // namespace replay

@@ -57,7 +57,7 @@ int replay_run(const replay::Options& options, void (*program)())
     host.set_start_time(options.start_time);
     host.set_display_result(options.no_display ? grNotDetected : grOk);
     host.add_keys(options.keys);
-    host.keep_presented_frames(false);  // snapshots are taken from the kernel's own frame
+    host.set_refresh_interval(1'000'000 / options.refresh_hz);
 
     int code = 0;
     std::unique_ptr<replay::Animator> animator;

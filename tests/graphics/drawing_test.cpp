@@ -181,23 +181,41 @@ TEST_F(KernelTest, CirclesOffTheScreenAreClipped) {
     EXPECT_EQ(e.right, 638);
 }
 
-TEST_F(KernelTest, EveryDrawingCallMarksTheFrameChanged) {
+// A showing of the screen sends only the tiles the kernel marked, so every pixel a call
+// changes must lie in a marked tile, whatever the viewport and clipping.
+TEST_F(KernelTest, EveryDrawingCallMarksTheTilesOfThePixelsItChanged) {
     auto& frame = k.framebuffer();
     const std::vector<std::pair<const char*, std::function<void()>>> calls = {
         {"clear_device", [&] { k.clear_device(); }},
-        {"clear_viewport", [&] { k.clear_viewport(); }},
-        {"put_pixel", [&] { k.put_pixel(1, 1, 2); }},
-        {"line", [&] { k.line(1, 1, 9, 9); }},
-        {"rectangle", [&] { k.rectangle(1, 1, 9, 9); }},
-        {"circle", [&] { k.circle(50, 50, 9); }},
-        {"flood_fill", [&] { k.flood_fill(50, 50, 15); }},
-        {"out_text_xy", [&] { k.out_text_xy(100, 100, "A"); }},
-        {"draw_console_cell", [&] { k.draw_console_cell(0, 0, 'A', 7, 0); }},
+        {"clear_viewport", [&] { k.set_viewport(130, 230, 500, 430, true), k.clear_viewport(); }},
+        {"put_pixel", [&] { k.put_pixel(17, 1, 2); }},
+        {"line", [&] { k.line(1, 1, 90, 300); }},
+        {"rectangle", [&] { k.rectangle(15, 15, 632, 400); }},
+        {"circle", [&] { k.circle(50, 50, 40); }},
+        {"circle, clipped", [&] { k.set_viewport(100, 100, 200, 200, true), k.circle(0, 0, 60); }},
+        {"flood_fill", [&] { k.rectangle(100, 100, 140, 130), k.flood_fill(120, 120, 15); }},
+        {"out_text_xy", [&] { k.out_text_xy(100, 100, "A quick fox"); }},
+        {"out_text_xy, stroked", [&] { k.set_text_style(8, 0, 4), k.out_text_xy(180, 100, "Q I T"); }},
+        {"draw_console_cell", [&] { k.draw_console_cell(312, 288, 'A', 7, 0); }},
     };
     for (const auto& [name, call] : calls) {
-        const auto before = frame.generation;
+        k.reset();
+        paint_screen(1);
+        frame.take_changes();
+        const auto before = frame.pixels;
         call();
-        EXPECT_GT(frame.generation, before) << name;
+        const platform::FrameChanges marked = frame.take_changes();
+        EXPECT_TRUE(marked.any()) << name;
+        int unmarked = 0;
+        for (int y = 0; y < platform::Framebuffer::height; ++y) {
+            for (int x = 0; x < platform::Framebuffer::width; ++x) {
+                const auto n = static_cast<std::size_t>(y * platform::Framebuffer::width + x);
+                if (before[n] != frame.pixels[n] && !marked.tile_changed(x / 16, y / 16)) {
+                    ++unmarked;
+                }
+            }
+        }
+        EXPECT_EQ(unmarked, 0) << name;
     }
 }
 

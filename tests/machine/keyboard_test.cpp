@@ -108,9 +108,9 @@ TEST_F(Keyboard, GetcheEchoesUnseenOnTheGraphicsScreenButMovesTheCursorOn)
 {
     type("1 2");
     gotoxy(10, 5);
-    const auto before = framebuffer().generation;
+    machine.kernel().framebuffer().take_changes();
     EXPECT_EQ(getche(), '1');
-    EXPECT_EQ(framebuffer().generation, before);
+    EXPECT_FALSE(framebuffer().changes.any());
     EXPECT_EQ(count(0), 640u * 480u);
     EXPECT_EQ(machine.cursor().column, 11);
     EXPECT_EQ(getch(), '2');  // getch does not echo

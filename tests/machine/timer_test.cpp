@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "machine_test.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -80,26 +82,53 @@ TEST(Pacing, ALongGapBetweenDelaysStartsAFreshPace)
 
 TEST_F(Timer, AWaitPointPresentsOnlyAChangedFrameAndAKeyReadPresentsAtOnce)
 {
+    host.keep_presented_frames(true);
     type("@3600000 k");
     delay(5);
     const auto after_start = host.presents();  // initgraph cleared the screen
     EXPECT_EQ(after_start, 1u);
-    EXPECT_FALSE(host.last_present_now());
     delay(5);
     kbhit();
     EXPECT_EQ(host.presents(), after_start);
 
     putpixel(10, 10, WHITE);
-    delay(5);
+    delay(5);  // within a refresh of the last showing: shown when the refresh is over
+    EXPECT_EQ(host.presents(), after_start);
+    delay(10);
     ASSERT_EQ(host.presents(), after_start + 1);
+    EXPECT_EQ(host.last_present_at(), platform::kCommonRefresh);
     EXPECT_EQ(host.presented()->at(10, 10), WHITE);
-    EXPECT_FALSE(host.last_present_now());
 
     putpixel(11, 10, RED);
-    getch();
+    const Micros drawn = host.now();
+    getch();  // within a refresh again, and shown at once
     EXPECT_EQ(host.presents(), after_start + 2);
-    EXPECT_TRUE(host.last_present_now());
+    EXPECT_EQ(host.last_present_at(), drawn);
     EXPECT_EQ(host.presented()->at(11, 10), RED);
+}
+
+// A poll that returns at once does not show what was drawn just before it; a program
+// that draws and polls without ever waiting is still shown, once a refresh.
+TEST_F(Timer, APollShowsTheScreenOnlyWhenAChangeHasWaitedARefresh)
+{
+    type("@3600000 k");
+    delay(20);  // shown at its start; a refresh has passed by its end
+    putpixel(10, 10, WHITE);
+    kbhit();
+    EXPECT_EQ(host.presents(), 1u) << "shown at the poll right after the drawing";
+
+    std::vector<Micros> shown;
+    for (int step = 0; step < 1000; ++step) {
+        putpixel(step % 640, 20, step % 15 + 1);
+        host.advance(1000);  // a millisecond of drawing
+        kbhit();
+        if (host.last_present_at() != (shown.empty() ? 0 : shown.back()))
+            shown.push_back(host.last_present_at());
+    }
+    ASSERT_GE(shown.size(), 50u) << "a program that only polls is shown";
+    for (std::size_t n = 1; n < shown.size(); ++n)
+        EXPECT_GE(shown[n] - shown[n - 1], platform::kCommonRefresh) << "two showings within a refresh";
+    EXPECT_LE(shown.size(), 60u);
 }
 
 TEST_F(Timer, KeysTypedDuringADelayWaitInTheBufferWithoutEndingIt)

@@ -15,13 +15,16 @@ using replay::parse_options;
 TEST(Options, EveryOptionIsReadWithItsValueInEitherSpelling)
 {
     const auto options = parse_options({"--keys", "1 @500 enter", "--start-time=42", "--shots", "out",
-                                        "--shot-at", "900,100,900", "--root=r", "--no-display", "--no-fonts"});
+                                        "--shot-at", "900,100,900", "--shot-every=250", "--refresh", "1000",
+                                        "--root=r", "--no-display", "--no-fonts"});
     ASSERT_EQ(options.keys.size(), 2u);
     EXPECT_EQ(options.keys[1].at, 500'000);
     EXPECT_EQ(options.keys[1].key.ascii, 13);
     EXPECT_EQ(options.start_time, 42);
     EXPECT_EQ(options.shots, std::filesystem::path("out"));
     EXPECT_EQ(options.shot_at_ms, (std::vector<std::int64_t>{100, 900}));
+    EXPECT_EQ(options.shot_every_ms, 250);
+    EXPECT_EQ(options.refresh_hz, 1000);
     EXPECT_EQ(options.root, std::filesystem::path("r"));
     EXPECT_TRUE(options.no_display);
     EXPECT_TRUE(options.no_fonts);
@@ -34,6 +37,8 @@ TEST(Options, EveryOptionIsReadWithItsValueInEitherSpelling)
     const auto defaults = parse_options({});
     EXPECT_TRUE(defaults.keys.empty());
     EXPECT_EQ(defaults.start_time, 1'000'000'000);
+    EXPECT_EQ(defaults.shot_every_ms, 0);
+    EXPECT_EQ(defaults.refresh_hz, 60);
     EXPECT_FALSE(defaults.shots || defaults.root || defaults.no_display || defaults.no_fonts);
 }
 
@@ -60,6 +65,7 @@ TEST(Options, ACommandLineThatMakesNoSenseIsRefused)
         {"--shot-at", "100"},  {"--shots", "d", "--shot-at", "1,,2"}, {"--no-display=yes"},
         {"extra"},             {"--keys", "x", "--keys-file", "f"}, {"--keys-file", "f", "--keys-file", "g"},
         {"--animate-from", "5"}, {"--animate", "a.gif", "--animate-to", "0"}, {"--animate", "a", "--animate-to", "x"},
+        {"--shot-every", "100"}, {"--shots", "d", "--shot-every", "0"}, {"--refresh", "0"},
     };
     for (const auto& arguments : bad) {
         SCOPED_TRACE(arguments.front());

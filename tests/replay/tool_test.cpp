@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/images/png_file.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -162,6 +164,33 @@ TEST_F(ReplayTool, SnapshotsComeAtEveryKeyReadAtTheMomentsAskedForAndAtTheEnd)
     replay({"--root", "root", "--shots", "shots", "--keys", kComputerWins});
     EXPECT_EQ(slurp(dir / "out.jsonl"), first_log);
     EXPECT_EQ(slurp(dir / "shots" / "004.png"), first_shot);
+}
+
+// The credits of kComputerWins: the key at 30000 ms ends the result, and the rain's
+// frames run 100 ms each from then on, frame k with its moving row at offset 5k. A
+// picture taken within a frame is the screen as shown then, so it holds that frame's
+// moving row; the every-MS pictures agree with it.
+TEST_F(ReplayTool, APictureWithinARainFrameShowsItsMovingRow)
+{
+    struct Moment {
+        int ms, offset;
+    };
+    const std::vector<Moment> moments = {{30050, 0}, {30350, 15}, {30500, 25}, {30999, 45}};
+    std::string list;
+    for (const Moment& m : moments)
+        list += (list.empty() ? "" : ",") + std::to_string(m.ms);
+    const Outcome run = replay({"--root", "root", "--shots", "shots", "--shot-at", list, "--shot-every", "500",
+                                "--keys", kComputerWins});
+    ASSERT_EQ(run.code, 0) << run.errors;
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.ms);
+        const platform::Framebuffer shown = platform::read_png(dir / "shots" / ("at-" + std::to_string(m.ms) + ".png"));
+        for (const auto& [x, y] : {std::pair{495, m.offset + 42}, {510, m.offset + 47}, {600, m.offset + 47}})
+            EXPECT_EQ(shown.at(x, y), 15) << "the moving row at offset " << m.offset << ", pixel " << x << "," << y;
+    }
+    EXPECT_EQ(slurp(dir / "shots" / "030500.png"), slurp(dir / "shots" / "at-30500.png"));
+    EXPECT_TRUE(fs::exists(dir / "shots" / "000000.png"));
+    EXPECT_FALSE(fs::exists(dir / "shots" / "031000.png")) << "the run ended at 31000 ms";
 }
 
 TEST_F(ReplayTool, RunningOutOfKeysStopsTheRunWithThree)

@@ -280,4 +280,38 @@ TEST_F(CreditScreen, EveryCreditFitsInsideTheLeftPanel)
     EXPECT_GT(inside, 5000u);
 }
 
+// The screen is shown when time passes, never between the frame's erase and the next
+// frame's drawing: every picture shown during the rain holds the moving row of the
+// frame whose delay showed it, over the first pass, the wrap and into the second.
+TEST_F(CreditScreen, EveryShownPictureOfTheRainHoldsTheMovingRow)
+{
+    host.keep_presented_frames(true);
+    int delays = 0;
+    machine.on_wait = [&](platform::WaitKind kind) { delays += kind == platform::WaitKind::delay; };
+    std::size_t checked = host.presents();
+    int pictures = 0;
+    host.on_time_passed = [&](platform::Micros, platform::Micros) {
+        if (host.presents() == checked || delays == 0)
+            return;
+        checked = host.presents();
+        ++pictures;
+        // The frames' offsets: 0 to 355, then 5 to 355 again.
+        const int frame = delays - 1;
+        const int offset = frame < 72 ? 5 * frame : 5 + 5 * ((frame - 72) % 71);
+        const platform::Framebuffer& shown = *host.presented();
+        for (const auto& [x, y] : rain_row(offset))
+            if (shown.at(x, y) != kWhite) {
+                ADD_FAILURE() << "frame " << frame << ": the moving row at " << offset << " is not shown (" << x
+                              << "," << y << ")";
+                return;
+            }
+    };
+    type("@9000 x");
+    MyCredit();
+    machine.on_wait = nullptr;
+    host.on_time_passed = nullptr;
+    EXPECT_EQ(delays, 90);
+    EXPECT_EQ(pictures, delays) << "one picture a frame";
+}
+
 }  // namespace

@@ -155,14 +155,15 @@ protected:
         for (int sweep = 1; sweep <= 8; ++sweep)
             for (int step = 1; step <= 23; ++step)
                 moments += (moments.empty() ? "" : ",") + std::to_string(sweep_start(sweep) + kStep * step);
-        run = std::make_unique<ReplayRun>(run_title("@5100 x", {"--shot-at", moments}));
+        // A display as quick as the steps, so that every step is shown at its start.
+        run = std::make_unique<ReplayRun>(run_title("@5100 x", {"--refresh", "1000", "--shot-at", moments}));
     }
     static void TearDownTestSuite()
     {
         std::filesystem::remove_all(run->folder);
         run.reset();
     }
-    // The screen at the start of the wait of `step` (0-based) of `sweep`.
+    // The screen shown by the wait of `step` (0-based) of `sweep`.
     static platform::Framebuffer at(int sweep, int step)
     {
         return run->shot("at-" + std::to_string(sweep_start(sweep) + kStep * step));

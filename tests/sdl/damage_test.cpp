@@ -19,32 +19,30 @@ namespace {
 
 class ChangedAreas : public ::testing::Test {
 protected:
-    std::unique_ptr<Framebuffer> before = std::make_unique<Framebuffer>();
-    std::unique_ptr<Framebuffer> after = std::make_unique<Framebuffer>();
+    std::unique_ptr<Framebuffer> frame = std::make_unique<Framebuffer>();
 
-    // In reading order.
+    // The areas of what was drawn since the last call, in reading order.
     std::vector<Rect> areas()
     {
-        std::vector<Rect> found = changed_areas(*before, *after);
+        std::vector<Rect> found = changed_areas(frame->take_changes());
         std::sort(found.begin(), found.end(),
                   [](const Rect& a, const Rect& b) { return std::tie(a.y, a.x) < std::tie(b.y, b.x); });
         return found;
     }
 };
 
-TEST_F(ChangedAreas, NoneBetweenEqualFrames)
+TEST_F(ChangedAreas, NoneWhenNoPixelChanged)
 {
-    after->set(100, 100, 5);
-    before->set(100, 100, 5);
+    EXPECT_TRUE(areas().empty());
+    frame->set(100, 100, 0);  // the colour it has
     EXPECT_TRUE(areas().empty());
 }
 
 TEST_F(ChangedAreas, APixelIsItsTileEvenInTheCorners)
 {
-    after->set(0, 0, 1);
+    frame->set(0, 0, 1);
     EXPECT_EQ(areas(), (std::vector<Rect>{{0, 0, 16, 16}}));
-    *after = *before;
-    after->set(639, 479, 1);
+    frame->set(639, 479, 1);
     EXPECT_EQ(areas(), (std::vector<Rect>{{624, 464, 16, 16}}));
 }
 
@@ -53,18 +51,30 @@ TEST_F(ChangedAreas, NeighbouringTilesJoinAndSeparatePlacesStayApart)
     // A word in the middle (three tiles wide, two high) and a ring at the right edge.
     for (int x = 280; x < 328; x += 5)
         for (int y = 230; y < 250; y += 3)
-            after->set(x, y, 15);
-    after->set(630, 235, 9);
+            frame->set(x, y, 15);
+    frame->set(630, 235, 9);
     EXPECT_EQ(areas(), (std::vector<Rect>{{272, 224, 64, 32}, {624, 224, 16, 16}}));
+}
+
+TEST_F(ChangedAreas, ARowFillMarksTheTilesItSpans)
+{
+    frame->fill_row(40, 15, 16, 3);
+    frame->fill_row(41, 0, 639, 3);
+    EXPECT_EQ(areas(), (std::vector<Rect>{{0, 32, 640, 16}}));
+    frame->fill_row(479, 100, 100, 3);
+    EXPECT_EQ(areas(), (std::vector<Rect>{{96, 464, 16, 16}}));
+    frame->fill(0);
+    EXPECT_EQ(areas(), (std::vector<Rect>{{0, 0, 640, 480}}));
 }
 
 TEST_F(ChangedAreas, CoverEveryChangeAndOnlyChangedTiles)
 {
     std::mt19937 random(7);
     for (int round = 0; round < 20; ++round) {
-        *after = *before;
+        const Framebuffer before = *frame;
         for (int n = 0; n < 40; ++n)
-            after->set(static_cast<int>(random() % 640), static_cast<int>(random() % 480), static_cast<std::uint8_t>(1 + random() % 15));
+            frame->set(static_cast<int>(random() % 640), static_cast<int>(random() % 480),
+                       static_cast<std::uint8_t>(random() % 16));
         const std::vector<Rect> found = areas();
         auto covered = [&](int x, int y) {
             int times = 0;
@@ -74,7 +84,7 @@ TEST_F(ChangedAreas, CoverEveryChangeAndOnlyChangedTiles)
         };
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x)
-                if (after->at(x, y) != before->at(x, y)) {
+                if (frame->at(x, y) != before.at(x, y)) {
                     ASSERT_EQ(covered(x, y), 1) << x << "," << y;
                 }
         // Every tile of every area holds a change.
@@ -84,7 +94,7 @@ TEST_F(ChangedAreas, CoverEveryChangeAndOnlyChangedTiles)
                     bool changed = false;
                     for (int y = ty; y < ty + 16; ++y)
                         for (int x = tx; x < tx + 16; ++x)
-                            changed = changed || after->at(x, y) != before->at(x, y);
+                            changed = changed || frame->at(x, y) != before.at(x, y);
                     EXPECT_TRUE(changed) << "tile " << tx << "," << ty;
                 }
     }

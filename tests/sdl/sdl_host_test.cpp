@@ -133,8 +133,7 @@ TEST_F(SdlHostTest, PresentingAndToneNeedNoRealDevices)
 {
     Framebuffer frame;
     frame.set(10, 10, 14);
-    frame.touch();
-    host.present(frame, true);
+    host.present(frame, FrameChanges::everything());
     host.tone(1000);
     host.wait(host.now() + 20'000, Wake::at_deadline, keys);
     host.silence();

@@ -16,7 +16,6 @@ std::uint8_t as_shown(int colour) { return static_cast<std::uint8_t>(colour & 0x
 
 void GraphicsKernel::put_pixel(int x, int y, int colour) {
     plot(x, y, as_shown(colour));
-    frame_->touch();
 }
 
 int GraphicsKernel::get_pixel(int x, int y) const {
@@ -30,7 +29,6 @@ int GraphicsKernel::get_pixel(int x, int y) const {
 
 void GraphicsKernel::line(int x1, int y1, int x2, int y2) {
     segment(x1, y1, x2, y2, shown_colour());
-    frame_->touch();
 }
 
 // Every pixel of the line is computed on its own (the minor coordinate is the major
@@ -80,13 +78,11 @@ void GraphicsKernel::rectangle(int left, int top, int right, int bottom) {
     segment(left, bottom, right, bottom, c);
     segment(left, top, left, bottom, c);
     segment(right, top, right, bottom, c);
-    frame_->touch();
 }
 
 // The midpoint circle: an outline without gaps, each pixel touching the next by a side
 // or a corner, so a flood fill that spreads only sideways cannot slip through it.
 void GraphicsKernel::circle(int x, int y, int radius) {
-    frame_->touch();
     if (radius < 0) {
         return;
     }

@@ -27,7 +27,6 @@ void GraphicsKernel::set_fill_style(int pattern, int colour) {
 // and remembered apart from the screen: what the pattern paints (which may well be the
 // border colour or the colour of the area itself) never changes the area.
 void GraphicsKernel::flood_fill(int x, int y, int border) {
-    frame_->touch();
     const Box box = clip_box();
     const std::int64_t sx = static_cast<std::int64_t>(x) + viewport_.left;
     const std::int64_t sy = static_cast<std::int64_t>(y) + viewport_.top;

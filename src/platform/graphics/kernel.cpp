@@ -43,10 +43,7 @@ std::string GraphicsKernel::error_message(int code) const { return error_message
 
 const std::string& GraphicsKernel::last_font_file() const { return last_font_file_; }
 
-void GraphicsKernel::clear_device() {
-    frame_->pixels.fill(BLACK);
-    frame_->touch();
-}
+void GraphicsKernel::clear_device() { frame_->fill(BLACK); }
 
 // Only the low 8 bits of a colour are kept, as by a byte-wide colour register.
 void GraphicsKernel::set_colour(int colour) { colour_ = colour & 0xFF; }
@@ -66,10 +63,8 @@ const ViewPort& GraphicsKernel::viewport() const { return viewport_; }
 
 void GraphicsKernel::clear_viewport() {
     for (int y = viewport_.top; y <= viewport_.bottom; ++y) {
-        auto row = frame_->pixels.begin() + y * Framebuffer::width;
-        std::fill(row + viewport_.left, row + viewport_.right + 1, BLACK);
+        frame_->fill_row(y, viewport_.left, viewport_.right, BLACK);
     }
-    frame_->touch();
 }
 
 Framebuffer& GraphicsKernel::framebuffer() { return *frame_; }

@@ -121,7 +121,6 @@ void GraphicsKernel::out_text_xy(int x, int y, std::string_view text) {
     } else {
         draw_stroked_text(x, y, text, *fonts_[static_cast<std::size_t>(font_)], colour);
     }
-    frame_->touch();
     if (on_text) {
         on_text(TextDrawn{x, y, colour, font_, size_, std::string(text)});
     }
@@ -214,7 +213,6 @@ void GraphicsKernel::draw_console_cell(int x, int y, unsigned char ch, int foreg
             frame_->set(px, py, ink ? fg : bg);
         }
     }
-    frame_->touch();
 }
 
 }  // namespace platform

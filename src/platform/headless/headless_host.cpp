@@ -32,17 +32,31 @@ int HeadlessHost::open_display()
 void HeadlessHost::close_display()
 {
     display_open_ = false;
+    presented_.reset();
 }
 
-void HeadlessHost::present(const Framebuffer& frame, bool now)
+void HeadlessHost::present(const Framebuffer& frame, const FrameChanges& changes)
 {
     if (keep_frames_) {
-        if (!presented_)
+        // Only the tiles that changed are copied, as a window would send them.
+        const bool first = !presented_;
+        if (first)
             presented_ = std::make_unique<Framebuffer>();
-        *presented_ = frame;
+        for (int band = 0; band < FrameChanges::bands; ++band) {
+            if (!first && changes.band(band) == 0)
+                continue;
+            for (int column = 0; column < FrameChanges::columns; ++column) {
+                if (!first && !changes.tile_changed(column, band))
+                    continue;
+                for (int y = band * FrameChanges::tile; y < (band + 1) * FrameChanges::tile; ++y) {
+                    const auto start = static_cast<std::size_t>(y * Framebuffer::width + column * FrameChanges::tile);
+                    std::copy_n(&frame.pixels[start], FrameChanges::tile, &presented_->pixels[start]);
+                }
+            }
+        }
     }
     ++presents_;
-    last_present_now_ = now;
+    last_present_at_ = now_;
 }
 
 void HeadlessHost::deliver_until(Micros moment, KeySink& keys)
@@ -60,6 +74,14 @@ void HeadlessHost::out_of_keys()
 }
 
 void HeadlessHost::wait(Micros deadline, Wake wake, KeySink& keys)
+{
+    const Micros from = now_;
+    pass_time(deadline, wake, keys);
+    if (on_time_passed)
+        on_time_passed(from, now_);
+}
+
+void HeadlessHost::pass_time(Micros deadline, Wake wake, KeySink& keys)
 {
     deliver_until(now_, keys);
     if (wake == Wake::on_key) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,7 +26,7 @@ struct ToneChange {
 // Its clock is virtual: a wait moves it straight to the deadline (or to the next key),
 // so delays cost no real time. Keys are scripted to arrive at virtual moments. The
 // calendar starts at a settable second and goes on with the virtual clock. It keeps
-// the last frame presented, a log of the speaker and an 80x25 text screen.
+// a log of the speaker, an 80x25 text screen and, when asked, the screen as shown.
 //
 // A wait for a key when the buffer is empty and no scripted key is left to come would
 // never end, so it ends the run instead: ProgramExit{kOutOfKeysExit}, and
@@ -43,15 +44,20 @@ public:
     void add_key(KeyStroke key, Micros at = 0);  // in order of time; an earlier one is typed now
     void add_keys(const std::vector<ScriptedKey>& keys);
     void advance(Micros micros) { now_ += micros; }  // time passing outside a wait
-    // Whether present() keeps a copy of the frame for presented() (on by default; a
-    // long replay that never looks saves the copying).
+    void set_refresh_interval(Micros refresh) { refresh_ = refresh; }  // of the pretend display
+    // Whether present() keeps the screen as shown for presented() (off unless asked:
+    // a run that never looks saves the copying).
     void keep_presented_frames(bool keep) { keep_frames_ = keep; }
+    // Called after each wait with the virtual time it began and ended at.
+    std::function<void(Micros from, Micros to)> on_time_passed;
 
     // What happened.
     bool display_open() const { return display_open_; }
-    const Framebuffer* presented() const { return presented_.get(); }  // the last frame kept
+    // The screen as last shown, when frames are kept; null before the first showing
+    // and after the display closed.
+    const Framebuffer* presented() const { return presented_.get(); }
     std::size_t presents() const { return presents_; }
-    bool last_present_now() const { return last_present_now_; }
+    Micros last_present_at() const { return last_present_at_; }
     const std::vector<ToneChange>& tones() const { return tones_; }
     unsigned tone_playing() const { return tone_hz_; }  // 0: silent
     const TextScreen& text() const { return text_; }
@@ -61,9 +67,10 @@ public:
     // Host.
     int open_display() override;
     void close_display() override;
-    void present(const Framebuffer& frame, bool now) override;
+    void present(const Framebuffer& frame, const FrameChanges& changes) override;
     void wait(Micros deadline, Wake wake, KeySink& keys) override;
     Micros now() override { return now_; }
+    Micros refresh_interval() const override { return refresh_; }
     std::int64_t calendar_seconds() override;
     void tone(unsigned hz) override;
     void silence() override;
@@ -73,18 +80,20 @@ public:
 
 private:
     void deliver_until(Micros moment, KeySink& keys);
+    void pass_time(Micros deadline, Wake wake, KeySink& keys);
     [[noreturn]] void out_of_keys();
 
     int display_result_ = 0;
     bool display_open_ = false;
     std::int64_t start_time_ = kDefaultStartTime;
     Micros now_ = 0;
+    Micros refresh_ = kCommonRefresh;
     std::deque<ScriptedKey> keys_;
     bool keys_exhausted_ = false;
-    bool keep_frames_ = true;
+    bool keep_frames_ = false;
     std::unique_ptr<Framebuffer> presented_;
     std::size_t presents_ = 0;
-    bool last_present_now_ = false;
+    Micros last_present_at_ = -1;
     std::vector<ToneChange> tones_;
     unsigned tone_hz_ = 0;
     TextScreen text_;

@@ -6,7 +6,7 @@ void KeySource::delay(Micros deadline, unsigned /*milliseconds*/)
 {
     // A host may return early (an event came in); the delay is over only at its deadline.
     do
-        host_.wait(deadline, Wake::at_deadline, buffer_);
+        sleep(deadline, Wake::at_deadline, buffer_);
     while (host_.now() < deadline);
 }
 
@@ -17,7 +17,7 @@ void KeySource::poll()
 
 void KeySource::await_key()
 {
-    host_.wait(kForever, Wake::on_key, buffer_);
+    sleep(kForever, Wake::on_key, buffer_);
 }
 
 KeyStroke KeySource::text_key()
@@ -27,7 +27,10 @@ KeyStroke KeySource::text_key()
 
 void KeySource::clock_step(Micros step)
 {
-    host_.wait((host_.now() / step + 1) * step, Wake::at_deadline, buffer_);
+    const Micros until = (host_.now() / step + 1) * step;
+    do
+        sleep(until, Wake::at_deadline, buffer_);
+    while (host_.now() < until);
 }
 
 std::int64_t KeySource::calendar_seconds()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/keyboard/keyboard_buffer.h"
 #include "platform/host.h"
@@ -31,7 +32,17 @@ public:
     virtual void clock_step(Micros step);
     virtual std::int64_t calendar_seconds();
 
+    // Set by the machine: called before each sleep of the host towards `until`, it may
+    // show the screen, and returns how far to sleep (less far when a showing falls due
+    // on the way). Every sleep that may end early is in a loop to its end.
+    std::function<Micros(Micros until)> before_sleep;
+
 protected:
+    void sleep(Micros until, Wake wake, KeySink& keys)
+    {
+        host_.wait(before_sleep ? before_sleep(until) : until, wake, keys);
+    }
+
     Host& host_;
     KeyboardBuffer& buffer_;
 };

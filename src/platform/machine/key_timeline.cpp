@@ -52,7 +52,7 @@ void KeyRecorder::delay(Micros deadline, unsigned milliseconds)
     const Micros end = moment_ + static_cast<Micros>(milliseconds) * kMillisecond;
     stamp_.at = end;
     do
-        host_.wait(deadline, Wake::at_deadline, stamp_);
+        sleep(deadline, Wake::at_deadline, stamp_);
     while (host_.now() < deadline);
     moment_ = end;
 }
@@ -66,7 +66,7 @@ void KeyRecorder::poll()
 void KeyRecorder::await_key()
 {
     stamp_.at.reset();
-    host_.wait(kForever, Wake::on_key, stamp_);
+    sleep(kForever, Wake::on_key, stamp_);
     if (stamp_.at)
         moment_ = *stamp_.at;
 }
@@ -83,7 +83,10 @@ void KeyRecorder::clock_step(Micros step)
 {
     const Micros end = next_step(step);
     stamp_.at = end;
-    host_.wait((host_.now() / step + 1) * step, Wake::at_deadline, stamp_);
+    const Micros until = (host_.now() / step + 1) * step;
+    do
+        sleep(until, Wake::at_deadline, stamp_);
+    while (host_.now() < until);
     moment_ = end;
 }
 
@@ -124,7 +127,7 @@ void KeyPlayback::over()
 void KeyPlayback::wait_until(Micros host_deadline)
 {
     do {
-        host_.wait(host_deadline, Wake::on_key, watch_);
+        sleep(host_deadline, Wake::on_key, watch_);
         stop_if_asked();
     } while (host_.now() < host_deadline);
 }

@@ -1,5 +1,6 @@
 #include "platform/machine/machine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
@@ -36,7 +37,14 @@ Machine::Machine(Host& host)
     if (running_machine != nullptr)
         throw std::logic_error("a machine is already running");
     running_machine = this;
+    keys_->before_sleep = [this](Micros until) { return before_sleep(until); };
     dos::set_console_writer([this](std::string_view text) { write_console(text); });
+}
+
+void Machine::set_key_source(std::unique_ptr<KeySource> source)
+{
+    keys_ = std::move(source);
+    keys_->before_sleep = [this](Micros until) { return before_sleep(until); };
 }
 
 Machine::~Machine()
@@ -94,7 +102,8 @@ int Machine::open_graphics(std::string font_directory)
     kernel_->set_font_directory(std::move(font_directory));
     mode_ = ScreenMode::graphics;
     cursor_ = TextCursor{};
-    presented_generation_.reset();
+    presenter_.forget();
+    present_everything_ = true;
     return 0;
 }
 
@@ -109,15 +118,35 @@ void Machine::close_graphics()
 
 // ---- wait points ---------------------------------------------------------------------
 
-void Machine::present_if_changed(bool now)
+void Machine::note_changes()
 {
-    if (mode_ != ScreenMode::graphics)
-        return;
-    const Framebuffer& frame = kernel_->framebuffer();
-    if (presented_generation_ == frame.generation)
-        return;
-    presented_generation_ = frame.generation;
-    host_.present(frame, now);
+    if (mode_ == ScreenMode::graphics && kernel_->framebuffer().changes.any())
+        presenter_.changed(host_.now());
+}
+
+void Machine::present()
+{
+    Framebuffer& frame = kernel_->framebuffer();
+    FrameChanges changes = frame.take_changes();
+    if (present_everything_)
+        changes = FrameChanges::everything();
+    present_everything_ = false;
+    presenter_.set_refresh(host_.refresh_interval());
+    host_.present(frame, changes);
+    presenter_.shown(host_.now());
+}
+
+// Nothing is drawn while time passes, so the screen shown within a wait is the one the
+// program left at its start: a change that falls due on the way is shown then.
+Micros Machine::before_sleep(Micros until)
+{
+    if (const auto due = presenter_.due()) {
+        if (*due <= host_.now())
+            present();
+        else
+            until = std::min(until, *due);
+    }
+    return until;
 }
 
 void Machine::wait_point(WaitKind kind, unsigned milliseconds)
@@ -128,7 +157,7 @@ void Machine::wait_point(WaitKind kind, unsigned milliseconds)
     }
     if (on_wait)
         on_wait(kind);
-    present_if_changed(kind == WaitKind::key_read);
+    note_changes();
 }
 
 void Machine::delay(unsigned milliseconds)
@@ -153,6 +182,9 @@ int Machine::read_key(bool echo_it)
             keyboard_.push(keys_->text_key());
         code = keyboard_.take_code();
     } else {
+        // The program waits on the user: what it drew is shown at once.
+        if (presenter_.pending())
+            present();
         while (keyboard_.empty())
             keys_->await_key();
         code = keyboard_.take_code();
@@ -165,6 +197,8 @@ int Machine::read_key(bool echo_it)
 bool Machine::key_waiting()
 {
     wait_point(WaitKind::key_poll);
+    if (presenter_.is_overdue(host_.now()))
+        present();
     keys_->poll();
     return !keyboard_.empty();
 }

@@ -10,6 +10,7 @@
 #include "platform/machine/delay_pacer.h"
 #include "platform/keyboard/keyboard_buffer.h"
 #include "platform/machine/key_source.h"
+#include "platform/machine/present_pacer.h"
 #include "platform/machine/text_cursor.h"
 #include "platform/graphics/kernel.h"
 #include "platform/host.h"
@@ -60,7 +61,12 @@ public:
     int open_graphics(std::string font_directory);
     void close_graphics();
 
-    // The wait points: each presents a changed framebuffer and lets the host pump.
+    // The wait points: each lets the host pump. The screen is shown when time passes:
+    // by a delay and a wait for the clock (at once, or when the display's refresh
+    // comes round, within the wait), and by a blocking key read (at once). A poll that
+    // returns at once shows a change only when it has waited unshown for a whole
+    // refresh, so the half-drawn screen between a poll and the drawing after it is
+    // never shown, while a program that only polls is still shown once a refresh.
     void delay(unsigned milliseconds);
     int read_key(bool echo);  // getch (false) / getche (true)
     bool key_waiting();       // kbhit
@@ -91,14 +97,18 @@ public:
     // Where the keys come from (see key_source.h): the host, as they come, unless a
     // recorder or a playback is set, before run(). It is made for this machine's host
     // and keyboard().
-    void set_key_source(std::unique_ptr<KeySource> source) { keys_ = std::move(source); }
+    void set_key_source(std::unique_ptr<KeySource> source);
 
     // Called at the start of every wait point (before the host sleeps).
     std::function<void(WaitKind)> on_wait;
 
 private:
     void wait_point(WaitKind kind, unsigned milliseconds = 0);
-    void present_if_changed(bool now);
+    void note_changes();
+    void present();
+    // Before each sleep of the host towards `until`: shows a pending change when it is
+    // due, and returns how far to sleep (to the moment it falls due, when that is sooner).
+    Micros before_sleep(Micros until);
     void echo(int code);
     void draw_char(unsigned char ch);
 
@@ -109,7 +119,8 @@ private:
     TextCursor cursor_;
     ScreenMode mode_ = ScreenMode::text;
     DelayPacer pacer_;
-    std::optional<std::uint64_t> presented_generation_;
+    PresentPacer presenter_{kCommonRefresh};
+    bool present_everything_ = true;  // the display is new: the next showing sends it all
     bool tone_on_ = false;
     bool last_read_echoes_ = false;
     std::uint32_t seed_ = 1;

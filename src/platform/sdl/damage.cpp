@@ -2,41 +2,28 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace platform::sdl {
 
 namespace {
 
-constexpr int kTile = 16;
-constexpr int kWidth = Framebuffer::width;
-constexpr int kHeight = Framebuffer::height;
-constexpr int kColumns = kWidth / kTile;
+constexpr int kTile = FrameChanges::tile;
+constexpr int kColumns = FrameChanges::columns;
 
 }  // namespace
 
-std::vector<Rect> changed_areas(const Framebuffer& before, const Framebuffer& after)
+std::vector<Rect> changed_areas(const FrameChanges& changes)
 {
     std::vector<Rect> areas;
     std::vector<Rect> band_above;  // the rectangles that reach down to this band
-    for (int top = 0; top < kHeight; top += kTile) {
-        const int bottom = std::min(top + kTile, kHeight);
+    for (int band_index = 0; band_index < FrameChanges::bands; ++band_index) {
+        const int top = band_index * kTile;
+        const int bottom = top + kTile;
         std::array<bool, kColumns> changed{};
-        for (int y = top; y < bottom; ++y) {
-            const std::uint8_t* old_row = &before.pixels[static_cast<std::size_t>(y * kWidth)];
-            const std::uint8_t* new_row = &after.pixels[static_cast<std::size_t>(y * kWidth)];
-            if (std::memcmp(old_row, new_row, kWidth) == 0)
-                continue;  // most rows, most of the time
-            // Sixteen bytes a tile, as two words: no call, no branch.
-            for (int column = 0; column < kColumns; ++column) {
-                std::uint64_t a[2], b[2];
-                std::memcpy(a, old_row + column * kTile, sizeof a);
-                std::memcpy(b, new_row + column * kTile, sizeof b);
-                changed[column] |= ((a[0] ^ b[0]) | (a[1] ^ b[1])) != 0;
-            }
-        }
+        for (int column = 0; column < kColumns; ++column)
+            changed[column] = changes.tile_changed(column, band_index);
 
-        const bool any = std::find(changed.begin(), changed.end(), true) != changed.end();
+        const bool any = changes.band(band_index) != 0;
         std::vector<Rect> band;
         for (int column = 0; any && column < kColumns;) {
             if (!changed[column]) {

@@ -7,12 +7,11 @@
 
 namespace platform::sdl {
 
-// The parts of the screen that differ between two frames, as rectangles of whole
-// 16x16 tiles (clipped to the screen): side by side changed tiles make one rectangle,
-// and rectangles of the same width stacked on each other make one. A program that
-// moves a ring and flashes a word changes a few tiles a step, so sending only those
-// to the window costs little however large the window is.
-std::vector<Rect> changed_areas(const Framebuffer& before, const Framebuffer& after);
+// The changed tiles as rectangles: side by side changed tiles make one rectangle, and
+// rectangles of the same width stacked on each other make one. A program that moves a
+// ring and flashes a word changes a few tiles a step, so sending only those to the
+// window costs little however large the window is.
+std::vector<Rect> changed_areas(const FrameChanges& changes);
 
 // Where the screen's pixels from `first` (inclusive) to `last` (exclusive) land in a
 // scaled copy `scaled` pixels long, when scaled pixel d shows screen pixel

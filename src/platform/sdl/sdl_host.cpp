@@ -70,7 +70,7 @@ int SdlHost::open_display()
         return error;
     }
     window_ = std::move(window);
-    pacer_.set_refresh(window_->refresh_interval());
+    refresh_ = window_->refresh_interval();
     if (wake_event_ == 0) {
         wake_event_ = SDL_RegisterEvents(1);
     }
@@ -90,25 +90,13 @@ int SdlHost::open_display()
 void SdlHost::close_display()
 {
     signals_.set_wake({});
-    frame_ = nullptr;
     window_.reset();
 }
 
-void SdlHost::present(const Framebuffer& frame, bool now)
+void SdlHost::present(const Framebuffer& frame, const FrameChanges& changes)
 {
-    frame_ = &frame;
-    pacer_.changed(now);
-    show_if_due();
-}
-
-void SdlHost::show_if_due()
-{
-    if (!window_ || !frame_) {
-        return;
-    }
-    if (const Micros t = now(); pacer_.is_due(t)) {
-        window_->show(*frame_);
-        pacer_.shown(t);
+    if (window_) {
+        window_->show(frame, changes);
     }
 }
 
@@ -137,7 +125,6 @@ void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
         if (wake == Wake::on_key && !keys.empty()) {
             return;
         }
-        show_if_due();
 
         const Micros t = now();
         speaker_.close_if_idle(t);
@@ -145,9 +132,6 @@ void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
             return;
         }
         Micros until = deadline;
-        if (const auto due = pacer_.due(); due && window_ && frame_) {
-            until = std::min(until, *due);
-        }
         if (const auto due = speaker_.close_due()) {
             until = std::min(until, *due);
         }
@@ -183,7 +167,7 @@ void SdlHost::handle(const SDL_Event& event, KeySink& keys)
             window_->redraw();
             break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-            pacer_.set_refresh(window_->refresh_interval());
+            refresh_ = window_->refresh_interval();
             break;
         default:
             break;
@@ -192,15 +176,13 @@ void SdlHost::handle(const SDL_Event& event, KeySink& keys)
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         window_->forget_upload();
-        if (frame_) {
-            pacer_.changed(true);
-        }
+        window_->redraw();
         break;
     case SDL_KEYDOWN:
         if (is_screenshot_key(event.key.keysym)) {
             keyboard_.claim_text();  // like the PC's Print Screen, it never reaches the program
-            if (!event.key.repeat && frame_) {
-                save_screenshot(*frame_);
+            if (!event.key.repeat && window_->shown()) {
+                save_screenshot(*window_->shown());  // the screen as the user sees it
             }
         } else if (is_fullscreen_toggle(event.key.keysym)) {
             keyboard_.claim_text();

@@ -6,7 +6,6 @@
 
 #include "platform/host.h"
 #include "platform/sdl/key_map.h"
-#include "platform/sdl/present_pacer.h"
 #include "platform/system/quit_signals.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/window.h"
@@ -30,7 +29,8 @@ public:
 
     int open_display() override;
     void close_display() override;
-    void present(const Framebuffer& frame, bool now) override;
+    void present(const Framebuffer& frame, const FrameChanges& changes) override;
+    Micros refresh_interval() const override { return refresh_; }
     void wait(Micros deadline, Wake wake, KeySink& keys) override;
     Micros now() override;
     std::int64_t calendar_seconds() override;
@@ -42,7 +42,6 @@ public:
 
 private:
     void handle(const SDL_Event& event, KeySink& keys);
-    void show_if_due();
     void quit_if_asked();
 
     // Declared first, so that SDL is shut down after everything that uses it.
@@ -57,8 +56,7 @@ private:
     TerminalText text_;
     std::unique_ptr<Window> window_;
     Speaker speaker_;
-    PresentPacer pacer_{1'000'000 / 60};
-    const Framebuffer* frame_ = nullptr;
+    Micros refresh_ = kCommonRefresh;  // of the display the window is on
     KeyTranslator keyboard_;
     bool window_closed_ = false;
     Micros last_pump_ = 0;  // when the display's events were last taken in

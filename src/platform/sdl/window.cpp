@@ -241,7 +241,7 @@ void Window::paint_all(const Framebuffer& frame)
     whole_ = false;
 }
 
-void Window::show(const Framebuffer& frame)
+void Window::show(const Framebuffer& frame, const FrameChanges& changes)
 {
     if (!take_surface()) {
         return;
@@ -258,7 +258,7 @@ void Window::show(const Framebuffer& frame)
         paint_all(frame);
         shown_->pixels = frame.pixels;
     } else {
-        for (const Rect& area : changed_areas(*shown_, frame)) {
+        for (const Rect& area : changed_areas(changes)) {
             paint(frame, area, sent);
             remember(frame, area);
         }

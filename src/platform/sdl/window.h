@@ -24,8 +24,8 @@ bool is_real_display(std::string_view driver, std::string_view requested);
 // desktop full-screen mode. Owns the video subsystem and the window.
 //
 // The screen is scaled straight into the window's own pixels (SDL's window surface,
-// sent to the display through shared memory), and a showing sends only the parts that
-// changed since the one before. The game changes a few small places at a time (a ring,
+// sent to the display through shared memory), and a showing sends only the tiles the
+// graphics kernel marked as changed since the one before. The game changes a few small places at a time (a ring,
 // a word, a mark), so a showing costs a fraction of a millisecond; a GPU pipeline would
 // redraw the whole window every time and, on a machine without a graphics driver, run
 // in software at many milliseconds and tens of megabytes a process.
@@ -39,7 +39,8 @@ public:
     // display is there but no window can be made on it).
     int open();
 
-    void show(const Framebuffer& frame);  // sends what changed since the last showing
+    void show(const Framebuffer& frame, const FrameChanges& changes);
+    const Framebuffer* shown() const { return shown_.get(); }  // what the window shows
     void redraw();                        // after the window was exposed or resized
     void forget_upload() { whole_ = true; }  // the next showing sends everything
     // Full screen through the window manager; without one, the window itself is made to

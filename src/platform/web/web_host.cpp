@@ -30,9 +30,14 @@ int WebHost::open_display()
 
 void WebHost::close_display() { browser::close_canvas(); }
 
-void WebHost::present(const Framebuffer& frame, bool now)
+// The machine shows the screen only when time passes, at most once a refresh, so it is
+// drawn on the canvas at once: the canvas then holds that screen whatever the program
+// draws before the page next paints.
+void WebHost::present(const Framebuffer& frame, const FrameChanges& changes)
 {
-    browser::show_frame(frame.pixels.data(), now);
+    if (changes.any()) {
+        browser::show_frame(frame.pixels.data(), true);
+    }
 }
 
 Micros WebHost::now() { return static_cast<Micros>(browser::now_ms() * 1000.0); }

@@ -14,7 +14,7 @@ class WebHost final : public Host {
 public:
     int open_display() override;
     void close_display() override;
-    void present(const Framebuffer& frame, bool now) override;
+    void present(const Framebuffer& frame, const FrameChanges& changes) override;
 
     void wait(Micros deadline, Wake wake, KeySink& keys) override;
     Micros now() override;

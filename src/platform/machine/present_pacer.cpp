@@ -1,0 +1,37 @@
+#include "platform/machine/present_pacer.h"
+
+namespace platform {
+
+void PresentPacer::changed(Micros now)
+{
+    if (!seen_)
+        seen_ = now;
+}
+
+std::optional<Micros> PresentPacer::due() const
+{
+    if (!seen_)
+        return std::nullopt;
+    if (!last_shown_)
+        return Micros{0};
+    return *last_shown_ + refresh_;
+}
+
+bool PresentPacer::is_due(Micros now) const
+{
+    const auto when = due();
+    return when && *when <= now;
+}
+
+bool PresentPacer::is_overdue(Micros now) const
+{
+    return is_due(now) && *seen_ + refresh_ <= now;
+}
+
+void PresentPacer::shown(Micros now)
+{
+    last_shown_ = now;
+    seen_.reset();
+}
+
+}  // namespace platform
