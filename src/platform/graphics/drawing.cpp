@@ -56,19 +56,40 @@ void GraphicsKernel::segment(std::int64_t x1, std::int64_t y1, std::int64_t x2, 
 
     const std::int64_t first = std::max<std::int64_t>(0, a_low - a1);
     const std::int64_t last = std::min(steps, a_high - a1);
-    // Dividing 128-bit numbers is a slow library call on some targets (WebAssembly);
-    // lines of on-screen sizes fit in 64 bits.
-    const bool narrow = steps < (std::int64_t{1} << 30) && minor < (__int128{1} << 30);
-    for (std::int64_t i = first; i <= last; ++i) {
-        const std::int64_t a = a1 + i;
-        const std::int64_t b = steps == 0 ? b1
-                             : narrow     ? b1 + db * ((2 * i * static_cast<std::int64_t>(minor) + steps) / (2 * steps))
-                                          : b1 + db * static_cast<std::int64_t>((2 * static_cast<__int128>(i) * minor + steps) / (2 * static_cast<__int128>(steps)));
-        if (b < b_low || b > b_high) {
-            continue;
+    auto put = [&](std::int64_t a, std::int64_t b) {
+        if (b >= b_low && b <= b_high) {
+            const std::int64_t x = x_major ? a : b, y = x_major ? b : a;
+            frame_->set(static_cast<int>(x), static_cast<int>(y), colour);
         }
-        const std::int64_t x = x_major ? a : b, y = x_major ? b : a;
-        frame_->set(static_cast<int>(x), static_cast<int>(y), colour);
+    };
+    if (first > last) {
+        return;
+    }
+    if (steps == 0) {
+        put(a1, b1);
+        return;
+    }
+    // Lines of on-screen sizes fit in 64 bits: the share is carried from step to step
+    // as a quotient and remainder, exactly as dividing at every step would give it.
+    // (Dividing 128-bit numbers is a slow library call on some targets, WebAssembly.)
+    const bool narrow = steps < (std::int64_t{1} << 30) && minor < (__int128{1} << 30);
+    if (narrow) {
+        const std::int64_t rise = 2 * static_cast<std::int64_t>(minor), run = 2 * steps;
+        const std::int64_t start = first * rise + steps;
+        std::int64_t quotient = start / run, remainder = start % run;
+        for (std::int64_t i = first; i <= last; ++i) {
+            put(a1 + i, b1 + db * quotient);
+            remainder += rise;
+            if (remainder >= run) {
+                remainder -= run;
+                ++quotient;
+            }
+        }
+        return;
+    }
+    for (std::int64_t i = first; i <= last; ++i) {
+        put(a1 + i, b1 + db * static_cast<std::int64_t>((2 * static_cast<__int128>(i) * minor + steps) /
+                                                        (2 * static_cast<__int128>(steps))));
     }
 }
 

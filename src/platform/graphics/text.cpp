@@ -130,23 +130,38 @@ void GraphicsKernel::out_text_xy(int x, int y, std::string_view text) {
 // whose top left corner is (x, y).
 void GraphicsKernel::draw_bitmap_text(int x, int y, std::string_view text, std::uint8_t colour) {
     const int scale = size_;
-    const std::int64_t length = static_cast<std::int64_t>(text.size()) * kBitmapCell * scale;
+    const int cell = kBitmapCell * scale;
+    const std::int64_t length = static_cast<std::int64_t>(text.size()) * cell;
+    const Box box = clip_box();
+    const std::int64_t ox = static_cast<std::int64_t>(x) + viewport_.left;
+    const std::int64_t oy = static_cast<std::int64_t>(y) + viewport_.top;
+    const bool horizontal = direction_ == HORIZ_DIR;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::int64_t origin = static_cast<std::int64_t>(i) * cell;
+        // The glyph's cell on the screen; one wholly outside the clip box is skipped.
+        const std::int64_t left = horizontal ? ox + origin : ox;
+        const std::int64_t top = horizontal ? oy : oy + length - origin - cell;
+        if (left > box.right || left + cell <= box.left || top > box.bottom || top + cell <= box.top) {
+            continue;
+        }
         const auto& rows = fonts::kGraphics8x8[static_cast<unsigned char>(text[i])];
-        const std::int64_t origin = static_cast<std::int64_t>(i) * kBitmapCell * scale;
         for (int row = 0; row < kBitmapCell; ++row) {
+            const unsigned bits = rows[static_cast<std::size_t>(row)];
+            if (bits == 0) {
+                continue;
+            }
             for (int column = 0; column < kBitmapCell; ++column) {
-                if (((rows[static_cast<std::size_t>(row)] >> (7 - column)) & 1) == 0) {
+                if (((bits >> (7 - column)) & 1) == 0) {
                     continue;
                 }
                 for (int dy = 0; dy < scale; ++dy) {
                     for (int dx = 0; dx < scale; ++dx) {
                         const std::int64_t along = origin + std::int64_t{column} * scale + dx;
                         const std::int64_t across = std::int64_t{row} * scale + dy;
-                        if (direction_ == HORIZ_DIR) {
-                            plot(x + along, y + across, colour);
-                        } else {
-                            plot(x + across, y + length - 1 - along, colour);
+                        const std::int64_t sx = horizontal ? ox + along : ox + across;
+                        const std::int64_t sy = horizontal ? oy + across : oy + length - 1 - along;
+                        if (sx >= box.left && sx <= box.right && sy >= box.top && sy <= box.bottom) {
+                            frame_->set(static_cast<int>(sx), static_cast<int>(sy), colour);
                         }
                     }
                 }

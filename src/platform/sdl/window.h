@@ -41,6 +41,8 @@ public:
 
     void show(const Framebuffer& frame, const FrameChanges& changes);
     const Framebuffer* shown() const { return shown_.get(); }  // what the window shows
+    const SDL_Surface* surface() const { return surface_; }    // its pixels, for a look
+    Rect place() const { return place_; }                      // where the screen is in it
     void redraw();                        // after the window was exposed or resized
     void forget_upload() { whole_ = true; }  // the next showing sends everything
     // Full screen through the window manager; without one, the window itself is made to
