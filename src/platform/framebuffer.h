@@ -23,11 +23,13 @@ public:
     }
 
     void mark(int x, int y) { bands_[static_cast<std::size_t>(y / tile)] |= std::uint64_t{1} << (x / tile); }
-    // Pixels first to last (inclusive) of row y.
-    void mark_row(int y, int first, int last)
+    // The rectangle from (left, top) to (right, bottom), inclusive.
+    void mark_rect(int left, int top, int right, int bottom)
     {
-        const int low = first / tile, high = last / tile;
-        bands_[static_cast<std::size_t>(y / tile)] |= ((std::uint64_t{2} << high) - 1) & ~((std::uint64_t{1} << low) - 1);
+        const int low = left / tile, high = right / tile;
+        const std::uint64_t columns_mask = ((std::uint64_t{2} << high) - 1) & ~((std::uint64_t{1} << low) - 1);
+        for (int band = top / tile; band <= bottom / tile; ++band)
+            bands_[static_cast<std::size_t>(band)] |= columns_mask;
     }
     void add(const FrameChanges& other)
     {
@@ -53,8 +55,9 @@ private:
 
 // The 640x480 screen as colour indices 0-15, one byte a pixel, and the tiles whose
 // pixels changed since the changes were last taken: what a showing of the screen has
-// to send, without comparing frames. Drawing goes through set() and fill_row(), which
-// mark what they change; a write straight into `pixels` is not seen as a change.
+// to send, without comparing frames. Drawing goes through set() and fill_rect(), which
+// mark what they change (fill_rect marks its tiles whatever they held); a write
+// straight into `pixels` is not seen as a change.
 struct Framebuffer {
     static constexpr int width = 640;
     static constexpr int height = 480;
@@ -71,12 +74,13 @@ struct Framebuffer {
             changes.mark(x, y);
         }
     }
-    // Pixels first to last (inclusive) of row y.
-    void fill_row(int y, int first, int last, std::uint8_t colour)
+    // The rectangle from (left, top) to (right, bottom), inclusive.
+    void fill_rect(int left, int top, int right, int bottom, std::uint8_t colour)
     {
-        std::uint8_t* row = &pixels[static_cast<std::size_t>(y * width)];
-        std::memset(row + first, colour, static_cast<std::size_t>(last - first + 1));
-        changes.mark_row(y, first, last);
+        for (int y = top; y <= bottom; ++y)
+            std::memset(&pixels[static_cast<std::size_t>(y * width + left)], colour,
+                        static_cast<std::size_t>(right - left + 1));
+        changes.mark_rect(left, top, right, bottom);
     }
     void fill(std::uint8_t colour)
     {

@@ -56,13 +56,15 @@ TEST_F(ChangedAreas, NeighbouringTilesJoinAndSeparatePlacesStayApart)
     EXPECT_EQ(areas(), (std::vector<Rect>{{272, 224, 64, 32}, {624, 224, 16, 16}}));
 }
 
-TEST_F(ChangedAreas, ARowFillMarksTheTilesItSpans)
+TEST_F(ChangedAreas, AFilledRectangleMarksTheTilesItSpans)
 {
-    frame->fill_row(40, 15, 16, 3);
-    frame->fill_row(41, 0, 639, 3);
+    frame->fill_rect(15, 40, 16, 40, 3);
+    frame->fill_rect(0, 41, 639, 41, 3);
     EXPECT_EQ(areas(), (std::vector<Rect>{{0, 32, 640, 16}}));
-    frame->fill_row(479, 100, 100, 3);
+    frame->fill_rect(100, 479, 100, 479, 3);
     EXPECT_EQ(areas(), (std::vector<Rect>{{96, 464, 16, 16}}));
+    frame->fill_rect(130, 230, 500, 430, 0);
+    EXPECT_EQ(areas(), (std::vector<Rect>{{128, 224, 384, 208}}));
     frame->fill(0);
     EXPECT_EQ(areas(), (std::vector<Rect>{{0, 0, 640, 480}}));
 }

@@ -62,9 +62,7 @@ void GraphicsKernel::set_viewport(int left, int top, int right, int bottom, bool
 const ViewPort& GraphicsKernel::viewport() const { return viewport_; }
 
 void GraphicsKernel::clear_viewport() {
-    for (int y = viewport_.top; y <= viewport_.bottom; ++y) {
-        frame_->fill_row(y, viewport_.left, viewport_.right, BLACK);
-    }
+    frame_->fill_rect(viewport_.left, viewport_.top, viewport_.right, viewport_.bottom, BLACK);
 }
 
 Framebuffer& GraphicsKernel::framebuffer() { return *frame_; }

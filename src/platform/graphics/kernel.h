@@ -115,6 +115,7 @@ private:
     void report_unusable(int font, const std::string& why);
     std::vector<std::filesystem::path> font_search_path() const;
     void draw_bitmap_text(int x, int y, std::string_view text, std::uint8_t colour);
+    void draw_glyph_inside(int left, int top, const std::uint8_t* rows, std::uint8_t colour);
     void draw_stroked_text(int x, int y, std::string_view text, const StrokedFont& font,
                            std::uint8_t colour);
 

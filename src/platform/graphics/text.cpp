@@ -145,6 +145,11 @@ void GraphicsKernel::draw_bitmap_text(int x, int y, std::string_view text, std::
             continue;
         }
         const auto& rows = fonts::kGraphics8x8[static_cast<unsigned char>(text[i])];
+        if (horizontal && left >= box.left && left + cell - 1 <= box.right && top >= box.top &&
+            top + cell - 1 <= box.bottom) {
+            draw_glyph_inside(static_cast<int>(left), static_cast<int>(top), rows.data(), colour);
+            continue;
+        }
         for (int row = 0; row < kBitmapCell; ++row) {
             const unsigned bits = rows[static_cast<std::size_t>(row)];
             if (bits == 0) {
@@ -163,6 +168,37 @@ void GraphicsKernel::draw_bitmap_text(int x, int y, std::string_view text, std::
                         if (sx >= box.left && sx <= box.right && sy >= box.top && sy <= box.bottom) {
                             frame_->set(static_cast<int>(sx), static_cast<int>(sy), colour);
                         }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The common case, a glyph upright and wholly inside the clip box: its cell is marked
+// changed once, and its pixels set without a check each.
+void GraphicsKernel::draw_glyph_inside(int left, int top, const std::uint8_t* rows, std::uint8_t colour) {
+    const int scale = size_;
+    Framebuffer& frame = *frame_;
+    frame.changes.mark_rect(left, top, left + kBitmapCell * scale - 1, top + kBitmapCell * scale - 1);
+    for (int row = 0; row < kBitmapCell; ++row) {
+        const unsigned bits = rows[row];
+        if (bits == 0) {
+            continue;
+        }
+        for (int dy = 0; dy < scale; ++dy) {
+            const int y = top + row * scale + dy;
+            std::uint8_t* line = &frame.pixels[static_cast<std::size_t>(y * Framebuffer::width + left)];
+            if (scale == 1) {
+                for (int column = 0; column < kBitmapCell; ++column) {
+                    if (((bits >> (7 - column)) & 1) != 0) {
+                        line[column] = colour;
+                    }
+                }
+            } else {
+                for (int column = 0; column < kBitmapCell; ++column) {
+                    if (((bits >> (7 - column)) & 1) != 0) {
+                        std::fill_n(line + column * scale, scale, colour);
                     }
                 }
             }
@@ -218,6 +254,17 @@ void GraphicsKernel::draw_stroked_text(int x, int y, std::string_view text, cons
 void GraphicsKernel::draw_console_cell(int x, int y, unsigned char ch, int foreground, int background) {
     const auto& rows = fonts::kConsole8x16[ch];
     const auto fg = static_cast<std::uint8_t>(foreground & 0x0F), bg = static_cast<std::uint8_t>(background & 0x0F);
+    if (x >= 0 && x + 8 <= Framebuffer::width && y >= 0 && y + 16 <= Framebuffer::height) {
+        for (int row = 0; row < 16; ++row) {
+            std::uint8_t* line = &frame_->pixels[static_cast<std::size_t>((y + row) * Framebuffer::width + x)];
+            const unsigned bits = rows[static_cast<std::size_t>(row)];
+            for (int column = 0; column < 8; ++column) {
+                line[column] = ((bits >> (7 - column)) & 1) != 0 ? fg : bg;
+            }
+        }
+        frame_->changes.mark_rect(x, y, x + 7, y + 15);
+        return;
+    }
     for (int row = 0; row < 16; ++row) {
         for (int column = 0; column < 8; ++column) {
             const int px = x + column, py = y + row;
