@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/framebuffer.h"
@@ -118,6 +119,19 @@ private:
     void draw_glyph_inside(int left, int top, const std::uint8_t* rows, std::uint8_t colour);
     void draw_stroked_text(int x, int y, std::string_view text, const StrokedFont& font,
                            std::uint8_t colour);
+    template <typename Line>
+    void for_each_stroke(std::string_view text, const StrokedFont& font, Line line) const;
+
+    // The pixels of a stroked text placed at (0, 0), each once, unclipped: a text drawn
+    // again and again (an animation flashes its word at every step) is drawn from them.
+    // A font is never unloaded, so its number names it for good.
+    struct TextShape {
+        int font = -1, size = 0, direction = 0;
+        std::string text;
+        std::vector<std::pair<int, int>> pixels;
+        int left = 0, top = 0, right = -1, bottom = -1;
+    };
+    const TextShape& text_shape(std::string_view text, const StrokedFont& font);
 
     std::unique_ptr<Framebuffer> frame_;
     int colour_ = 15;
@@ -134,6 +148,8 @@ private:
     bool stroked_fonts_missing_ = false;
     std::string last_font_file_;
     std::array<std::unique_ptr<StrokedFont>, kFontCount> fonts_;
+    std::array<TextShape, 8> shapes_;
+    std::size_t next_shape_ = 0;
     std::array<bool, kFontCount> reported_unusable_{};
 };
 

@@ -8,6 +8,7 @@
 #include "platform/graphics/bitmap_fonts.h"
 #include "platform/graphics/font_files.h"
 #include "platform/graphics/kernel.h"
+#include "platform/graphics/line_walk.h"
 #include "platform/graphics/stroked_font.h"
 
 namespace platform {
@@ -206,8 +207,10 @@ void GraphicsKernel::draw_glyph_inside(int left, int top, const std::uint8_t* ro
     }
 }
 
-void GraphicsKernel::draw_stroked_text(int x, int y, std::string_view text, const StrokedFont& font,
-                                       std::uint8_t colour) {
+// Calls line(x1, y1, x2, y2) for every piece of every stroke of the text, in pixels
+// from the text's top left corner.
+template <typename Line>
+void GraphicsKernel::for_each_stroke(std::string_view text, const StrokedFont& font, Line line) const {
     const double scale = kStrokeScale[static_cast<std::size_t>(size_)];
     const StrokedFont::Glyph* blank = font.glyph(' ');
     auto advance_of = [&](const StrokedFont::Glyph* glyph) {
@@ -230,24 +233,87 @@ void GraphicsKernel::draw_stroked_text(int x, int y, std::string_view text, cons
                 const double along = (pen + p.x - glyph->left) * scale;
                 const double across = (p.y - kStrokeBoxTop) * scale;
                 if (direction_ == HORIZ_DIR) {
-                    return std::pair<std::int64_t, std::int64_t>(x + std::llround(along), y + std::llround(across));
+                    return std::pair<std::int64_t, std::int64_t>(std::llround(along), std::llround(across));
                 }
-                return std::pair<std::int64_t, std::int64_t>(x + std::llround(across), y + std::llround(extent - along));
+                return std::pair<std::int64_t, std::int64_t>(std::llround(across), std::llround(extent - along));
             };
             for (const auto& stroke : glyph->strokes) {
                 auto from = place(stroke.front());
                 if (stroke.size() == 1) {
-                    segment(from.first, from.second, from.first, from.second, colour);
+                    line(from.first, from.second, from.first, from.second);
                 }
                 for (std::size_t i = 1; i < stroke.size(); ++i) {
                     const auto to = place(stroke[i]);
-                    segment(from.first, from.second, to.first, to.second, colour);
+                    line(from.first, from.second, to.first, to.second);
                     from = to;
                 }
             }
         }
         pen += advance_of(glyph);
     }
+}
+
+// A text up to this long is drawn from its shape, kept for the next time it is drawn.
+constexpr std::size_t kLongestShapedText = 80;
+
+void GraphicsKernel::draw_stroked_text(int x, int y, std::string_view text, const StrokedFont& font,
+                                       std::uint8_t colour) {
+    if (text.size() > kLongestShapedText) {
+        for_each_stroke(text, font, [&](std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+            segment(x + x1, y + y1, x + x2, y + y2, colour);
+        });
+        return;
+    }
+    // The pixels inside the clip box are the same whether each stroke is clipped or the
+    // whole shape is (see walk_line).
+    const TextShape& shape = text_shape(text, font);
+    const Box box = clip_box();
+    const std::int64_t ox = static_cast<std::int64_t>(x) + viewport_.left;
+    const std::int64_t oy = static_cast<std::int64_t>(y) + viewport_.top;
+    Framebuffer& frame = *frame_;
+    if (shape.pixels.empty() || ox + shape.right < box.left || ox + shape.left > box.right ||
+        oy + shape.bottom < box.top || oy + shape.top > box.bottom) {
+        return;
+    }
+    const bool inside = ox + shape.left >= box.left && ox + shape.right <= box.right && oy + shape.top >= box.top &&
+                        oy + shape.bottom <= box.bottom;
+    for (const auto& [dx, dy] : shape.pixels) {
+        const std::int64_t px = ox + dx, py = oy + dy;
+        if (inside || (px >= box.left && px <= box.right && py >= box.top && py <= box.bottom)) {
+            frame.set(static_cast<int>(px), static_cast<int>(py), colour);
+        }
+    }
+}
+
+const GraphicsKernel::TextShape& GraphicsKernel::text_shape(std::string_view text, const StrokedFont& font) {
+    for (const TextShape& shape : shapes_) {
+        if (shape.font == font_ && shape.size == size_ && shape.direction == direction_ && shape.text == text) {
+            return shape;
+        }
+    }
+    TextShape& shape = shapes_[next_shape_];
+    next_shape_ = (next_shape_ + 1) % shapes_.size();
+    shape.font = font_, shape.size = size_, shape.direction = direction_;
+    shape.text.assign(text);
+    shape.pixels.clear();
+    constexpr std::int64_t kFar = std::int64_t{1} << 40;
+    for_each_stroke(text, font, [&](std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+        walk_line(x1, y1, x2, y2, -kFar, -kFar, kFar, kFar, [&](std::int64_t px, std::int64_t py) {
+            shape.pixels.emplace_back(static_cast<int>(px), static_cast<int>(py));
+        });
+    });
+    std::sort(shape.pixels.begin(), shape.pixels.end());
+    shape.pixels.erase(std::unique(shape.pixels.begin(), shape.pixels.end()), shape.pixels.end());
+    shape.left = shape.top = 0, shape.right = shape.bottom = -1;
+    if (!shape.pixels.empty()) {
+        shape.left = shape.right = shape.pixels.front().first;
+        shape.top = shape.bottom = shape.pixels.front().second;
+        for (const auto& [px, py] : shape.pixels) {
+            shape.left = std::min(shape.left, px), shape.right = std::max(shape.right, px);
+            shape.top = std::min(shape.top, py), shape.bottom = std::max(shape.bottom, py);
+        }
+    }
+    return shape;
 }
 
 // Console text is drawn by the console, in screen cells, whatever the viewport.
