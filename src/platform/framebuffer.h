@@ -7,31 +7,40 @@
 
 namespace platform {
 
-// Which parts of the screen changed: the 640x480 screen in tiles of 16x16 pixels, 40
-// across and 30 down, one bit a tile, one word a band of tiles.
-class FrameChanges {
+// A set of the screen's tiles: the 640x480 screen in tiles of 16x16 pixels, 40 across
+// and 30 down, one bit a tile, one word a band of tiles.
+class TileSet {
 public:
     static constexpr int tile = 16;
     static constexpr int columns = 640 / tile;
     static constexpr int bands = 480 / tile;
 
-    static FrameChanges everything()
+    static TileSet everything()
     {
-        FrameChanges all;
+        TileSet all;
         all.bands_.fill((std::uint64_t{1} << columns) - 1);
         return all;
     }
 
     void mark(int x, int y) { bands_[static_cast<std::size_t>(y / tile)] |= std::uint64_t{1} << (x / tile); }
-    // The rectangle from (left, top) to (right, bottom), inclusive.
+    void unmark(int x, int y) { bands_[static_cast<std::size_t>(y / tile)] &= ~(std::uint64_t{1} << (x / tile)); }
+    // The tiles the rectangle from (left, top) to (right, bottom), inclusive, touches.
     void mark_rect(int left, int top, int right, int bottom)
     {
-        const int low = left / tile, high = right / tile;
-        const std::uint64_t columns_mask = ((std::uint64_t{2} << high) - 1) & ~((std::uint64_t{1} << low) - 1);
         for (int band = top / tile; band <= bottom / tile; ++band)
-            bands_[static_cast<std::size_t>(band)] |= columns_mask;
+            bands_[static_cast<std::size_t>(band)] |= columns_between(left, right);
     }
-    void add(const FrameChanges& other)
+    void unmark_rect(int left, int top, int right, int bottom)
+    {
+        for (int band = top / tile; band <= bottom / tile; ++band)
+            bands_[static_cast<std::size_t>(band)] &= ~columns_between(left, right);
+    }
+    // The tiles of columns left / tile to right / tile, as a band's bits.
+    static std::uint64_t columns_between(int left, int right)
+    {
+        return ((std::uint64_t{2} << (right / tile)) - 1) & ~((std::uint64_t{1} << (left / tile)) - 1);
+    }
+    void add(const TileSet& other)
     {
         for (std::size_t b = 0; b < bands_.size(); ++b)
             bands_[b] |= other.bands_[b];
@@ -41,29 +50,35 @@ public:
     {
         return std::any_of(bands_.begin(), bands_.end(), [](std::uint64_t band) { return band != 0; });
     }
-    bool tile_changed(int column, int band) const
-    {
-        return (bands_[static_cast<std::size_t>(band)] >> column) & 1;
-    }
+    bool contains(int column, int band) const { return (bands_[static_cast<std::size_t>(band)] >> column) & 1; }
+    bool tile_changed(int column, int band) const { return contains(column, band); }
     std::uint64_t band(int b) const { return bands_[static_cast<std::size_t>(b)]; }
 
-    friend bool operator==(const FrameChanges&, const FrameChanges&) = default;
+    void set_band(int b, std::uint64_t bits) { bands_[static_cast<std::size_t>(b)] = bits; }
+
+    friend bool operator==(const TileSet&, const TileSet&) = default;
 
 private:
     std::array<std::uint64_t, bands> bands_{};
 };
 
+// The tiles whose pixels changed since a showing.
+using FrameChanges = TileSet;
+
 // The 640x480 screen as colour indices 0-15, one byte a pixel, and the tiles whose
 // pixels changed since the changes were last taken: what a showing of the screen has
-// to send, without comparing frames. Drawing goes through set() and fill_rect(), which
-// mark what they change (fill_rect marks its tiles whatever they held); a write
-// straight into `pixels` is not seen as a change.
+// to send, without comparing frames. Drawing goes through set(), fill_rect() and
+// fill(), which mark what they change (fill_rect marks every tile it wrote, whatever
+// it held). They also keep the tiles known to be all black (colour 0), which a clear
+// need not clear again: the game blanks the same part of the screen over and over.
+// Code that writes `pixels` itself marks its tiles with touched().
 struct Framebuffer {
     static constexpr int width = 640;
     static constexpr int height = 480;
 
     std::array<std::uint8_t, width * height> pixels{};
     FrameChanges changes;
+    TileSet black = TileSet::everything();  // tiles holding colour 0 alone
 
     std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
     void set(int x, int y, std::uint8_t colour)
@@ -72,20 +87,64 @@ struct Framebuffer {
         if (pixel != colour) {
             pixel = colour;
             changes.mark(x, y);
+            if (colour != 0)
+                black.unmark(x, y);
         }
     }
-    // The rectangle from (left, top) to (right, bottom), inclusive.
+    // The rectangle from (left, top) to (right, bottom), inclusive, was written in
+    // `pixels` directly, in colours that may not be black.
+    void touched(int left, int top, int right, int bottom)
+    {
+        changes.mark_rect(left, top, right, bottom);
+        black.unmark_rect(left, top, right, bottom);
+    }
+    // The rectangle from (left, top) to (right, bottom), inclusive. In black, the
+    // tiles already black are left alone.
     void fill_rect(int left, int top, int right, int bottom, std::uint8_t colour)
     {
-        for (int y = top; y <= bottom; ++y)
-            std::memset(&pixels[static_cast<std::size_t>(y * width + left)], colour,
-                        static_cast<std::size_t>(right - left + 1));
-        changes.mark_rect(left, top, right, bottom);
+        const auto fill_span = [&](int first, int last) {
+            for (int y = top; y <= bottom; ++y)
+                std::memset(&pixels[static_cast<std::size_t>(y * width + first)], colour,
+                            static_cast<std::size_t>(last - first + 1));
+        };
+        if (colour != 0) {
+            fill_span(left, right);
+            touched(left, top, right, bottom);
+            return;
+        }
+        for (int band = top / TileSet::tile; band <= bottom / TileSet::tile; ++band) {
+            const int band_top = std::max(top, band * TileSet::tile);
+            const int band_bottom = std::min(bottom, band * TileSet::tile + TileSet::tile - 1);
+            // Runs of tiles that are not black yet, each cut to the rectangle.
+            for (int column = left / TileSet::tile; column <= right / TileSet::tile;) {
+                if (black.contains(column, band)) {
+                    ++column;
+                    continue;
+                }
+                const int first_column = column;
+                while (column <= right / TileSet::tile && !black.contains(column, band))
+                    ++column;
+                const int first = std::max(left, first_column * TileSet::tile);
+                const int last = std::min(right, column * TileSet::tile - 1);
+                for (int y = band_top; y <= band_bottom; ++y)
+                    std::memset(&pixels[static_cast<std::size_t>(y * width + first)], 0,
+                                static_cast<std::size_t>(last - first + 1));
+                changes.mark_rect(first, band_top, last, band_bottom);
+            }
+            // The tiles the rectangle covers whole are black now.
+            const int whole_left = (left + TileSet::tile - 1) / TileSet::tile;
+            const int whole_right = (right + 1) / TileSet::tile - 1;
+            const bool whole_height = band_top == band * TileSet::tile && band_bottom == band_top + TileSet::tile - 1;
+            if (whole_height && whole_left <= whole_right)
+                black.set_band(band, black.band(band) |
+                                         TileSet::columns_between(whole_left * TileSet::tile, whole_right * TileSet::tile));
+        }
     }
     void fill(std::uint8_t colour)
     {
         pixels.fill(colour);
         changes = FrameChanges::everything();
+        black = colour == 0 ? TileSet::everything() : TileSet{};
     }
 
     FrameChanges take_changes()

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,45 @@ TEST_F(KernelTest, EveryDrawingCallMarksTheTilesOfThePixelsItChanged) {
             }
         }
         EXPECT_EQ(unmarked, 0) << name;
+    }
+}
+
+// A clear leaves alone the tiles the kernel knows are black already; whatever was
+// drawn before, in any colour and by any call, the cleared viewport is black, the rest
+// of the screen is as it was, and every pixel it changed is in a marked tile.
+TEST_F(KernelTest, ClearingAViewportAgainAndAgainBlanksItWhateverWasDrawn) {
+    std::mt19937 random(11);
+    auto number = [&](int low, int high) { return low + static_cast<int>(random() % static_cast<unsigned>(high - low + 1)); };
+    auto& frame = k.framebuffer();
+    k.clear_device();
+    for (int round = 0; round < 300; ++round) {
+        k.set_viewport(0, 0, 639, 479, true);
+        k.set_colour(number(0, 2) == 0 ? 0 : number(1, 15));
+        switch (number(0, 4)) {
+        case 0: k.put_pixel(number(0, 639), number(0, 479), k.colour()); break;
+        case 1: k.line(number(0, 639), number(0, 479), number(0, 639), number(0, 479)); break;
+        case 2: k.out_text_xy(number(-20, 630), number(-5, 475), "please again"); break;
+        case 3: k.draw_console_cell(8 * number(0, 79), 16 * number(0, 29), '7', number(0, 15), number(0, 1)); break;
+        default: k.circle(number(0, 639), number(0, 479), number(1, 40)); break;
+        }
+        const int left = number(0, 639), top = number(0, 479);
+        k.set_viewport(left, top, number(left, 639), number(top, 479), true);
+        const platform::ViewPort v = k.viewport();
+        frame.take_changes();
+        const auto before = frame.pixels;
+        k.clear_viewport();
+        const platform::FrameChanges marked = frame.take_changes();
+        int wrong = 0;
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                const auto n = static_cast<std::size_t>(y * 640 + x);
+                const bool inside = x >= v.left && x <= v.right && y >= v.top && y <= v.bottom;
+                wrong += inside ? frame.pixels[n] != 0 : frame.pixels[n] != before[n];
+                wrong += before[n] != frame.pixels[n] && !marked.tile_changed(x / 16, y / 16);
+            }
+        }
+        ASSERT_EQ(wrong, 0) << "round " << round << ": viewport " << v.left << "," << v.top << " " << v.right << ","
+                            << v.bottom;
     }
 }
 

@@ -24,7 +24,7 @@ protected:
     }
 
     int at(int x, int y) const { return k.framebuffer().at(x, y); }
-    void paint_screen(int colour) { k.framebuffer().pixels.fill(static_cast<std::uint8_t>(colour)); }
+    void paint_screen(int colour) { k.framebuffer().fill(static_cast<std::uint8_t>(colour)); }
 
     platform::GraphicsKernel k;
 };

@@ -63,8 +63,19 @@ TEST_F(ChangedAreas, AFilledRectangleMarksTheTilesItSpans)
     EXPECT_EQ(areas(), (std::vector<Rect>{{0, 32, 640, 16}}));
     frame->fill_rect(100, 479, 100, 479, 3);
     EXPECT_EQ(areas(), (std::vector<Rect>{{96, 464, 16, 16}}));
+    frame->fill_rect(0, 0, 639, 479, 3);
+    areas();
     frame->fill_rect(130, 230, 500, 430, 0);
     EXPECT_EQ(areas(), (std::vector<Rect>{{128, 224, 384, 208}}));
+    // Black again: only the tiles it cuts through are written, the ones it covers
+    // whole are known to be black.
+    frame->fill_rect(130, 230, 500, 430, 0);
+    EXPECT_EQ(areas(), (std::vector<Rect>{{128, 224, 384, 16}, {128, 240, 16, 176}, {496, 240, 16, 176},
+                                          {128, 416, 384, 16}}));
+    frame->fill_rect(128, 224, 511, 431, 0);
+    areas();
+    frame->fill_rect(130, 230, 500, 430, 0);
+    EXPECT_TRUE(areas().empty()) << "all of it black already";
     frame->fill(0);
     EXPECT_EQ(areas(), (std::vector<Rect>{{0, 0, 640, 480}}));
 }

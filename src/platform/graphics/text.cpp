@@ -181,7 +181,11 @@ void GraphicsKernel::draw_bitmap_text(int x, int y, std::string_view text, std::
 void GraphicsKernel::draw_glyph_inside(int left, int top, const std::uint8_t* rows, std::uint8_t colour) {
     const int scale = size_;
     Framebuffer& frame = *frame_;
-    frame.changes.mark_rect(left, top, left + kBitmapCell * scale - 1, top + kBitmapCell * scale - 1);
+    if (colour != 0) {
+        frame.touched(left, top, left + kBitmapCell * scale - 1, top + kBitmapCell * scale - 1);
+    } else {
+        frame.changes.mark_rect(left, top, left + kBitmapCell * scale - 1, top + kBitmapCell * scale - 1);
+    }
     for (int row = 0; row < kBitmapCell; ++row) {
         const unsigned bits = rows[row];
         if (bits == 0) {
@@ -328,7 +332,11 @@ void GraphicsKernel::draw_console_cell(int x, int y, unsigned char ch, int foreg
                 line[column] = ((bits >> (7 - column)) & 1) != 0 ? fg : bg;
             }
         }
-        frame_->changes.mark_rect(x, y, x + 7, y + 15);
+        if (fg != 0 || bg != 0) {
+            frame_->touched(x, y, x + 7, y + 15);
+        } else {
+            frame_->changes.mark_rect(x, y, x + 7, y + 15);
+        }
         return;
     }
     for (int row = 0; row < 16; ++row) {
