@@ -6,7 +6,9 @@ The real game runs in a real X server (an Xvfb of its own when DISPLAY is unset)
 the wait trace on (TICTACTOE_TRACE_WAITS): every wait point is a line with its moment,
 so whole title cycles and rain frames are timed from the program's own clock, while
 /proc shows its CPU time and peak memory. Keys are real key presses (xdotool), each one
-typed when the trace shows the program reading a key.
+typed when the trace shows the program reading a key. During the rain a watcher reads
+the window's pixels from the X server every millisecond (tictactoe-bench-pixels), so
+the falling row is seen as a person sees it.
 
 With --windows the program is the Windows build (scripts/build-windows.sh) under Wine,
 in a Wine prefix of its own: the figures of the real game only.

@@ -2,9 +2,11 @@
 # Builds the release preset and measures the game's pace and cost: the title's ring
 # cycle and the credits' rain frame against their limits, delay() against its nominal
 # time, the CPU share while waiting at the move prompt and during the title (of the
-# window, and of the browser build in headless Chromium beside a static page), the CPU
-# cost on the headless host, and the peak memory of a match. One line a figure. Runs
-# the real game in an X server of its own (Xvfb) when there is no display.
+# window, and of the browser build in headless Chromium beside a static page), how
+# much of each rain frame the falling row is on the window, the CPU cost on the
+# headless host, the peak memory of a match and the fuzz target's executions a second.
+# One line a figure. Runs the real game in an X server of its own (Xvfb) when there is
+# no display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
