@@ -35,9 +35,8 @@ void GraphicsKernel::line(int x1, int y1, int x2, int y2) {
 void GraphicsKernel::segment(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::uint8_t colour) {
     const Box box = clip_box();
     const std::int64_t ox = viewport_.left, oy = viewport_.top;
-    Framebuffer& frame = *frame_;
     walk_line(x1 + ox, y1 + oy, x2 + ox, y2 + oy, box.left, box.top, box.right, box.bottom,
-              [&](std::int64_t x, std::int64_t y) { frame.set(static_cast<int>(x), static_cast<int>(y), colour); });
+              LinePixels{frame_.get(), colour, nullptr});
 }
 
 void GraphicsKernel::rectangle(int left, int top, int right, int bottom) {

@@ -122,7 +122,8 @@ private:
     template <typename Line>
     void for_each_stroke(std::string_view text, const StrokedFont& font, Line line) const;
 
-    // The pixels of a stroked text placed at (0, 0), each once, unclipped: a text drawn
+    // The pixels of a stroked text placed at (0, 0), unclipped (where strokes meet, a
+    // pixel is there twice): a text drawn
     // again and again (an animation flashes its word at every step) is drawn from them.
     // A font is never unloaded, so its number names it for good.
     struct TextShape {

@@ -4,8 +4,27 @@
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
+#include <vector>
+
+#include "platform/framebuffer.h"
 
 namespace platform {
+
+// Where a walked line's pixels go: set in a framebuffer in a colour, or kept in a list.
+// One type for both, so that the walker is built once (the browser build counts bytes).
+struct LinePixels {
+    Framebuffer* frame = nullptr;
+    std::uint8_t colour = 0;
+    std::vector<std::pair<int, int>>* list = nullptr;
+
+    void operator()(std::int64_t x, std::int64_t y) const {
+        if (list != nullptr) {
+            list->emplace_back(static_cast<int>(x), static_cast<int>(y));
+        } else {
+            frame->set(static_cast<int>(x), static_cast<int>(y), colour);
+        }
+    }
+};
 
 // Calls put(x, y) for every pixel of the one-pixel line from (x1, y1) to (x2, y2) that
 // lies inside the box from (left, top) to (right, bottom). Each pixel's minor

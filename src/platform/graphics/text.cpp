@@ -302,12 +302,8 @@ const GraphicsKernel::TextShape& GraphicsKernel::text_shape(std::string_view tex
     shape.pixels.clear();
     constexpr std::int64_t kFar = std::int64_t{1} << 40;
     for_each_stroke(text, font, [&](std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
-        walk_line(x1, y1, x2, y2, -kFar, -kFar, kFar, kFar, [&](std::int64_t px, std::int64_t py) {
-            shape.pixels.emplace_back(static_cast<int>(px), static_cast<int>(py));
-        });
+        walk_line(x1, y1, x2, y2, -kFar, -kFar, kFar, kFar, LinePixels{nullptr, 0, &shape.pixels});
     });
-    std::sort(shape.pixels.begin(), shape.pixels.end());
-    shape.pixels.erase(std::unique(shape.pixels.begin(), shape.pixels.end()), shape.pixels.end());
     shape.left = shape.top = 0, shape.right = shape.bottom = -1;
     if (!shape.pixels.empty()) {
         shape.left = shape.right = shape.pixels.front().first;
