@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "platform/keyboard/keyboard_buffer.h"
 #include "platform/host.h"
@@ -12,6 +11,16 @@ namespace platform {
 // calendar says. This one is the live machine: the host's keys as they come, the
 // host's calendar. KeyRecorder and KeyPlayback (key_timeline.h) put a run's keys on
 // the time line a replay keeps.
+// What the machine does before the host sleeps: it may show the screen, and it says
+// how far to sleep (less far when a showing falls due on the way).
+class SleepPacing {
+public:
+    virtual Micros before_sleep(Micros until) = 0;
+
+protected:
+    ~SleepPacing() = default;
+};
+
 class KeySource {
 public:
     KeySource(Host& host, KeyboardBuffer& buffer) : host_(host), buffer_(buffer) {}
@@ -32,19 +41,19 @@ public:
     virtual void clock_step(Micros step);
     virtual std::int64_t calendar_seconds();
 
-    // Set by the machine: called before each sleep of the host towards `until`, it may
-    // show the screen, and returns how far to sleep (less far when a showing falls due
-    // on the way). Every sleep that may end early is in a loop to its end.
-    std::function<Micros(Micros until)> before_sleep;
+    // Set by the machine, asked before each sleep of the host. Every sleep that may so
+    // end early is in a loop to its end.
+    void pace_with(SleepPacing* pacing) { pacing_ = pacing; }
 
 protected:
     void sleep(Micros until, Wake wake, KeySink& keys)
     {
-        host_.wait(before_sleep ? before_sleep(until) : until, wake, keys);
+        host_.wait(pacing_ != nullptr ? pacing_->before_sleep(until) : until, wake, keys);
     }
 
     Host& host_;
     KeyboardBuffer& buffer_;
+    SleepPacing* pacing_ = nullptr;
 };
 
 }  // namespace platform

@@ -37,14 +37,14 @@ Machine::Machine(Host& host)
     if (running_machine != nullptr)
         throw std::logic_error("a machine is already running");
     running_machine = this;
-    keys_->before_sleep = [this](Micros until) { return before_sleep(until); };
+    keys_->pace_with(this);
     dos::set_console_writer([this](std::string_view text) { write_console(text); });
 }
 
 void Machine::set_key_source(std::unique_ptr<KeySource> source)
 {
     keys_ = std::move(source);
-    keys_->before_sleep = [this](Micros until) { return before_sleep(until); };
+    keys_->pace_with(this);
 }
 
 Machine::~Machine()

@@ -33,7 +33,7 @@ enum class WaitKind {
 // buffer, the console's text cursor and the screen mode. The global services of
 // console.h, graphics.h and dos/stdlib.h act on it. Constructing a Machine makes it
 // the running one; only one may exist at a time.
-class Machine {
+class Machine final : private SleepPacing {
 public:
     explicit Machine(Host& host);
     ~Machine();
@@ -108,7 +108,7 @@ private:
     void present();
     // Before each sleep of the host towards `until`: shows a pending change when it is
     // due, and returns how far to sleep (to the moment it falls due, when that is sooner).
-    Micros before_sleep(Micros until);
+    Micros before_sleep(Micros until) override;
     void echo(int code);
     void draw_char(unsigned char ch);
 
