@@ -13,6 +13,7 @@
 namespace platform::pc {
 
 // Scan codes: the second code a program reads after the 0 of an extended key.
+// clang-format off
 enum Scan : std::uint8_t {
     kShiftTab = 15,
     kF1 = 59, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10,
@@ -22,6 +23,7 @@ enum Scan : std::uint8_t {
     kAltMinus = 130, kAltEquals = 131,
     kF11 = 133, kF12 = 134,
 };
+// clang-format on
 
 // Character codes of the keys that type a control character.
 enum Control : std::uint8_t {
@@ -32,10 +34,12 @@ constexpr KeyStroke character(std::uint8_t code) { return KeyStroke{code, 0}; }
 constexpr KeyStroke extended(std::uint8_t scan) { return KeyStroke{0, scan}; }
 
 // The scan codes of the letter keys A-Z, which Alt+letter delivers as an extended key.
+// clang-format off
 inline constexpr std::array<std::uint8_t, 26> kLetterScan = {
     30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // A-M
     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // N-Z
 };
+// clang-format on
 
 // Alt with a letter (0-25 for A-Z) or a digit key (0-9).
 constexpr KeyStroke alt_letter(int index) { return extended(kLetterScan[static_cast<std::size_t>(index)]); }
@@ -56,6 +60,7 @@ struct NamedKey {
     KeyStroke key;
 };
 
+// clang-format off
 inline constexpr std::array<NamedKey, 27> kNamedKeys = {{
     {"enter", character(kEnter)}, {"esc", character(kEsc)}, {"space", character(kSpace)},
     {"tab", character(kTab)}, {"backspace", character(kBackspace)},
@@ -68,6 +73,7 @@ inline constexpr std::array<NamedKey, 27> kNamedKeys = {{
     {"f7", function_key(7)}, {"f8", function_key(8)}, {"f9", function_key(9)},
     {"f10", function_key(10)}, {"f11", function_key(11)}, {"f12", function_key(12)},
 }};
+// clang-format on
 
 // The key a name stands for (in any case), if it names one.
 std::optional<KeyStroke> named_key(std::string_view name);

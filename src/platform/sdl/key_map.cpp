@@ -49,6 +49,7 @@ std::optional<KeyDown> keypad(SDL_Scancode code, std::uint16_t mod)
         char digit;
         std::uint8_t scan;  // 0: none
     };
+    // clang-format off
     static constexpr std::array<Pad, 11> kPad = {{
         {SDL_SCANCODE_KP_0, '0', pc::kIns}, {SDL_SCANCODE_KP_1, '1', pc::kEnd},
         {SDL_SCANCODE_KP_2, '2', pc::kDown}, {SDL_SCANCODE_KP_3, '3', pc::kPgDn},
@@ -57,6 +58,7 @@ std::optional<KeyDown> keypad(SDL_Scancode code, std::uint16_t mod)
         {SDL_SCANCODE_KP_8, '8', pc::kUp}, {SDL_SCANCODE_KP_9, '9', pc::kPgUp},
         {SDL_SCANCODE_KP_PERIOD, '.', pc::kDel},
     }};
+    // clang-format on
     if (code == SDL_SCANCODE_KP_ENTER) {
         return deliver(character(pc::kEnter));
     }
@@ -95,6 +97,7 @@ std::optional<int> letter_index(const SDL_Keysym& key)
 }
 
 // Unicode code points of code page 437's characters 128-255.
+// clang-format off
 constexpr std::array<char32_t, 128> kCodePage437High = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
@@ -113,6 +116,7 @@ constexpr std::array<char32_t, 128> kCodePage437High = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 std::optional<std::uint8_t> code_page_437(char32_t c)
 {
