@@ -46,10 +46,7 @@ bool has_text(const fs::path& file)
     return !error && size > 0;
 }
 
-double seconds(nanoseconds span)
-{
-    return duration<double>(span).count();
-}
+double seconds(nanoseconds span) { return duration<double>(span).count(); }
 
 // One whole cycle of the ring animation a run; the time is that of the animation alone
 // (from the poll before the cycle to the poll after it), the counter its cost a step.

@@ -54,16 +54,13 @@ class Player {
 public:
     Player(platform::Machine& machine, const Script& script, RunTimes& times)
         : machine_(machine), script_(script), times_(times)
-    {
-    }
+    {}
 
     void operator()(platform::WaitKind kind)
     {
         using platform::WaitKind;
         switch (kind) {
-        case WaitKind::delay:
-            ++delays_;
-            break;
+        case WaitKind::delay: ++delays_; break;
         case WaitKind::key_poll:
             if (!title_done_)
                 title_poll();
@@ -78,8 +75,7 @@ public:
             if (machine_.keyboard().empty())
                 type(next_move_ < kMoves.size() ? kMoves[next_move_++] : ' ');
             break;
-        case WaitKind::clock_change:
-            break;
+        case WaitKind::clock_change: break;
         }
     }
 
@@ -153,7 +149,7 @@ RunTimes scripted_run(Part part, const Script& script, const std::filesystem::pa
             player.skip_title();
         machine.on_wait = std::ref(player);
         void (*program)() = part == Part::whole_program ? TicTacToe
-                            : part == Part::title       ? title_program
+            : part == Part::title                       ? title_program
                                                         : credits_program;
         times.exit_code = machine.run(program);
     }

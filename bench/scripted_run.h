@@ -27,8 +27,8 @@ struct RunTimes {
 
 enum class Part {
     whole_program,  // title to credits file, as the game's main runs it
-    title,          // graphics start-up and the title screen
-    credits,        // graphics start-up and the credits screen
+    title,  // graphics start-up and the title screen
+    credits,  // graphics start-up and the credits screen
 };
 
 // Runs the game's own routines on a fresh headless machine (virtual clock), typing each

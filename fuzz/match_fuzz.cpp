@@ -85,10 +85,7 @@ void start_afresh(MatchMachine& m)
     MatchMachine::new_match();
 }
 
-bool valid_value(std::int16_t v)
-{
-    return v == EmptyCell || v == UserMark || v == ComputerMark;
-}
+bool valid_value(std::int16_t v) { return v == EmptyCell || v == UserMark || v == ComputerMark; }
 
 void check_cells()
 {
@@ -109,8 +106,7 @@ int count(std::int16_t mark)
 
 // What the entry should come to: pairs of codes with Enter skipped, the first pair
 // naming an empty cell taken. Returns the codes that takes, or 0 if none does.
-std::size_t expected_entry(const std::vector<int>& codes, const std::int16_t board[3][3], int& r, int& c,
-                           int& refusals)
+std::size_t expected_entry(const std::vector<int>& codes, const std::int16_t board[3][3], int& r, int& c, int& refusals)
 {
     std::size_t at = 0;
     refusals = 0;

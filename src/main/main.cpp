@@ -2,7 +2,4 @@
 #include "platform/program.h"
 
 // The command line is the host's business; the game ignores it.
-int main(int argc, char* argv[])
-{
-    return platform::run(argc, argv, TicTacToe);
-}
+int main(int argc, char* argv[]) { return platform::run(argc, argv, TicTacToe); }

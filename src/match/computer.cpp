@@ -45,10 +45,7 @@ int Random(int Rnd)
     return dos::rand() % Rnd;
 }
 
-void randomize()
-{
-    dos::srand(static_cast<unsigned>(dos::time(nullptr)));
-}
+void randomize() { dos::srand(static_cast<unsigned>(dos::time(nullptr))); }
 
 // Moves 2 and 3. The marks looked for are the user's X's on move 2 of a match the user
 // opened (the user has then moved twice), else the computer's own O's. On move 3 a cell

@@ -136,8 +136,9 @@ struct Framebuffer {
             const int whole_right = (right + 1) / TileSet::tile - 1;
             const bool whole_height = band_top == band * TileSet::tile && band_bottom == band_top + TileSet::tile - 1;
             if (whole_height && whole_left <= whole_right)
-                black.set_band(band, black.band(band) |
-                                         TileSet::columns_between(whole_left * TileSet::tile, whole_right * TileSet::tile));
+                black.set_band(band,
+                               black.band(band) |
+                                   TileSet::columns_between(whole_left * TileSet::tile, whole_right * TileSet::tile));
         }
     }
     void fill(std::uint8_t colour)

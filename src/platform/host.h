@@ -42,7 +42,7 @@ protected:
 // What a wait may be ended by besides its deadline.
 enum class Wake {
     at_deadline,  // delay(): keys are still taken into the buffer, but do not end the wait
-    on_key,       // a blocking key read or a poll: return as soon as the buffer has a key
+    on_key,  // a blocking key read or a poll: return as soon as the buffer has a key
 };
 
 // The seam between the game's platform and a real (or pretend) machine. This is all a

@@ -7,8 +7,7 @@ namespace replay {
 
 Animator::Animator(const std::filesystem::path& file, platform::Micros from, std::optional<platform::Micros> to)
     : gif_(file), from_(from), to_(to)
-{
-}
+{}
 
 void Animator::presented(const platform::Framebuffer& frame, platform::Micros at)
 {

@@ -31,8 +31,8 @@ std::ostream& EventLog::begin(std::int64_t t, std::string_view event)
 void EventLog::text(std::int64_t t, const platform::TextDrawn& drawn)
 {
     begin(t, "text") << ",\"x\":" << drawn.x << ",\"y\":" << drawn.y << ",\"color\":" << drawn.colour
-                     << ",\"font\":" << drawn.font << ",\"size\":" << drawn.size
-                     << ",\"s\":" << json_string(drawn.text) << "}\n";
+                     << ",\"font\":" << drawn.font << ",\"size\":" << drawn.size << ",\"s\":" << json_string(drawn.text)
+                     << "}\n";
 }
 
 void EventLog::board(std::int64_t t, std::string_view cells)
@@ -40,20 +40,11 @@ void EventLog::board(std::int64_t t, std::string_view cells)
     begin(t, "board") << ",\"cells\":" << json_string(cells) << "}\n";
 }
 
-void EventLog::tone(std::int64_t t, unsigned hz)
-{
-    begin(t, "tone") << ",\"hz\":" << hz << "}\n";
-}
+void EventLog::tone(std::int64_t t, unsigned hz) { begin(t, "tone") << ",\"hz\":" << hz << "}\n"; }
 
-void EventLog::silence(std::int64_t t)
-{
-    begin(t, "silence") << "}\n";
-}
+void EventLog::silence(std::int64_t t) { begin(t, "silence") << "}\n"; }
 
-void EventLog::key_wait(std::int64_t t)
-{
-    begin(t, "key-wait") << "}\n";
-}
+void EventLog::key_wait(std::int64_t t) { begin(t, "key-wait") << "}\n"; }
 
 void EventLog::screen(std::int64_t t, const std::vector<std::string>& lines)
 {

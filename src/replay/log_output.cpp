@@ -6,15 +6,9 @@
 
 namespace replay {
 
-LogOutput::LogOutput(int fd) : fd_(fd)
-{
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
-}
+LogOutput::LogOutput(int fd) : fd_(fd) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
 
-LogOutput::~LogOutput()
-{
-    drain();
-}
+LogOutput::~LogOutput() { drain(); }
 
 LogOutput::int_type LogOutput::overflow(int_type c)
 {
@@ -27,10 +21,7 @@ LogOutput::int_type LogOutput::overflow(int_type c)
     return traits_type::not_eof(c);
 }
 
-int LogOutput::sync()
-{
-    return drain() ? 0 : -1;
-}
+int LogOutput::sync() { return drain() ? 0 : -1; }
 
 bool LogOutput::drain()
 {

@@ -13,15 +13,15 @@ namespace replay {
 // What the command line asks of one replay.
 struct Options {
     std::vector<platform::ScriptedKey> keys;
-    std::optional<std::filesystem::path> keys_file;     // read by load_keys_file()
-    std::int64_t start_time = 1'000'000'000;            // seconds since 1970
+    std::optional<std::filesystem::path> keys_file;  // read by load_keys_file()
+    std::int64_t start_time = 1'000'000'000;  // seconds since 1970
     bool start_time_given = false;
-    std::optional<std::filesystem::path> shots;         // folder for the PNG snapshots
-    std::vector<std::int64_t> shot_at_ms;               // sorted
-    std::int64_t shot_every_ms = 0;                     // 0: none
-    std::int64_t refresh_hz = 60;                       // of the pretend display
-    std::optional<std::filesystem::path> root;          // stands for drive E:; unset: a temporary one
-    std::optional<std::filesystem::path> animation;     // an animated GIF of the screens
+    std::optional<std::filesystem::path> shots;  // folder for the PNG snapshots
+    std::vector<std::int64_t> shot_at_ms;  // sorted
+    std::int64_t shot_every_ms = 0;  // 0: none
+    std::int64_t refresh_hz = 60;  // of the pretend display
+    std::optional<std::filesystem::path> root;  // stands for drive E:; unset: a temporary one
+    std::optional<std::filesystem::path> animation;  // an animated GIF of the screens
     std::int64_t animate_from_ms = 0;
     std::optional<std::int64_t> animate_to_ms;
     bool no_display = false;

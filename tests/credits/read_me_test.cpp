@@ -121,24 +121,24 @@ TEST_F(CreditsFile, HoldsEighteenLinesWithTheirLabelsAndCrLfBreaks)
 
     // What each line holds: fixed labels and spacing around the author's own details.
     const std::vector<std::string> patterns = {
-        R"(\S.*\S)",                                // 1: the credit line
+        R"(\S.*\S)",  // 1: the credit line
         R"([A-Z][a-z]+( [A-Z][a-z]+)+ \([^()]+\))",  // 2: name (department)
-        R"(ID: \S+)",                               // 3
-        R"(\S.*\.)",                                // 4: the institution, with a full stop
-        "",                                         // 5
-        R"(Email # [^ @]+@[^ @]+)",                 // 6
-        "",                                         // 7
-        R"(Email # [^ @]+@[^ @]+)",                 // 8
-        R"( {8}[^ @]+@[^ @]+)",                     // 9
-        "",                                         // 10
-        R"(Website # http://\S+)",                  // 11
-        R"( {10}http://\S+)",                       // 12
-        "",                                         // 13
-        R"(Mobile: \S.*)",                          // 14
-        R"(Phone : \S.*)",                          // 15
-        R"(Keep Friendship with me\.)",             // 16
-        R"(Date:\S.*)",                             // 17
-        R"(THANK YOU)",                             // 18
+        R"(ID: \S+)",  // 3
+        R"(\S.*\.)",  // 4: the institution, with a full stop
+        "",  // 5
+        R"(Email # [^ @]+@[^ @]+)",  // 6
+        "",  // 7
+        R"(Email # [^ @]+@[^ @]+)",  // 8
+        R"( {8}[^ @]+@[^ @]+)",  // 9
+        "",  // 10
+        R"(Website # http://\S+)",  // 11
+        R"( {10}http://\S+)",  // 12
+        "",  // 13
+        R"(Mobile: \S.*)",  // 14
+        R"(Phone : \S.*)",  // 15
+        R"(Keep Friendship with me\.)",  // 16
+        R"(Date:\S.*)",  // 17
+        R"(THANK YOU)",  // 18
     };
     const std::vector<std::string> lines = lines_of(bytes);
     ASSERT_EQ(lines.size(), patterns.size()) << bytes;
@@ -276,16 +276,13 @@ struct Failure {
     const char* name;
     std::function<void(const fs::path& drive_e, const fs::path& desktop)> arrange;
     int exit_code;
-    const char* error_line;      // regex for the one line on standard error; "" for none
-    enum Credits { written, left, ignored } credits;    // the credits file afterwards
+    const char* error_line;  // regex for the one line on standard error; "" for none
+    enum Credits { written, left, ignored } credits;  // the credits file afterwards
     enum Copy { kept, fresh, absent, unchecked } copy;  // the desktop copy afterwards
     rlim_t file_size_limit = 0;  // bytes a file may grow to while ReadMe runs; 0: no limit
 };
 
-void PrintTo(const Failure& failure, std::ostream* out)
-{
-    *out << failure.name;
-}
+void PrintTo(const Failure& failure, std::ostream* out) { *out << failure.name; }
 
 class CreditsFailure : public CreditsFile, public ::testing::WithParamInterface<Failure> {};
 
@@ -317,27 +314,15 @@ TEST_P(CreditsFailure, EndsAsItShould)
             << outcome.error_output;
     }
     switch (failure.credits) {
-    case Failure::written:
-        EXPECT_EQ(lines_of(bytes_of(credits)).size(), 18u);
-        break;
-    case Failure::left:
-        EXPECT_EQ(bytes_of(credits), old_credits);
-        break;
-    case Failure::ignored:
-        break;
+    case Failure::written: EXPECT_EQ(lines_of(bytes_of(credits)).size(), 18u); break;
+    case Failure::left: EXPECT_EQ(bytes_of(credits), old_credits); break;
+    case Failure::ignored: break;
     }
     switch (failure.copy) {
-    case Failure::kept:
-        EXPECT_EQ(bytes_of(copy), old_copy);
-        break;
-    case Failure::fresh:
-        EXPECT_EQ(bytes_of(copy), bytes_of(credits));
-        break;
-    case Failure::absent:
-        EXPECT_FALSE(fs::exists(desktop));
-        break;
-    case Failure::unchecked:
-        break;
+    case Failure::kept: EXPECT_EQ(bytes_of(copy), old_copy); break;
+    case Failure::fresh: EXPECT_EQ(bytes_of(copy), bytes_of(credits)); break;
+    case Failure::absent: EXPECT_FALSE(fs::exists(desktop)); break;
+    case Failure::unchecked: break;
     }
     // Whatever went wrong, no half-written file is left behind beside the old ones.
     EXPECT_EQ(hidden_names(drive_e), std::vector<std::string>{});
@@ -356,10 +341,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CreditsFailure,
     ::testing::Values(
         // No folder behind drive E:: nothing to write, nothing to copy.
-        Failure{"NoDriveFolder",
-                [](const fs::path& e, const fs::path&) { fs::remove_all(e); }, 2,
-                R"(TicTacToe: cannot write e:\\TicTacToe\.txt \(.+\): No such file or directory\n)",
-                Failure::ignored, Failure::kept},
+        Failure{"NoDriveFolder", [](const fs::path& e, const fs::path&) { fs::remove_all(e); }, 2,
+                R"(TicTacToe: cannot write e:\\TicTacToe\.txt \(.+\): No such file or directory\n)", Failure::ignored,
+                Failure::kept},
         // Something that is not a file stands where the credits file goes.
         Failure{"CreditsPathIsAFolder",
                 [](const fs::path& e, const fs::path&) {
@@ -375,48 +359,42 @@ INSTANTIATE_TEST_SUITE_P(
                     fs::remove(e / "TicTacToe.txt");
                     fs::create_symlink("/dev/full", e / "TicTacToe.txt");
                 },
-                2, R"(TicTacToe: cannot write e:\\TicTacToe\.txt \(.+\): Not a regular file\n)",
-                Failure::ignored, Failure::kept},
-        Failure{"CreditsFileIsAPipe",
-                [](const fs::path& e, const fs::path&) { make_fifo(e / "TicTacToe.txt"); }, 2,
-                R"(TicTacToe: cannot write e:\\TicTacToe\.txt \(.+\): Not a regular file\n)",
-                Failure::ignored, Failure::kept},
+                2, R"(TicTacToe: cannot write e:\\TicTacToe\.txt \(.+\): Not a regular file\n)", Failure::ignored,
+                Failure::kept},
+        Failure{"CreditsFileIsAPipe", [](const fs::path& e, const fs::path&) { make_fifo(e / "TicTacToe.txt"); }, 2,
+                R"(TicTacToe: cannot write e:\\TicTacToe\.txt \(.+\): Not a regular file\n)", Failure::ignored,
+                Failure::kept},
         // The texts cannot all be stored: the old file stays whole, and so does the copy.
         Failure{"CreditsCannotGrow", no_change, 2,
-                R"(TicTacToe: cannot write e:\\TicTacToe\.txt \(.+\): File too large\n)", Failure::left,
-                Failure::kept, 200},
+                R"(TicTacToe: cannot write e:\\TicTacToe\.txt \(.+\): File too large\n)", Failure::left, Failure::kept,
+                200},
         // No desktop on this machine: no copy, and nothing to complain about.
-        Failure{"NoDesktopFolder",
-                [](const fs::path&, const fs::path& desktop) { fs::remove_all(desktop); }, 0,
-                "", Failure::written, Failure::absent},
+        Failure{"NoDesktopFolder", [](const fs::path&, const fs::path& desktop) { fs::remove_all(desktop); }, 0, "",
+                Failure::written, Failure::absent},
         // A desktop that is there but will not take the copy.
         Failure{"DesktopIsNotAFolder",
                 [](const fs::path&, const fs::path& desktop) {
                     fs::remove_all(desktop);
                     write_bytes(desktop, "a file, not a folder");
                 },
-                2,
-                R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt \(.+\): Not a directory\n)",
+                2, R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt \(.+\): Not a directory\n)",
                 Failure::written, Failure::unchecked},
         Failure{"DesktopCopyPathIsAFolder",
                 [](const fs::path&, const fs::path& desktop) {
                     fs::remove(desktop / "TicTacToe.txt");
                     fs::create_directory(desktop / "TicTacToe.txt");
                 },
-                2,
-                R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt \(.+\): Is a directory\n)",
+                2, R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt \(.+\): Is a directory\n)",
                 Failure::written, Failure::unchecked},
         Failure{"DesktopCopyIsADevice",
                 [](const fs::path&, const fs::path& desktop) {
                     fs::remove(desktop / "TicTacToe.txt");
                     fs::create_symlink("/dev/full", desktop / "TicTacToe.txt");
                 },
-                2,
-                R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt \(.+\): Not a regular file\n)",
+                2, R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt \(.+\): Not a regular file\n)",
                 Failure::written, Failure::unchecked},
         Failure{"DesktopCopyIsAPipe",
-                [](const fs::path&, const fs::path& desktop) { make_fifo(desktop / "TicTacToe.txt"); },
-                2,
+                [](const fs::path&, const fs::path& desktop) { make_fifo(desktop / "TicTacToe.txt"); }, 2,
                 R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt \(.+\): Not a regular file\n)",
                 Failure::written, Failure::unchecked},
         // Nothing wrong: the baseline the cases above depart from.

@@ -45,8 +45,7 @@ TEST_F(Paths, DosPathsMapOntoTheDriveFoldersAndNothingElse)
     };
     for (const Mapping& c : cases) {
         SCOPED_TRACE(c.dos_path);
-        const std::filesystem::path expected =
-            c.host == nullptr ? std::filesystem::path() : root / c.host;
+        const std::filesystem::path expected = c.host == nullptr ? std::filesystem::path() : root / c.host;
         EXPECT_EQ(dos::to_host_path(c.dos_path), expected);
     }
 }

@@ -64,10 +64,17 @@ TEST_F(Streams, ReadingDropsCrAndStopsAtCtrlZInTextModeOnly)
     const ReadCase cases[] = {
         {"r", "one\r\ntwo\r\n", "one\ntwo\n"},
         {"r", "lone\rcr\r\r\n", "lonecr\n"},
-        {"r", "before\x1a" "after", "before"},
+        {"r",
+         "before\x1a"
+         "after",
+         "before"},
         {"r", "\x1a", ""},
         {"r", "", ""},
-        {"rb", "one\r\ntwo\x1a" "after", "one\r\ntwo\x1a" "after"},
+        {"rb",
+         "one\r\ntwo\x1a"
+         "after",
+         "one\r\ntwo\x1a"
+         "after"},
         {"r+", "a\r\nb", "a\nb"},
     };
     for (const ReadCase& c : cases) {
@@ -107,8 +114,8 @@ TEST_F(Streams, CopyLoopOfAReopenedStandardOutputIsByteIdentical)
     dos::set_console_writer([&](std::string_view text) { console += text; });
 
     ASSERT_EQ(dos::freopen("e:\\TicTacToe.txt", "w+", dos::stdout_stream()), dos::stdout_stream());
-    for (const char* text : {"Credit line", "\nName (Dept)", "\n\nEmail # a@example.com",
-                             "\n        b@example.org\n", "\nTHANK YOU"})
+    for (const char* text :
+         {"Credit line", "\nName (Dept)", "\n\nEmail # a@example.com", "\n        b@example.org\n", "\nTHANK YOU"})
         ASSERT_GE(dos::fputs(text, dos::stdout_stream()), 0);
     ASSERT_EQ(dos::fclose(dos::stdout_stream()), 0);
 
@@ -122,8 +129,9 @@ TEST_F(Streams, CopyLoopOfAReopenedStandardOutputIsByteIdentical)
     EXPECT_EQ(dos::fclose(fp1), 0);
 
     const std::string written = read_bytes(root / "e" / "TicTacToe.txt");
-    EXPECT_EQ(written, "Credit line\r\nName (Dept)\r\n\r\nEmail # a@example.com\r\n"
-                       "        b@example.org\r\n\r\nTHANK YOU");
+    EXPECT_EQ(written,
+              "Credit line\r\nName (Dept)\r\n\r\nEmail # a@example.com\r\n"
+              "        b@example.org\r\n\r\nTHANK YOU");
     EXPECT_EQ(read_bytes(root / "desktop" / "TicTacToe.txt"), written);
     EXPECT_EQ(console, "");
 }
@@ -269,8 +277,7 @@ TEST_F(Streams, AFullDiskIsReportedAndNeverLooksLikeSuccess)
     EXPECT_EQ(dos::fclose(dos::stdout_stream()), dos::EOF_);
     EXPECT_EQ(dos::last_error(), too_large);
     EXPECT_EQ(read_bytes(root / "e" / "full"), old);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "e"), {}), 1)
-        << "a staged file was left behind";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "e"), {}), 1) << "a staged file was left behind";
 }
 
 // Writing a file anew goes into a file beside it; the old one is there, whole, until
@@ -321,16 +328,11 @@ TEST_F(Streams, OpensThatCannotWorkFailWithTheSystemsReason)
 {
     std::filesystem::create_directories(root / "e" / "folder");
     const RefusedOpen cases[] = {
-        {"e:\\missing.txt", "r", ENOENT},
-        {"e:\\no folder\\x.txt", "w", ENOENT},
-        {"d:\\x.txt", "w", ENOENT},
-        {"e:\\..\\x.txt", "w", ENOENT},
-        {"c:\\windows\\x.txt", "w", ENOENT},
-        {"e:\\folder", "r", EISDIR},
-        {"e:\\folder", "w", EISDIR},
-        {"e:\\x.txt", "x", EINVAL},
-        {"e:\\x.txt", "rw", EINVAL},
-        {"e:\\x.txt", "", EINVAL},
+        {"e:\\missing.txt", "r", ENOENT},    {"e:\\no folder\\x.txt", "w", ENOENT},
+        {"d:\\x.txt", "w", ENOENT},          {"e:\\..\\x.txt", "w", ENOENT},
+        {"c:\\windows\\x.txt", "w", ENOENT}, {"e:\\folder", "r", EISDIR},
+        {"e:\\folder", "w", EISDIR},         {"e:\\x.txt", "x", EINVAL},
+        {"e:\\x.txt", "rw", EINVAL},         {"e:\\x.txt", "", EINVAL},
     };
     for (const RefusedOpen& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " " + c.mode);
@@ -354,7 +356,7 @@ TEST_F(Streams, MisusedStreamsFailInsteadOfMisbehaving)
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(dos::getc(out), dos::EOF_);  // not open for reading
     EXPECT_NE(dos::ferror(out), 0);
-    EXPECT_EQ(dos::fclose(out), 0);        // nothing written was lost
+    EXPECT_EQ(dos::fclose(out), 0);  // nothing written was lost
     EXPECT_EQ(dos::fclose(out), dos::EOF_);  // already closed
     EXPECT_EQ(dos::putc('x', out), dos::EOF_);
 

@@ -20,13 +20,10 @@ struct LineCase {
     std::vector<std::string> arguments;
     int code;
     const char* output_start;  // what standard output begins with
-    const char* errors;        // standard error, exactly
+    const char* errors;  // standard error, exactly
 };
 
-void PrintTo(const LineCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 
 class CommandLine : public testing::TestWithParam<LineCase> {};
 
@@ -67,9 +64,15 @@ TEST_P(CommandLine, AnswersWithoutOpeningAWindow)
 const LineCase kLineCases[] = {
     {"Help", {"--help"}, 0, "Usage: tictactoe [OPTION]...\n", ""},
     {"Version", {"--version"}, 0, "tictactoe " TTT_VERSION "\n", ""},
-    {"UnknownOption", {"--frobnicate"}, 2, "",
+    {"UnknownOption",
+     {"--frobnicate"},
+     2,
+     "",
      "tictactoe: unknown option '--frobnicate' (tictactoe --help lists the options)\n"},
-    {"Argument", {"board.txt"}, 2, "",
+    {"Argument",
+     {"board.txt"},
+     2,
+     "",
      "tictactoe: unexpected argument 'board.txt' (tictactoe --help lists the options)\n"},
 };
 

@@ -61,8 +61,8 @@ protected:
 
     // Waits until the window shows `expected` in `area` outside `except`; fails with
     // what differs when it never does.
-    std::optional<Screen> wait_for_picture(const std::string& what, const platform::Framebuffer& expected,
-                                           Area area, const std::vector<Area>& except = {},
+    std::optional<Screen> wait_for_picture(const std::string& what, const platform::Framebuffer& expected, Area area,
+                                           const std::vector<Area>& except = {},
                                            std::chrono::milliseconds timeout = 30s)
     {
         std::string differences;

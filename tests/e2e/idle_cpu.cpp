@@ -57,7 +57,9 @@ TEST(IdleCpu, WhileTheGameWaits)
     ASSERT_FALSE(x.display().empty());
     e2e::Game game(x);
     ASSERT_TRUE(game.show());
-    ASSERT_TRUE(game.wait_for("the title", [](const e2e::Screen& s) { return s.count(14, {190, 355, 480, 385}) > 100; }));
+    ASSERT_TRUE(game.wait_for("the title", [](const e2e::Screen& s) {
+        return s.count(14, {190, 355, 480, 385}) > 100;
+    }));
     std::this_thread::sleep_for(std::chrono::seconds(2));  // the rings are running
     const double animation = share_of_a_core(game.process().pid());
     game.keys({"space"});
@@ -66,8 +68,7 @@ TEST(IdleCpu, WhileTheGameWaits)
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const double prompt = share_of_a_core(game.process().pid());
     std::cout << "title animation: " << animation << " % of a core\n"
-              << "waiting at the move prompt: " << prompt << " % of a core (over " << seconds_to_measure
-              << " s)\n";
+              << "waiting at the move prompt: " << prompt << " % of a core (over " << seconds_to_measure << " s)\n";
 }
 
 }  // namespace

@@ -5,8 +5,8 @@ namespace {
 
 class Keys : public GameTest {};
 
-constexpr Area kRowValue{312, 288, 343, 303};     // the first key's value, column 40 line 19
-constexpr Area kValues{312, 288, 343, 319};       // both keys' values
+constexpr Area kRowValue{312, 288, 343, 303};  // the first key's value, column 40 line 19
+constexpr Area kValues{312, 288, 343, 319};  // both keys' values
 
 TEST_F(Keys, ArrowsShiftAndEnterAtTheMovePrompt)
 {

@@ -15,10 +15,7 @@ struct NoDisplayCase {
     std::optional<std::string> display;
 };
 
-void PrintTo(const NoDisplayCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+void PrintTo(const NoDisplayCase& c, std::ostream* out) { *out << c.name; }
 
 class NoDisplay : public testing::TestWithParam<NoDisplayCase> {};
 
@@ -36,11 +33,8 @@ TEST_P(NoDisplay, PrintsTheNineLineReportAndEndsWithCode1WritingNoFile)
     launch.stdout_file = dir.path() / "stdout";
     launch.stderr_file = dir.path() / "stderr";
     launch.env = {
-        {"DISPLAY", GetParam().display},
-        {"WAYLAND_DISPLAY", std::nullopt},
-        {"SDL_VIDEODRIVER", std::nullopt},
-        {"HOME", (dir.path() / "home").string()},
-        {"XDG_CONFIG_HOME", std::nullopt},
+        {"DISPLAY", GetParam().display},          {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt},
+        {"HOME", (dir.path() / "home").string()}, {"XDG_CONFIG_HOME", std::nullopt},
     };
     launch.env.merge(sanitizer_environment());
     Process game(launch);
@@ -64,7 +58,9 @@ TEST_P(NoDisplay, PrintsTheNineLineReportAndEndsWithCode1WritingNoFile)
 INSTANTIATE_TEST_SUITE_P(Displays, NoDisplay,
                          testing::Values(NoDisplayCase{"DisplayUnset", std::nullopt},
                                          NoDisplayCase{"DisplayThatIsNotThere", ":4987"}),
-                         [](const testing::TestParamInfo<NoDisplayCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<NoDisplayCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace e2e

@@ -15,10 +15,7 @@ struct QuitCase {
     int code;
 };
 
-void PrintTo(const QuitCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+void PrintTo(const QuitCase& c, std::ostream* out) { *out << c.name; }
 
 class Quit : public GameTest, public testing::WithParamInterface<QuitCase> {};
 
@@ -28,8 +25,7 @@ TEST_P(Quit, MidMatchEndsPromptlyWithItsCodeAndWritesNoFile)
     const auto asked = std::chrono::steady_clock::now();
     switch (GetParam().ending) {
     case Ending::close_window: {
-        const auto closed = run_command({close_window_program().string(), game().window()},
-                                        {{"DISPLAY", display()}});
+        const auto closed = run_command({close_window_program().string(), game().window()}, {{"DISPLAY", display()}});
         ASSERT_EQ(closed.code, 0);
         break;
     }

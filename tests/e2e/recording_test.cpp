@@ -36,7 +36,8 @@ struct Replayed {
 Replayed replay(const std::filesystem::path& keys, const std::filesystem::path& root)
 {
     std::filesystem::create_directories(root / "Desktop");
-    const auto run = run_command({replay_program().string(), "--keys-file", keys.string(), "--root", root.string()}, {});
+    const auto run =
+        run_command({replay_program().string(), "--keys-file", keys.string(), "--root", root.string()}, {});
     Replayed replayed;
     replayed.code = run.code;
     std::istringstream lines(run.out);
@@ -190,8 +191,7 @@ TEST_F(Playback, TheWindowShowsTheRecordedRunAndTheKeysTypedGoNowhere)
 
     ASSERT_TRUE(reach_title());
     game().keys({"0", "2", "space"});  // typed, not played: the board stays as recorded
-    ASSERT_TRUE(wait_for_picture("the recorded board", *board_screen(marks_of(replayed.boards.back())),
-                                 kGridArea));
+    ASSERT_TRUE(wait_for_picture("the recorded board", *board_screen(marks_of(replayed.boards.back())), kGridArea));
     game().keys({"2", "2"});
     const auto code = game().process().wait_for(20s);
     ASSERT_TRUE(code) << "the playback did not end at the end of its recording";

@@ -17,12 +17,11 @@ protected:
     {
         const auto title = title_screen();
         std::string last;
-        const auto shown = game().wait_for("the title at " + std::to_string(width) + "x" + std::to_string(height),
-                                           [&](const Screen& s) {
-                                               last = s.differences(*title, kWholeScreen, kTitleAnimation);
-                                               return s.window_width() == width && s.window_height() == height &&
-                                                      last.empty();
-                                           });
+        const auto shown = game().wait_for(
+            "the title at " + std::to_string(width) + "x" + std::to_string(height), [&](const Screen& s) {
+                last = s.differences(*title, kWholeScreen, kTitleAnimation);
+                return s.window_width() == width && s.window_height() == height && last.empty();
+            });
         ASSERT_TRUE(shown) << last;
         EXPECT_EQ(shown->scale(), scale);
         std::string why;
@@ -59,10 +58,7 @@ protected:
     std::pair<int, int> screen_size() const override { return {1280, 1024}; }
 };
 
-TEST_F(FramedWindow, OpensAtTheLargestMultipleThatFitsWithItsFrame)
-{
-    expect_title_at(640, 480, 1);
-}
+TEST_F(FramedWindow, OpensAtTheLargestMultipleThatFitsWithItsFrame) { expect_title_at(640, 480, 1); }
 
 // With no window manager at all, full screen is nobody's to grant: the window covers the
 // display itself, and the picture stays whole, in the middle and a whole multiple, there

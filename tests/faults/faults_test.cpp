@@ -33,15 +33,13 @@ using namespace std::chrono_literals;
 
 // A match from the title to the credits file: the computer opens or the user does,
 // either way the keys typed ahead carry the run to its end.
-constexpr const char* kWholeRun = "@2000 x @8000 1 1 @12000 0 0 @14000 2 2 @16000 0 1 @18000 0 2 "
-                                  "@30000 k @31000 q";
+constexpr const char* kWholeRun =
+    "@2000 x @8000 1 1 @12000 0 0 @14000 2 2 @16000 0 1 @18000 0 2 "
+    "@30000 k @31000 q";
 
 constexpr const char* kOldCredits = "an earlier run's credits\r\n";
 
-std::string old_or_new(const fs::path& file)
-{
-    return e2e::read_file(file);
-}
+std::string old_or_new(const fs::path& file) { return e2e::read_file(file); }
 
 // The file holds the credits texts: 18 lines with CR LF breaks, none after the last.
 bool holds_credits(const fs::path& file)
@@ -147,10 +145,7 @@ struct Fault {
     std::function<void(const Scene&)> check;
 };
 
-void PrintTo(const Fault& fault, std::ostream* out)
-{
-    *out << fault.name;
-}
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
 
 class Faults : public testing::TestWithParam<Fault> {};
 
@@ -206,7 +201,8 @@ void nothing_left(const Scene&) {}
 
 void no_display_report(const Scene& s)
 {
-    EXPECT_TRUE(e2e::read_file(s.dir.path() / "stdout").starts_with("Graphics error: Graphics hardware not detected\n"));
+    EXPECT_TRUE(
+        e2e::read_file(s.dir.path() / "stdout").starts_with("Graphics error: Graphics hardware not detected\n"));
     EXPECT_TRUE(fs::is_empty(s.desktop()));
     EXPECT_EQ(std::distance(fs::directory_iterator(s.start), {}), 1) << "a file was written";
 }
@@ -242,8 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                   if (!fs::exists(s.wrapper[0]))
                       s.skip_reason = "no prlimit here";
               },
-              128 + SIGXFSZ, "",
-              [](const Scene& s) { EXPECT_EQ(old_or_new(s.start / "TicTacToe.txt"), kOldCredits); }},
+              128 + SIGXFSZ, "", [](const Scene& s) { EXPECT_EQ(old_or_new(s.start / "TicTacToe.txt"), kOldCredits); }},
         // A disk with no room for the new file beside the old one.
         Fault{"FullDiskKeepsTheOldCreditsFile", Program::replay,
               [](Scene& s) {
@@ -273,8 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
               [](Scene& s) { user_dirs(s, [](const fs::path& file) { fs::create_directory(file); }); }, 1, "",
               no_display_report},
         Fault{"UserDirsIsAPipe", Program::game,
-              [](Scene& s) { user_dirs(s, [](const fs::path& file) { make_fifo(file); }); }, 1, "",
-              no_display_report},
+              [](Scene& s) { user_dirs(s, [](const fs::path& file) { make_fifo(file); }); }, 1, "", no_display_report},
 
         // A font file that cannot be read is a broken font: the 8x8 font stands in.
         Fault{"FontFileCannotBeRead", Program::replay,
@@ -292,15 +286,23 @@ INSTANTIATE_TEST_SUITE_P(
 
         // Command lines past what a replay can mean.
         Fault{"StartTimePastTheClock", Program::replay,
-              [](Scene& s) { s.arguments.insert(s.arguments.end(), {"--start-time", "9223372036854775807"}); }, 2,
+              [](Scene& s) {
+                  s.arguments.insert(s.arguments.end(), {"--start-time", "9223372036854775807"});
+              },
+              2,
               "tictactoe-replay: --start-time: 9223372036854775807 is after the year 9999\n"
               "Try 'tictactoe-replay --help'.\n",
               nothing_left},
         Fault{"LatestStartTime", Program::replay,
-              [](Scene& s) { s.arguments.insert(s.arguments.end(), {"--start-time", "253402300799"}); }, 0, "",
-              credits_and_copy},
+              [](Scene& s) {
+                  s.arguments.insert(s.arguments.end(), {"--start-time", "253402300799"});
+              },
+              0, "", credits_and_copy},
         Fault{"KeyCenturiesAway", Program::replay,
-              [](Scene& s) { s.arguments = {"--keys", "@9223372036854775 x"}; }, 2,
+              [](Scene& s) {
+                  s.arguments = {"--keys", "@9223372036854775 x"};
+              },
+              2,
               "tictactoe-replay: --keys: a moment after the latest, 86400000 ms \\(a day\\): "
               "@9223372036854775\nTry 'tictactoe-replay --help'.\n",
               nothing_left},
@@ -308,8 +310,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Pipes where the files go: a failed write, not a run that waits for a reader.
         Fault{"CreditsFileIsAPipe", Program::replay, [](Scene& s) { make_fifo(s.start / "TicTacToe.txt"); }, 2,
               kCreditsNotRegular, [](const Scene& s) { EXPECT_TRUE(fs::is_fifo(s.start / "TicTacToe.txt")); }},
-        Fault{"DesktopCopyIsAPipe", Program::replay, [](Scene& s) { make_fifo(s.desktop() / "TicTacToe.txt"); },
-              2, kCopyNotRegular,
+        Fault{"DesktopCopyIsAPipe", Program::replay, [](Scene& s) { make_fifo(s.desktop() / "TicTacToe.txt"); }, 2,
+              kCopyNotRegular,
               [](const Scene& s) {
                   EXPECT_TRUE(holds_credits(s.start / "TicTacToe.txt"));
                   EXPECT_TRUE(fs::is_fifo(s.desktop() / "TicTacToe.txt"));

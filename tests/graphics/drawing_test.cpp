@@ -13,13 +13,14 @@ using graphics_test::extent_of;
 using graphics_test::KernelTest;
 using graphics_test::picture;
 
-TEST_F(KernelTest, ColourKeepsTheLowByteAndShowsItModulo16) {
+TEST_F(KernelTest, ColourKeepsTheLowByteAndShowsItModulo16)
+{
     struct Case {
         int set, kept, shown;
     };
     const Case cases[] = {
-        {0, 0, 0},     {15, 15, 15},   {16, 16, 0},     {31, 31, 15},    {255, 255, 15},
-        {256, 0, 0},   {-1, 255, 15},  {-16, 240, 0},   {-17, 239, 15},  {0x1234, 0x34, 4},
+        {0, 0, 0},   {15, 15, 15},  {16, 16, 0},   {31, 31, 15},   {255, 255, 15},
+        {256, 0, 0}, {-1, 255, 15}, {-16, 240, 0}, {-17, 239, 15}, {0x1234, 0x34, 4},
     };
     for (const auto& c : cases) {
         k.set_colour(c.set);
@@ -31,13 +32,14 @@ TEST_F(KernelTest, ColourKeepsTheLowByteAndShowsItModulo16) {
     }
 }
 
-TEST_F(KernelTest, ViewportMakesDrawingRelativeAndClipsIt) {
+TEST_F(KernelTest, ViewportMakesDrawingRelativeAndClipsIt)
+{
     k.set_viewport(100, 50, 200, 150, true);
     k.put_pixel(0, 0, 9);
     k.put_pixel(100, 100, 9);
-    k.put_pixel(101, 0, 9);   // just right of the viewport
-    k.put_pixel(-1, 10, 9);   // just left of it
-    k.put_pixel(0, 101, 9);   // just below it
+    k.put_pixel(101, 0, 9);  // just right of the viewport
+    k.put_pixel(-1, 10, 9);  // just left of it
+    k.put_pixel(0, 101, 9);  // just below it
     EXPECT_EQ(at(100, 50), 9);
     EXPECT_EQ(at(200, 150), 9);
     EXPECT_EQ(k.get_pixel(0, 0), 9);
@@ -53,7 +55,8 @@ TEST_F(KernelTest, ViewportMakesDrawingRelativeAndClipsIt) {
     EXPECT_EQ(at(201, 70), 0);
 }
 
-TEST_F(KernelTest, ViewportWithoutClippingIsOnlyAnOrigin) {
+TEST_F(KernelTest, ViewportWithoutClippingIsOnlyAnOrigin)
+{
     k.set_viewport(100, 50, 200, 150, false);
     k.put_pixel(300, 300, 9);
     EXPECT_EQ(at(400, 350), 9);
@@ -61,12 +64,13 @@ TEST_F(KernelTest, ViewportWithoutClippingIsOnlyAnOrigin) {
     EXPECT_EQ(extent_of(k.framebuffer()).count, 1);
 }
 
-TEST_F(KernelTest, ViewportOffTheScreenOrReversedIsRefusedAndTheOldOneStays) {
+TEST_F(KernelTest, ViewportOffTheScreenOrReversedIsRefusedAndTheOldOneStays)
+{
     struct Case {
         int left, top, right, bottom;
     };
     const Case refused[] = {
-        {-1, 0, 10, 10}, {0, -1, 10, 10}, {0, 0, 640, 10}, {0, 0, 10, 480},
+        {-1, 0, 10, 10}, {0, -1, 10, 10}, {0, 0, 640, 10},      {0, 0, 10, 480},
         {10, 0, 9, 10},  {0, 10, 10, 9},  {700, 500, 800, 600},
     };
     k.set_viewport(130, 230, 500, 400, true);
@@ -85,7 +89,8 @@ TEST_F(KernelTest, ViewportOffTheScreenOrReversedIsRefusedAndTheOldOneStays) {
     EXPECT_EQ(k.result(), grOk);
 }
 
-TEST_F(KernelTest, ClearViewportClearsItsEdgesAndNothingElse) {
+TEST_F(KernelTest, ClearViewportClearsItsEdgesAndNothingElse)
+{
     paint_screen(7);
     k.set_viewport(130, 230, 500, 400, true);
     k.clear_viewport();
@@ -101,11 +106,12 @@ TEST_F(KernelTest, ClearViewportClearsItsEdgesAndNothingElse) {
     EXPECT_TRUE(extent_of(k.framebuffer()).empty());
 }
 
-TEST_F(KernelTest, LinesSetEveryStepFromEndToEndTheSameEitherWay) {
+TEST_F(KernelTest, LinesSetEveryStepFromEndToEndTheSameEitherWay)
+{
     struct Case {
         int x1, y1, x2, y2;
     };
-    const Case cases[] = {{0, 0, 5, 2},      {10, 10, 10, 10}, {3, 40, 90, 40},  {50, 5, 50, 90},
+    const Case cases[] = {{0, 0, 5, 2},      {10, 10, 10, 10}, {3, 40, 90, 40},    {50, 5, 50, 90},
                           {100, 100, 20, 7}, {7, 300, 8, 250}, {600, 10, 300, 470}};
     for (const auto& c : cases) {
         k.clear_device();
@@ -121,11 +127,11 @@ TEST_F(KernelTest, LinesSetEveryStepFromEndToEndTheSameEitherWay) {
     }
     k.clear_device();
     k.line(0, 0, 5, 2);
-    EXPECT_EQ(picture(k.framebuffer(), 0, 0, 5, 2, 15),
-              (std::vector<std::string>{"##....", "..##..", "....##"}));
+    EXPECT_EQ(picture(k.framebuffer(), 0, 0, 5, 2, 15), (std::vector<std::string>{"##....", "..##..", "....##"}));
 }
 
-TEST_F(KernelTest, AVeryLongLineIsClippedWithoutWalkingItsLength) {
+TEST_F(KernelTest, AVeryLongLineIsClippedWithoutWalkingItsLength)
+{
     k.line(-2000000000, 240, 2000000000, 240);
     k.line(320, -2000000000, 320, 2000000000);
     const auto e = extent_of(k.framebuffer());
@@ -135,7 +141,8 @@ TEST_F(KernelTest, AVeryLongLineIsClippedWithoutWalkingItsLength) {
     EXPECT_EQ(at(0, 0), 15);
 }
 
-TEST_F(KernelTest, RectangleIsItsFourSides) {
+TEST_F(KernelTest, RectangleIsItsFourSides)
+{
     k.set_colour(13);
     k.rectangle(25, 20, 615, 445);
     const auto e = extent_of(k.framebuffer());
@@ -147,20 +154,22 @@ TEST_F(KernelTest, RectangleIsItsFourSides) {
     EXPECT_EQ(at(26, 21), 0);
 }
 
-TEST_F(KernelTest, CirclesOfTheStudsAndRings) {
+TEST_F(KernelTest, CirclesOfTheStudsAndRings)
+{
     k.set_colour(9);
     k.circle(15, 10, 4);
-    EXPECT_EQ(picture(k.framebuffer(), 11, 6, 19, 14, 9), (std::vector<std::string>{
-                                                               "...###...",
-                                                               ".##...##.",
-                                                               ".#.....#.",
-                                                               "#.......#",
-                                                               "#.......#",
-                                                               "#.......#",
-                                                               ".#.....#.",
-                                                               ".##...##.",
-                                                               "...###...",
-                                                           }));
+    EXPECT_EQ(picture(k.framebuffer(), 11, 6, 19, 14, 9),
+              (std::vector<std::string>{
+                  "...###...",
+                  ".##...##.",
+                  ".#.....#.",
+                  "#.......#",
+                  "#.......#",
+                  "#.......#",
+                  ".#.....#.",
+                  ".##...##.",
+                  "...###...",
+              }));
     k.clear_device();
     k.circle(320, 240, 8);
     const auto e = extent_of(k.framebuffer());
@@ -173,7 +182,8 @@ TEST_F(KernelTest, CirclesOfTheStudsAndRings) {
     EXPECT_EQ(extent_of(k.framebuffer()).count, 1);
 }
 
-TEST_F(KernelTest, CirclesOffTheScreenAreClipped) {
+TEST_F(KernelTest, CirclesOffTheScreenAreClipped)
+{
     k.circle(630, 616, 8);  // a ring below the screen: nothing shows
     EXPECT_TRUE(extent_of(k.framebuffer()).empty());
     k.circle(630, 476, 8);
@@ -184,7 +194,8 @@ TEST_F(KernelTest, CirclesOffTheScreenAreClipped) {
 
 // A showing of the screen sends only the tiles the kernel marked, so every pixel a call
 // changes must lie in a marked tile, whatever the viewport and clipping.
-TEST_F(KernelTest, EveryDrawingCallMarksTheTilesOfThePixelsItChanged) {
+TEST_F(KernelTest, EveryDrawingCallMarksTheTilesOfThePixelsItChanged)
+{
     auto& frame = k.framebuffer();
     const std::vector<std::pair<const char*, std::function<void()>>> calls = {
         {"clear_device", [&] { k.clear_device(); }},
@@ -223,9 +234,12 @@ TEST_F(KernelTest, EveryDrawingCallMarksTheTilesOfThePixelsItChanged) {
 // A clear leaves alone the tiles the kernel knows are black already; whatever was
 // drawn before, in any colour and by any call, the cleared viewport is black, the rest
 // of the screen is as it was, and every pixel it changed is in a marked tile.
-TEST_F(KernelTest, ClearingAViewportAgainAndAgainBlanksItWhateverWasDrawn) {
+TEST_F(KernelTest, ClearingAViewportAgainAndAgainBlanksItWhateverWasDrawn)
+{
     std::mt19937 random(11);
-    auto number = [&](int low, int high) { return low + static_cast<int>(random() % static_cast<unsigned>(high - low + 1)); };
+    auto number = [&](int low, int high) {
+        return low + static_cast<int>(random() % static_cast<unsigned>(high - low + 1));
+    };
     auto& frame = k.framebuffer();
     k.clear_device();
     for (int round = 0; round < 300; ++round) {

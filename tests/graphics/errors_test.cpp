@@ -10,7 +10,8 @@ namespace {
 using graphics_test::KernelTest;
 using platform::GraphicsKernel;
 
-TEST_F(KernelTest, ResetGivesTheStartingStateOnACleanScreen) {
+TEST_F(KernelTest, ResetGivesTheStartingStateOnACleanScreen)
+{
     k.set_colour(3);
     k.set_viewport(10, 10, 20, 20, false);
     k.set_fill_style(CLOSE_DOT_FILL, 4);
@@ -36,7 +37,8 @@ TEST_F(KernelTest, ResetGivesTheStartingStateOnACleanScreen) {
     EXPECT_TRUE(graphics_test::extent_of(k.framebuffer()).empty());
 }
 
-TEST_F(KernelTest, ResultReturnsThePendingCodeOnceAndTheLatestWins) {
+TEST_F(KernelTest, ResultReturnsThePendingCodeOnceAndTheLatestWins)
+{
     EXPECT_EQ(k.result(), grOk);
     k.fail(grFontNotFound);
     k.fail(grError);
@@ -49,7 +51,8 @@ struct MessageCase {
     const char* message;
 };
 
-TEST(ErrorMessage, EveryCodeHasItsText) {
+TEST(ErrorMessage, EveryCodeHasItsText)
+{
     const MessageCase cases[] = {
         {0, "No error"},
         {-1, "(BGI) graphics not installed"},
@@ -82,7 +85,8 @@ TEST(ErrorMessage, EveryCodeHasItsText) {
     }
 }
 
-TEST_F(KernelTest, FontMessagesNameTheFontFileTriedLast) {
+TEST_F(KernelTest, FontMessagesNameTheFontFileTriedLast)
+{
     k.set_font_directory("/nonexistent-font-folder");
     k.set_text_style(COMPLEX_FONT, HORIZ_DIR, 4);
     EXPECT_EQ(k.result(), grFontNotFound);

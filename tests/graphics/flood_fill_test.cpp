@@ -13,7 +13,8 @@ bool inside_circle(int x, int y, int cx, int cy, int r) { return (x - cx) * (x -
 
 // One stud of the border frame: a circle in a square, both in the border colour, the
 // circle filled with close dots.
-TEST_F(KernelTest, AStudsFillStaysInsideItsCircle) {
+TEST_F(KernelTest, AStudsFillStaysInsideItsCircle)
+{
     k.set_fill_style(CLOSE_DOT_FILL, LIGHTGREEN);
     k.set_colour(LIGHTBLUE);
     k.circle(15, 10, 4);
@@ -37,7 +38,8 @@ TEST_F(KernelTest, AStudsFillStaysInsideItsCircle) {
     EXPECT_GT(green, 3);
 }
 
-TEST_F(KernelTest, NoCircleOutlineLetsAFillOut) {
+TEST_F(KernelTest, NoCircleOutlineLetsAFillOut)
+{
     for (int r = 1; r <= 60; ++r) {
         k.clear_device();
         k.set_colour(WHITE);
@@ -57,15 +59,16 @@ TEST_F(KernelTest, NoCircleOutlineLetsAFillOut) {
 
 // The pattern paints pixels in the border colour and in the area's own colour; neither
 // may make the fill run on or stop short.
-TEST_F(KernelTest, FillsEndAndStayInsideWhateverThePatternPaints) {
+TEST_F(KernelTest, FillsEndAndStayInsideWhateverThePatternPaints)
+{
     struct Case {
         int pattern, colour, border;
     };
     const Case cases[] = {
         {CLOSE_DOT_FILL, LIGHTGREEN, LIGHTBLUE},  // clear bits paint the area's own black
-        {CLOSE_DOT_FILL, LIGHTBLUE, LIGHTBLUE},   // set bits paint the border colour
+        {CLOSE_DOT_FILL, LIGHTBLUE, LIGHTBLUE},  // set bits paint the border colour
         {SOLID_FILL, LIGHTBLUE, LIGHTBLUE},
-        {EMPTY_FILL, RED, BLACK},                 // the border is the background colour
+        {EMPTY_FILL, RED, BLACK},  // the border is the background colour
         {XHATCH_FILL, WHITE, BLACK},
         {SOLID_FILL, BLACK, LIGHTBLUE},
     };
@@ -90,7 +93,8 @@ TEST_F(KernelTest, FillsEndAndStayInsideWhateverThePatternPaints) {
     }
 }
 
-TEST_F(KernelTest, FillFromABorderPixelOrOutsideTheViewportDoesNothing) {
+TEST_F(KernelTest, FillFromABorderPixelOrOutsideTheViewportDoesNothing)
+{
     k.set_colour(LIGHTBLUE);
     k.rectangle(10, 10, 50, 50);
     const auto before = k.framebuffer().pixels;
@@ -101,7 +105,8 @@ TEST_F(KernelTest, FillFromABorderPixelOrOutsideTheViewportDoesNothing) {
     EXPECT_TRUE(before == k.framebuffer().pixels);
 }
 
-TEST_F(KernelTest, FillIsClippedToTheViewport) {
+TEST_F(KernelTest, FillIsClippedToTheViewport)
+{
     k.set_viewport(100, 100, 200, 150, true);
     k.set_fill_style(SOLID_FILL, YELLOW);
     k.flood_fill(10, 10, WHITE);  // no border anywhere: the whole viewport
@@ -113,7 +118,8 @@ TEST_F(KernelTest, FillIsClippedToTheViewport) {
     EXPECT_EQ(e.count, 101 * 51);
 }
 
-TEST_F(KernelTest, FillStylesAbove11AreRefusedAndTheOldOneStays) {
+TEST_F(KernelTest, FillStylesAbove11AreRefusedAndTheOldOneStays)
+{
     k.set_fill_style(CLOSE_DOT_FILL, LIGHTGREEN);
     ASSERT_EQ(k.result(), grOk);
     for (const int pattern : {static_cast<int>(USER_FILL), 13, 100, -1}) {

@@ -10,9 +10,11 @@
 
 namespace {
 
-bool write_png(const platform::Framebuffer& frame, const std::string& path, int x0, int y0, int w, int h, int zoom) {
+bool write_png(const platform::Framebuffer& frame, const std::string& path, int x0, int y0, int w, int h, int zoom)
+{
     FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) return false;
+    if (out == nullptr)
+        return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
@@ -42,7 +44,8 @@ bool write_png(const platform::Framebuffer& frame, const std::string& path, int 
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: graphics_preview OUTPUT_DIR\n");
         return 2;
@@ -53,12 +56,16 @@ int main(int argc, char** argv) {
     // the title screen
     k.set_text_style(8, 0, 5);
     k.set_colour(5);
-    for (int i = 0; i <= 14; ++i) k.out_text_xy(185 - i, 80 - i, "TIC TAC TOE");
+    for (int i = 0; i <= 14; ++i)
+        k.out_text_xy(185 - i, 80 - i, "TIC TAC TOE");
     k.set_colour(9);
-    for (int i = 0; i <= 7; ++i) k.out_text_xy(185 - i, 80 - i, "TIC TAC TOE");
-    for (int i = 0; i <= 9; ++i) k.out_text_xy(260 - i, 130 - i, "Game");
+    for (int i = 0; i <= 7; ++i)
+        k.out_text_xy(185 - i, 80 - i, "TIC TAC TOE");
+    for (int i = 0; i <= 9; ++i)
+        k.out_text_xy(260 - i, 130 - i, "Game");
     k.set_colour(2);
-    for (int i = 0; i <= 4; ++i) k.out_text_xy(260 - i, 130 - i, "Game");
+    for (int i = 0; i <= 4; ++i)
+        k.out_text_xy(260 - i, 130 - i, "Game");
     k.set_text_style(8, 0, 1);
     k.set_colour(14);
     k.out_text_xy(200, 360, "Press any key to continue");
@@ -71,8 +78,10 @@ int main(int argc, char** argv) {
     // the board with marks and the messages
     k.clear_device();
     k.set_colour(10);
-    for (int i = 0; i < 100; i += 30) k.line(270 + i, 120, 270 + i, 210);
-    for (int i = 0; i < 100; i += 30) k.line(270, 120 + i, 360, 120 + i);
+    for (int i = 0; i < 100; i += 30)
+        k.line(270 + i, 120, 270 + i, 210);
+    for (int i = 0; i < 100; i += 30)
+        k.line(270, 120 + i, 360, 120 + i);
     k.set_colour(11);
     for (int c = 0; c < 3; ++c) {
         for (int r = 0; r < 3; ++r) {

@@ -18,7 +18,8 @@ inline const std::filesystem::path kHersheyFonts = "/usr/share/hershey-fonts";
 // A kernel that finds its stroked fonts in the system's Hershey folder and nowhere else.
 class KernelTest : public ::testing::Test {
 protected:
-    KernelTest() {
+    KernelTest()
+    {
         k.set_font_directory(kHersheyFonts.string());
         k.set_font_fallback_directories({});
     }
@@ -35,7 +36,8 @@ struct Extent {
     bool empty() const { return count == 0; }
 };
 
-inline Extent extent_of(const platform::Framebuffer& frame, int background = 0) {
+inline Extent extent_of(const platform::Framebuffer& frame, int background = 0)
+{
     Extent e;
     for (int y = 0; y < platform::Framebuffer::height; ++y) {
         for (int x = 0; x < platform::Framebuffer::width; ++x) {
@@ -51,7 +53,8 @@ inline Extent extent_of(const platform::Framebuffer& frame, int background = 0) 
 
 // The pixels of a rectangle of the screen as text, '#' for `colour` and '.' for others.
 inline std::vector<std::string> picture(const platform::Framebuffer& frame, int left, int top, int right, int bottom,
-                                        int colour) {
+                                        int colour)
+{
     std::vector<std::string> rows;
     for (int y = top; y <= bottom; ++y) {
         std::string row;

@@ -14,7 +14,8 @@ using graphics_test::KernelTest;
 // Where the game's stroked texts land, each drawn alone on a black screen.
 class LayoutTest : public KernelTest {
 protected:
-    Extent draw(int font, int size, int x, int y, const std::string& text) {
+    Extent draw(int font, int size, int x, int y, const std::string& text)
+    {
         k.clear_device();
         k.set_text_style(font, HORIZ_DIR, size);
         EXPECT_EQ(k.result(), grOk);
@@ -23,7 +24,8 @@ protected:
     }
 };
 
-TEST_F(LayoutTest, AnXStaysClearOfItsCellsGridLines) {
+TEST_F(LayoutTest, AnXStaysClearOfItsCellsGridLines)
+{
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             const auto e = draw(TRIPLEX_SCR_FONT, 3, 275 + 30 * col, 120 + 30 * row, "X");
@@ -38,7 +40,8 @@ TEST_F(LayoutTest, AnXStaysClearOfItsCellsGridLines) {
     }
 }
 
-TEST_F(LayoutTest, AnOStaysWithinItsCell) {
+TEST_F(LayoutTest, AnOStaysWithinItsCell)
+{
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             const auto e = draw(TRIPLEX_SCR_FONT, 4, 275 + 30 * col, 115 + 30 * row, "O");
@@ -52,7 +55,8 @@ TEST_F(LayoutTest, AnOStaysWithinItsCell) {
     }
 }
 
-TEST_F(LayoutTest, TheTitleFitsOnTheScreenAndItsLinesStayApart) {
+TEST_F(LayoutTest, TheTitleFitsOnTheScreenAndItsLinesStayApart)
+{
     // drawn at x 0 to measure it whole: from x 185 it must end before the screen does
     const auto title = draw(COMPLEX_FONT, 5, 0, 80, "TIC TAC TOE");
     EXPECT_LT(title.right + 185, 639);
@@ -69,7 +73,8 @@ TEST_F(LayoutTest, TheTitleFitsOnTheScreenAndItsLinesStayApart) {
     EXPECT_NEAR((word.left + word.right) / 2, 320, 30);
 }
 
-TEST_F(LayoutTest, TheTitleScreensSmallerTextsSitAboutTheMiddle) {
+TEST_F(LayoutTest, TheTitleScreensSmallerTextsSitAboutTheMiddle)
+{
     const auto prompt = draw(COMPLEX_FONT, 1, 200, 360, "Press any key to continue");
     EXPECT_GE(prompt.top, 360);
     EXPECT_LT(prompt.bottom, 400);
@@ -80,7 +85,8 @@ TEST_F(LayoutTest, TheTitleScreensSmallerTextsSitAboutTheMiddle) {
     EXPECT_NEAR((signature.left + signature.right) / 2, 319, 15);
 }
 
-TEST_F(LayoutTest, TheOutcomeMessagesFitInsideTheFrame) {
+TEST_F(LayoutTest, TheOutcomeMessagesFitInsideTheFrame)
+{
     struct Case {
         int size, x, y;
         const char* text;

@@ -16,7 +16,8 @@ using graphics_test::extent_of;
 using graphics_test::KernelTest;
 using platform::TextDrawn;
 
-TEST(BitmapFonts, HoldTheAsciiShapesOfTheConsoleFonts) {
+TEST(BitmapFonts, HoldTheAsciiShapesOfTheConsoleFonts)
+{
     using platform::fonts::kConsole8x16;
     using platform::fonts::kGraphics8x8;
     // The blank is blank and every printable ASCII character has ink, in both fonts.
@@ -33,7 +34,8 @@ TEST(BitmapFonts, HoldTheAsciiShapesOfTheConsoleFonts) {
     EXPECT_NE(kConsole8x16[0xC4], (std::array<std::uint8_t, 16>{}));
 }
 
-TEST_F(KernelTest, BitmapTextSetsOnlyItsGlyphPixelsFromTheTopLeft) {
+TEST_F(KernelTest, BitmapTextSetsOnlyItsGlyphPixelsFromTheTopLeft)
+{
     paint_screen(CYAN);
     k.set_colour(YELLOW);
     k.out_text_xy(200, 50, "TA");
@@ -53,7 +55,8 @@ TEST_F(KernelTest, BitmapTextSetsOnlyItsGlyphPixelsFromTheTopLeft) {
     EXPECT_LE(e.bottom, 57);
 }
 
-TEST_F(KernelTest, BitmapTextGrowsByWholePixelsWithItsSize) {
+TEST_F(KernelTest, BitmapTextGrowsByWholePixelsWithItsSize)
+{
     k.set_text_style(DEFAULT_FONT, HORIZ_DIR, 3);
     k.out_text_xy(10, 20, "H");
     const auto& glyph = platform::fonts::kGraphics8x8['H'];
@@ -65,7 +68,8 @@ TEST_F(KernelTest, BitmapTextGrowsByWholePixelsWithItsSize) {
     }
 }
 
-TEST_F(KernelTest, VerticalBitmapTextRunsUpwardsInItsBox) {
+TEST_F(KernelTest, VerticalBitmapTextRunsUpwardsInItsBox)
+{
     k.set_text_style(DEFAULT_FONT, VERT_DIR, 1);
     k.out_text_xy(100, 100, "II");
     const auto e = extent_of(k.framebuffer());
@@ -76,7 +80,8 @@ TEST_F(KernelTest, VerticalBitmapTextRunsUpwardsInItsBox) {
     EXPECT_GT(e.bottom - e.top, 8);  // two glyphs one above the other
 }
 
-TEST_F(KernelTest, TextIsClippedToTheViewportAndReportedAsDrawn) {
+TEST_F(KernelTest, TextIsClippedToTheViewportAndReportedAsDrawn)
+{
     std::vector<TextDrawn> drawn;
     k.on_text = [&](const TextDrawn& t) { drawn.push_back(t); };
     k.set_viewport(100, 100, 103, 103, true);
@@ -95,7 +100,8 @@ TEST_F(KernelTest, TextIsClippedToTheViewportAndReportedAsDrawn) {
     EXPECT_EQ(drawn[0].text, "W");
 }
 
-TEST_F(KernelTest, StrokedTextSetsOnlyItsStrokesBelowAndRightOfItsCorner) {
+TEST_F(KernelTest, StrokedTextSetsOnlyItsStrokesBelowAndRightOfItsCorner)
+{
     std::vector<TextDrawn> drawn;
     k.on_text = [&](const TextDrawn& t) { drawn.push_back(t); };
     paint_screen(BLUE);
@@ -118,7 +124,8 @@ TEST_F(KernelTest, StrokedTextSetsOnlyItsStrokesBelowAndRightOfItsCorner) {
     EXPECT_EQ(drawn[1].size, 4);
 }
 
-TEST_F(KernelTest, StrokedTextGrowsWithItsSize) {
+TEST_F(KernelTest, StrokedTextGrowsWithItsSize)
+{
     int previous = 0;
     for (int size = 1; size <= 10; ++size) {
         k.clear_device();
@@ -137,7 +144,8 @@ struct FallBackCase {
     const char* message;
 };
 
-TEST_F(KernelTest, AFontThatCannotBeHadGivesFont0AtSize1) {
+TEST_F(KernelTest, AFontThatCannotBeHadGivesFont0AtSize1)
+{
     const FallBackCase cases[] = {
         {"font number too high", 11, grInvalidFontNum, "Invalid font number"},
         {"negative font number", -1, grInvalidFontNum, "Invalid font number"},
@@ -165,7 +173,8 @@ TEST_F(KernelTest, AFontThatCannotBeHadGivesFont0AtSize1) {
     EXPECT_LE(extent_of(k.framebuffer()).bottom, 367);
 }
 
-TEST_F(KernelTest, FontFilesCanBeMadeMissing) {
+TEST_F(KernelTest, FontFilesCanBeMadeMissing)
+{
     k.set_stroked_fonts_missing(true);
     k.set_text_style(TRIPLEX_SCR_FONT, HORIZ_DIR, 3);
     EXPECT_EQ(k.result(), grFontNotFound);
@@ -179,10 +188,11 @@ TEST_F(KernelTest, FontFilesCanBeMadeMissing) {
 
 class FontFolderTest : public KernelTest {
 protected:
-    FontFolderTest() {
+    FontFolderTest()
+    {
         folder = std::filesystem::temp_directory_path() /
-                 ("graphics-fonts-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            ("graphics-fonts-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
         k.set_font_directory(folder.string());
     }
@@ -192,7 +202,8 @@ protected:
     std::filesystem::path folder;
 };
 
-TEST_F(FontFolderTest, AnInvalidFontFileIsReportedByName) {
+TEST_F(FontFolderTest, AnInvalidFontFileIsReportedByName)
+{
     write("timesr.jhf", "this is not a font\n");
     k.set_text_style(COMPLEX_FONT, HORIZ_DIR, 4);
     const int code = k.result();
@@ -208,7 +219,8 @@ TEST_F(FontFolderTest, AnInvalidFontFileIsReportedByName) {
 
 // A file whose every read fails (this process's memory at address 0) is as broken as
 // one that holds no font: the 8x8 font stands in, and nothing is thrown.
-TEST_F(FontFolderTest, AFontFileThatCannotBeReadIsInvalid) {
+TEST_F(FontFolderTest, AFontFileThatCannotBeReadIsInvalid)
+{
     std::filesystem::create_symlink("/proc/self/mem", folder / "timesr.jhf");
     k.set_text_style(COMPLEX_FONT, HORIZ_DIR, 4);
     EXPECT_EQ(k.result(), grInvalidFont);
@@ -216,7 +228,8 @@ TEST_F(FontFolderTest, AFontFileThatCannotBeReadIsInvalid) {
     EXPECT_EQ(k.text_size(), 1);
 }
 
-TEST_F(FontFolderTest, TheInitgraphFolderComesFirstAndAFontIsReadOnce) {
+TEST_F(FontFolderTest, TheInitgraphFolderComesFirstAndAFontIsReadOnce)
+{
     // A one-glyph font whose blank is followed by nothing: still a font.
     write("scriptc.jhf", "12345  1JZ\n");
     k.set_font_fallback_directories({graphics_test::kHersheyFonts});
@@ -237,23 +250,25 @@ TEST_F(FontFolderTest, TheInitgraphFolderComesFirstAndAFontIsReadOnce) {
 
 // A font that cannot be used is told once, whichever way it fails and however often a
 // screen asks for it: the file, and that the 8x8 font stands in. Nothing else changes.
-TEST_F(FontFolderTest, AFontThatCannotBeUsedIsToldOnceOnItsOwnLine) {
+TEST_F(FontFolderTest, AFontThatCannotBeUsedIsToldOnceOnItsOwnLine)
+{
     std::vector<std::string> lines;
     k.on_font_unusable = [&](const std::string& line) { lines.push_back(line); };
     k.set_font_fallback_directories({folder / "nowhere"});
     write("timesr.jhf", "this is not a font\n");
     for (int time = 0; time < 3; ++time) {
         k.set_text_style(TRIPLEX_SCR_FONT, HORIZ_DIR, 4);  // missing
-        k.set_text_style(COMPLEX_FONT, HORIZ_DIR, 2);      // there, but no font
+        k.set_text_style(COMPLEX_FONT, HORIZ_DIR, 2);  // there, but no font
         EXPECT_EQ(k.font(), DEFAULT_FONT);
     }
     const std::string instead = "; its texts use the 8x8 font instead";
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "tictactoe: font 7: scriptc.jhf (TSCR.CHR) is in none of " + folder.string() + ", " +
-                             (folder / "nowhere").string() + instead,
-                         "tictactoe: font 8: " + (folder / "timesr.jhf").string() +
-                             " (LCOM.CHR) is not a Hershey font file that can be read" + instead,
-                     }));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "tictactoe: font 7: scriptc.jhf (TSCR.CHR) is in none of " + folder.string() + ", " +
+                      (folder / "nowhere").string() + instead,
+                  "tictactoe: font 8: " + (folder / "timesr.jhf").string() +
+                      " (LCOM.CHR) is not a Hershey font file that can be read" + instead,
+              }));
 
     // The replay tool's missing fonts say so in their own words; a font number that is
     // not a font is no file and gets no line.
@@ -264,7 +279,8 @@ TEST_F(FontFolderTest, AFontThatCannotBeUsedIsToldOnceOnItsOwnLine) {
     EXPECT_EQ(lines[2], "tictactoe: font 4: gothiceng.jhf (GOTH.CHR) is taken as missing" + instead);
 }
 
-TEST(StrokedFontParse, ReadsRecordsThatGoOnOverSeveralLines) {
+TEST(StrokedFontParse, ReadsRecordsThatGoOnOverSeveralLines)
+{
     const std::string one_line = "   33  9MWRFRT RRYQZR[SZRY\n";
     const std::string split = "   33  9MWRFRT RRYQ\nZR[SZRY\n";
     const std::string blank = "12345  1JZ\r\n";
@@ -290,25 +306,27 @@ TEST(StrokedFontParse, ReadsRecordsThatGoOnOverSeveralLines) {
     EXPECT_EQ(whole->glyph('\n'), nullptr);
 }
 
-TEST(StrokedFontParse, RefusesWhatIsNotAHersheyFont) {
+TEST(StrokedFontParse, RefusesWhatIsNotAHersheyFont)
+{
     const char* bad[] = {
         "",
         "\n\n",
         "hello world, this is text\n",
-        "12345  9MWRFRT\n",                 // ends inside its record
-        "12345  0\n",                       // no edges
-        "12345 x1JZ\n",                     // count not a number
-        "12345  1ZJ\n",                     // right edge left of the left one
-        "12345  2JZR\x01\n",                // a coordinate outside the grid
-        "12345  1JZ garbage\n",             // more than the record holds
-        "\x89PNG\r\n\x1a\n\0\0\0\rIHDR",    // some other file
+        "12345  9MWRFRT\n",  // ends inside its record
+        "12345  0\n",  // no edges
+        "12345 x1JZ\n",  // count not a number
+        "12345  1ZJ\n",  // right edge left of the left one
+        "12345  2JZR\x01\n",  // a coordinate outside the grid
+        "12345  1JZ garbage\n",  // more than the record holds
+        "\x89PNG\r\n\x1a\n\0\0\0\rIHDR",  // some other file
     };
     for (const char* text : bad) {
         EXPECT_EQ(platform::StrokedFont::parse(text), nullptr) << text;
     }
 }
 
-TEST_F(KernelTest, TheSystemsHersheyFontsAllRead) {
+TEST_F(KernelTest, TheSystemsHersheyFontsAllRead)
+{
     for (int font = TRIPLEX_FONT; font <= BOLD_FONT; ++font) {
         k.set_text_style(font, HORIZ_DIR, 2);
         EXPECT_EQ(k.result(), grOk) << font;
@@ -317,7 +335,8 @@ TEST_F(KernelTest, TheSystemsHersheyFontsAllRead) {
     }
 }
 
-TEST_F(KernelTest, ConsoleCellsPaintTheWholeCellInScreenCoordinates) {
+TEST_F(KernelTest, ConsoleCellsPaintTheWholeCellInScreenCoordinates)
+{
     paint_screen(RED);
     k.set_viewport(100, 100, 200, 200, true);
     k.draw_console_cell(312, 288, 'A', LIGHTGRAY + 16, BLUE);
@@ -332,7 +351,8 @@ TEST_F(KernelTest, ConsoleCellsPaintTheWholeCellInScreenCoordinates) {
     k.draw_console_cell(636, 470, 'A', WHITE, BLACK);  // half off the screen: no harm
 }
 
-TEST_F(KernelTest, VerticalStrokedTextRunsUpwardsBelowAndRightOfItsCorner) {
+TEST_F(KernelTest, VerticalStrokedTextRunsUpwardsBelowAndRightOfItsCorner)
+{
     k.set_text_style(COMPLEX_FONT, VERT_DIR, 4);
     ASSERT_EQ(k.result(), grOk);
     k.out_text_xy(100, 100, "TIC");
@@ -343,7 +363,8 @@ TEST_F(KernelTest, VerticalStrokedTextRunsUpwardsBelowAndRightOfItsCorner) {
     EXPECT_GT(e.bottom - e.top, e.right - e.left);  // taller than wide
 }
 
-TEST_F(KernelTest, TextFarOffTheScreenDrawsNothing) {
+TEST_F(KernelTest, TextFarOffTheScreenDrawsNothing)
+{
     for (const int font : {DEFAULT_FONT, COMPLEX_FONT}) {
         for (const int direction : {HORIZ_DIR, VERT_DIR}) {
             k.set_text_style(font, direction, 10);

@@ -45,8 +45,7 @@ TEST(KeyScript, TokensAreCharactersNamesRawCodesAndMoments)
         {"x", {{'x', 0, 0}}},
         {"  1\t2 \n", {{'1', 0, 0}, {'2', 0, 0}}},
         {"# @ X", {{'#', 0, 0}, {'@', 0, 0}, {'X', 0, 0}}},
-        {"enter ENTER Esc space tab backspace", {{13, 0, 0}, {13, 0, 0}, {27, 0, 0}, {32, 0, 0},
-                                                 {9, 0, 0}, {8, 0, 0}}},
+        {"enter ENTER Esc space tab backspace", {{13, 0, 0}, {13, 0, 0}, {27, 0, 0}, {32, 0, 0}, {9, 0, 0}, {8, 0, 0}}},
         {"up down left right", {{0, 72, 0}, {0, 80, 0}, {0, 75, 0}, {0, 77, 0}}},
         {"home end pgup pgdn ins del", {{0, 71, 0}, {0, 79, 0}, {0, 73, 0}, {0, 81, 0}, {0, 82, 0}, {0, 83, 0}}},
         {"f1 f9 f10 F11 f12", {{0, 59, 0}, {0, 67, 0}, {0, 68, 0}, {0, 133, 0}, {0, 134, 0}}},
@@ -63,9 +62,9 @@ TEST(KeyScript, TokensAreCharactersNamesRawCodesAndMoments)
 
 TEST(KeyScript, WhatItCannotReadIsRefusedByName)
 {
-    for (const char* bad : {"enterr", "f13", "#256", "#-1", "#x", "@x", "@-5", "@1x", "ab", "@200 a @100 b", "#0:",
-                            "#0:256", "#0:x", "#1:5", "@86400001 x", "@9223372036854775 x",
-                            "@99999999999999999999 x"}) {
+    for (const char* bad :
+         {"enterr", "f13", "#256", "#-1", "#x", "@x", "@-5", "@1x", "ab", "@200 a @100 b", "#0:", "#0:256", "#0:x",
+          "#1:5", "@86400001 x", "@9223372036854775 x", "@99999999999999999999 x"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(parse_key_script(bad), std::invalid_argument);
     }
@@ -102,9 +101,9 @@ TEST(KeyScript, EveryKeyWrittenAsATokenReadsBackAsTheSameCodes)
         const char* token;
     };
     const Case cases[] = {
-        {{'x', 0}, "x"},     {{13, 0x1C}, "enter"}, {{13, 0}, "enter"}, {{32, 0}, "space"}, {{0, 72}, "up"},
-        {{0, 134}, "f12"},   {{'#', 0}, "#35"},     {{'@', 0}, "#64"},  {{1, 0}, "#1"},     {{127, 0}, "#127"},
-        {{200, 0}, "#200"},  {{0, 16}, "#0:16"},    {{0, 0}, "#0:0"},
+        {{'x', 0}, "x"},    {{13, 0x1C}, "enter"}, {{13, 0}, "enter"}, {{32, 0}, "space"}, {{0, 72}, "up"},
+        {{0, 134}, "f12"},  {{'#', 0}, "#35"},     {{'@', 0}, "#64"},  {{1, 0}, "#1"},     {{127, 0}, "#127"},
+        {{200, 0}, "#200"}, {{0, 16}, "#0:16"},    {{0, 0}, "#0:0"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::key_token(c.key), c.token);

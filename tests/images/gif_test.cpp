@@ -47,9 +47,8 @@ Decoded decode(const std::filesystem::path& file)
     GifFileType* gif = DGifOpenFileName(file.c_str(), &error);
     if (gif == nullptr)
         throw std::runtime_error(GifErrorString(error));
-    const std::unique_ptr<GifFileType, void (*)(GifFileType*)> owner(gif, [](GifFileType* g) {
-        DGifCloseFile(g, nullptr);
-    });
+    const std::unique_ptr<GifFileType, void (*)(GifFileType*)> owner(gif,
+                                                                     [](GifFileType* g) { DGifCloseFile(g, nullptr); });
     if (DGifSlurp(gif) == GIF_ERROR)
         throw std::runtime_error(GifErrorString(gif->Error));
     EXPECT_EQ(gif->SWidth, Framebuffer::width);
@@ -100,10 +99,7 @@ Framebuffer screen(int n)
     return frame;
 }
 
-std::filesystem::path scratch(const std::string& name)
-{
-    return std::filesystem::path(::testing::TempDir()) / name;
-}
+std::filesystem::path scratch(const std::string& name) { return std::filesystem::path(::testing::TempDir()) / name; }
 
 TEST(Gif, EveryFrameIsTheScreenGivenForItsTimeRoundedWithoutAddingUp)
 {

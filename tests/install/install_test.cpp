@@ -23,11 +23,13 @@ namespace fs = std::filesystem;
 // An installed path (an absolute path of the final system) inside the staging folder.
 fs::path staged(const std::string& installed) { return fs::path(TTT_STAGE + installed); }
 
-std::vector<std::string> split(const std::string& list) {
+std::vector<std::string> split(const std::string& list)
+{
     std::vector<std::string> items;
     std::stringstream in(list);
     for (std::string item; std::getline(in, item, ',');) {
-        if (!item.empty()) items.push_back(item);
+        if (!item.empty())
+            items.push_back(item);
     }
     return items;
 }
@@ -40,7 +42,8 @@ const std::string kReplayManPage = std::string(TTT_MANDIR) + "/man6/tictactoe-re
 const std::string kFontDir = kData + "/tictactoe/fonts";
 const std::string kMetainfo = kData + "/metainfo/tictactoe.metainfo.xml";
 
-std::string icon_png(const std::string& size) {
+std::string icon_png(const std::string& size)
+{
     return kData + "/icons/hicolor/" + size + "x" + size + "/apps/tictactoe.png";
 }
 
@@ -49,28 +52,33 @@ struct Output {
     std::string output;  // standard output and standard error together
 };
 
-Output run(const std::string& command) {
+Output run(const std::string& command)
+{
     Output result;
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return result;
+    if (pipe == nullptr)
+        return result;
     std::array<char, 4096> buffer{};
     for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
         result.output.append(buffer.data(), n);
     }
     const int status = pclose(pipe);
-    if (status != -1 && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    if (status != -1 && WIFEXITED(status))
+        result.status = WEXITSTATUS(status);
     return result;
 }
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-std::string read_all(const fs::path& path) {
+std::string read_all(const fs::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The keys of the [Desktop Entry] group.
-std::map<std::string, std::string> desktop_entry(const fs::path& path) {
+std::map<std::string, std::string> desktop_entry(const fs::path& path)
+{
     std::map<std::string, std::string> keys;
     std::ifstream in(path);
     bool in_entry = false;
@@ -84,7 +92,8 @@ std::map<std::string, std::string> desktop_entry(const fs::path& path) {
     return keys;
 }
 
-TEST(Install, EveryFileIsInPlace) {
+TEST(Install, EveryFileIsInPlace)
+{
     std::vector<std::string> files = {
         kBin + "/tictactoe",
         kBin + "/tictactoe-replay",
@@ -96,8 +105,10 @@ TEST(Install, EveryFileIsInPlace) {
         TTT_DOCDIR "/copyright",
         TTT_DOCDIR "/changelog",
     };
-    for (const auto& size : split(TTT_ICON_SIZES)) files.push_back(icon_png(size));
-    for (const auto& font : split(TTT_FONT_FILES)) files.push_back(kFontDir + "/" + font);
+    for (const auto& size : split(TTT_ICON_SIZES))
+        files.push_back(icon_png(size));
+    for (const auto& font : split(TTT_FONT_FILES))
+        files.push_back(kFontDir + "/" + font);
     ASSERT_GE(files.size(), 9u + 6u + 1u);
 
     for (const auto& file : files) {
@@ -120,7 +131,8 @@ TEST(Install, EveryFileIsInPlace) {
 
 // The installed programs run from where they were put: they answer --version, and
 // the replay plays a whole match into the folder it is given.
-TEST(Install, TheInstalledProgramsRun) {
+TEST(Install, TheInstalledProgramsRun)
+{
     for (const char* program : {"tictactoe", "tictactoe-replay"}) {
         const Output version = run(quoted(staged(kBin + "/" + program)) + " --version");
         EXPECT_EQ(version.status, 0) << version.output;
@@ -137,21 +149,25 @@ TEST(Install, TheInstalledProgramsRun) {
 }
 
 // The text between <tag ...> and </tag> of each element named tag, in order.
-std::vector<std::string> elements(const std::string& xml, const std::string& tag) {
+std::vector<std::string> elements(const std::string& xml, const std::string& tag)
+{
     std::vector<std::string> found;
     for (std::size_t at = 0; (at = xml.find("<" + tag, at)) != std::string::npos;) {
         const std::size_t open_end = xml.find('>', at);
-        if (open_end == std::string::npos) break;
+        if (open_end == std::string::npos)
+            break;
         const char after = xml[at + 1 + tag.size()];
         at = open_end;
-        if (after != '>' && after != ' ' && after != '/') continue;  // a longer tag name
+        if (after != '>' && after != ' ' && after != '/')
+            continue;  // a longer tag name
         const std::size_t close = xml[open_end - 1] == '/' ? std::string::npos : xml.find("</" + tag + ">", open_end);
         found.push_back(close == std::string::npos ? "" : xml.substr(open_end + 1, close - open_end - 1));
     }
     return found;
 }
 
-TEST(Install, MetainfoValidatesAndNamesWhatIsInstalled) {
+TEST(Install, MetainfoValidatesAndNamesWhatIsInstalled)
+{
     const fs::path metainfo = staged(kMetainfo);
     ASSERT_TRUE(fs::is_regular_file(metainfo));
 
@@ -187,7 +203,8 @@ TEST(Install, MetainfoValidatesAndNamesWhatIsInstalled) {
     }
 }
 
-TEST(Install, LauncherValidatesAndNamesWhatIsInstalled) {
+TEST(Install, LauncherValidatesAndNamesWhatIsInstalled)
+{
     const fs::path launcher = staged(kLauncher);
     ASSERT_TRUE(fs::is_regular_file(launcher));
 
@@ -213,7 +230,8 @@ struct PngSize {
     std::uint32_t width = 0, height = 0;
 };
 
-PngSize png_size(const fs::path& path) {
+PngSize png_size(const fs::path& path)
+{
     const std::string bytes = read_all(path);
     static const std::string signature = "\x89PNG\r\n\x1a\n";
     PngSize size;
@@ -222,14 +240,16 @@ PngSize png_size(const fs::path& path) {
     }
     auto be32 = [&](std::size_t at) {
         std::uint32_t v = 0;
-        for (std::size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<unsigned char>(bytes[at + k]);
+        for (std::size_t k = 0; k < 4; ++k)
+            v = (v << 8) | static_cast<unsigned char>(bytes[at + k]);
         return v;
     };
     size = {true, be32(16), be32(20)};
     return size;
 }
 
-TEST(Install, IconsHaveTheSizeOfTheirFolder) {
+TEST(Install, IconsHaveTheSizeOfTheirFolder)
+{
     for (const auto& size : split(TTT_ICON_SIZES)) {
         const PngSize png = png_size(staged(icon_png(size)));
         ASSERT_TRUE(png.valid) << icon_png(size) << " is not a PNG";
@@ -252,7 +272,8 @@ void PrintTo(const ManualPage& page, std::ostream* out) { *out << page.name; }
 
 class ManualPages : public testing::TestWithParam<ManualPage> {};
 
-TEST_P(ManualPages, RenderWithoutWarnings) {
+TEST_P(ManualPages, RenderWithoutWarnings)
+{
     const ManualPage& c = GetParam();
     const fs::path page = staged(c.installed);
     ASSERT_TRUE(fs::is_regular_file(page));
@@ -293,7 +314,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The game's page was configured for this prefix: it names the font folder that was
 // installed.
-TEST(Install, TheGamesManualPageNamesTheInstalledFontFolder) {
+TEST(Install, TheGamesManualPageNamesTheInstalledFontFolder)
+{
     EXPECT_NE(read_all(staged(kManPage)).find(kFontDir), std::string::npos);
 }
 
@@ -303,7 +325,8 @@ namespace {
 
 // The page a newcomer reads before installing: the build tree's own copy, configured for
 // the prefix the build was set up with.
-TEST(Install, ManualPageCanBeReadFromTheBuildTree) {
+TEST(Install, ManualPageCanBeReadFromTheBuildTree)
+{
     const fs::path page = TTT_BUILD_MAN_PAGE;
     ASSERT_TRUE(fs::is_regular_file(page)) << page;
 

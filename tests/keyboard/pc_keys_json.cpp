@@ -7,10 +7,7 @@ namespace pc = platform::pc;
 
 namespace {
 
-void print_key(platform::KeyStroke key)
-{
-    std::printf("{\"ascii\": %d, \"scan\": %d}", key.ascii, key.scan);
-}
+void print_key(platform::KeyStroke key) { std::printf("{\"ascii\": %d, \"scan\": %d}", key.ascii, key.scan); }
 
 }  // namespace
 

@@ -39,13 +39,13 @@ TEST(PcKeys, FamiliesHaveThePcsCodes)
         int ascii, scan;
     };
     const Case cases[] = {
-        {"F1", pc::function_key(1), 0, 59},      {"F10", pc::function_key(10), 0, 68},
-        {"F11", pc::function_key(11), 0, 133},   {"F12", pc::function_key(12), 0, 134},
-        {"Alt+A", pc::alt_letter(0), 0, 30},     {"Alt+Q", pc::alt_letter(16), 0, 16},
-        {"Alt+M", pc::alt_letter(12), 0, 50},    {"Alt+Z", pc::alt_letter(25), 0, 44},
-        {"Alt+1", pc::alt_digit(1), 0, 120},     {"Alt+9", pc::alt_digit(9), 0, 128},
-        {"Alt+0", pc::alt_digit(0), 0, 129},     {"Enter", *pc::named_key("enter"), 13, 0},
-        {"Up", *pc::named_key("up"), 0, 72},     {"Del", *pc::named_key("del"), 0, 83},
+        {"F1", pc::function_key(1), 0, 59},    {"F10", pc::function_key(10), 0, 68},
+        {"F11", pc::function_key(11), 0, 133}, {"F12", pc::function_key(12), 0, 134},
+        {"Alt+A", pc::alt_letter(0), 0, 30},   {"Alt+Q", pc::alt_letter(16), 0, 16},
+        {"Alt+M", pc::alt_letter(12), 0, 50},  {"Alt+Z", pc::alt_letter(25), 0, 44},
+        {"Alt+1", pc::alt_digit(1), 0, 120},   {"Alt+9", pc::alt_digit(9), 0, 128},
+        {"Alt+0", pc::alt_digit(0), 0, 129},   {"Enter", *pc::named_key("enter"), 13, 0},
+        {"Up", *pc::named_key("up"), 0, 72},   {"Del", *pc::named_key("del"), 0, 83},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

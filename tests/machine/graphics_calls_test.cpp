@@ -10,7 +10,8 @@ namespace {
 
 using GraphicsCalls = test_support::MachineTest;
 
-TEST_F(GraphicsCalls, ReachTheKernel) {
+TEST_F(GraphicsCalls, ReachTheKernel)
+{
     EXPECT_EQ(getmaxx(), 639);
     EXPECT_EQ(getmaxy(), 479);
     EXPECT_EQ(getmaxcolor(), 15);
@@ -34,7 +35,8 @@ TEST_F(GraphicsCalls, ReachTheKernel) {
     outtextxy(0, 0, nullptr);
 }
 
-TEST_F(GraphicsCalls, ErrorMessageTextLastsUntilTheNextCall) {
+TEST_F(GraphicsCalls, ErrorMessageTextLastsUntilTheNextCall)
+{
     const char* first = grapherrormsg(-15);
     EXPECT_STREQ(first, "Graphics error (65521)");
     const std::string copy = first;

@@ -52,10 +52,10 @@ TEST(PresentPacer, APollShowsAChangeOnlyAfterItWaitedARefresh)
         bool overdue;
     };
     for (const Case c : {
-             Case{0, 100'000, 100'000, false},                // drawn, then polled at once
+             Case{0, 100'000, 100'000, false},  // drawn, then polled at once
              Case{0, 100'000, 100'000 + kRefresh - 1, false},
              Case{0, 100'000, 100'000 + kRefresh, true},
-             Case{0, 5'000, kRefresh, false},                 // a refresh since the showing, not since the change
+             Case{0, 5'000, kRefresh, false},  // a refresh since the showing, not since the change
              Case{0, 5'000, 5'000 + kRefresh, true},
          }) {
         PresentPacer pacer(kRefresh);

@@ -148,8 +148,7 @@ TEST_F(Timer, TheObserverSeesEveryWaitPointBeforeItSleeps)
     kbhit();
     getch();
     using K = platform::WaitKind;
-    const std::vector<std::pair<K, std::int64_t>> expected = {
-        {K::delay, 0}, {K::key_poll, 30}, {K::key_read, 30}};
+    const std::vector<std::pair<K, std::int64_t>> expected = {{K::delay, 0}, {K::key_poll, 30}, {K::key_read, 30}};
     EXPECT_EQ(seen, expected);
 }
 

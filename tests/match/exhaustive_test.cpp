@@ -33,8 +33,8 @@ struct Start {
 
 std::string describe(const Start& s)
 {
-    return std::string(s.opener == Opener::user ? "UserOpens" : "ComputerOpens") + "_FirstO_" +
-           std::to_string(s.r) + "_" + std::to_string(s.c);
+    return std::string(s.opener == Opener::user ? "UserOpens" : "ComputerOpens") + "_FirstO_" + std::to_string(s.r) +
+        "_" + std::to_string(s.c);
 }
 
 std::ostream& operator<<(std::ostream& out, const Start& s) { return out << describe(s); }
@@ -52,10 +52,7 @@ bool owns_line(const std::string& board, char mark)
     return false;
 }
 
-char cell_of(const std::string& board, int r, int c)
-{
-    return board[static_cast<std::size_t>(r * 4 + c)];
-}
+char cell_of(const std::string& board, int r, int c) { return board[static_cast<std::size_t>(r * 4 + c)]; }
 
 // The cells where two boards differ.
 std::vector<std::array<int, 2>> changed_cells(const std::string& a, const std::string& b)
@@ -76,11 +73,11 @@ protected:
     std::vector<int> choices;  // at each user turn: which of the empty cells, in row-major order
     std::vector<int> options;  // at each user turn: how many there were to choose from
     std::size_t user_turn = 0;
-    std::string before;        // the board after the last mark drawn
+    std::string before;  // the board after the last mark drawn
     int marks_drawn = 0;
-    int line_after_turn = 0;   // the turn after which a side first owned a line
+    int line_after_turn = 0;  // the turn after which a side first owned a line
     char line_owner = 0;
-    int announced = -1;        // 1 user's win, 2 computer's win, 0 draw
+    int announced = -1;  // 1 user's win, 2 computer's win, 0 draw
     std::vector<std::string> faults;
 
     // All matches.
@@ -133,8 +130,8 @@ protected:
             for (int c = 0; c < 3; ++c) {
                 // The user's first X, in a match the user opens, keeps off the cell that
                 // the clock has been set to give the first O.
-                const bool saved_for_o = GetParam().opener == Opener::user && UserChance == 1 &&
-                                         r == GetParam().r && c == GetParam().c;
+                const bool saved_for_o =
+                    GetParam().opener == Opener::user && UserChance == 1 && r == GetParam().r && c == GetParam().c;
                 if (cell_of(now, r, c) == '-' && !saved_for_o)
                     empty.push_back({r, c});
             }
@@ -216,7 +213,7 @@ protected:
         const std::int64_t lot_second = find_second(from, [&](std::int64_t t) {
             const int column_second = s.r == s.c ? 0 : 1;
             return MatchMachine::first_draw(t) % 2 == lot && MatchMachine::first_draw(t + wait) % 3 == s.r &&
-                   MatchMachine::first_draw(t + wait + column_second) % 3 == s.c;
+                MatchMachine::first_draw(t + wait + column_second) % 3 == s.c;
         });
         m.set_calendar(lot_second);
         // Off the diagonal, the second turns over between the row draw and the column

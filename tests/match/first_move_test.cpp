@@ -101,9 +101,8 @@ TEST_F(FirstMove, ASecondTurningOverBetweenTheDrawsGivesACellOffTheDiagonal)
 // later second gives that does not hold the X.
 TEST_F(FirstMove, TheXOnTheDrawnCellMakesTheMoveWaitForALaterSecond)
 {
-    const std::int64_t second = find_second(start, [&](std::int64_t s) {
-        return draw(s, 3) == draw(s + 1, 3) && draw(s + 2, 3) != draw(s, 3);
-    });
+    const std::int64_t second = find_second(
+        start, [&](std::int64_t s) { return draw(s, 3) == draw(s + 1, 3) && draw(s + 2, 3) != draw(s, 3); });
     const int v = draw(second, 3), w = draw(second + 2, 3);
     m.set_calendar(second);
     const std::int64_t began = m.host.now();

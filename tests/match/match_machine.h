@@ -25,10 +25,7 @@ public:
 
     // The calendar turns to the next second just before its n-th reading from now on
     // (1: the next one); 0: only as the virtual clock goes.
-    void turn_second_before_reading(long n)
-    {
-        turn_at_ = n > 0 ? readings_ + n : 0;
-    }
+    void turn_second_before_reading(long n) { turn_at_ = n > 0 ? readings_ + n : 0; }
     long readings() const { return readings_; }
 
     std::int64_t calendar_seconds() override
@@ -98,10 +95,7 @@ public:
 
     // Sets the calendar so that it now shows `second`, keeping the fraction of the
     // current second of the virtual clock.
-    void set_calendar(std::int64_t second)
-    {
-        host.set_start_time(second - host.now() / 1'000'000);
-    }
+    void set_calendar(std::int64_t second) { host.set_start_time(second - host.now() / 1'000'000); }
 
     std::int64_t calendar() { return host.HeadlessHost::calendar_seconds(); }
 

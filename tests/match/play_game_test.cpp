@@ -27,11 +27,11 @@ using match_test::Drawn;
 struct Ending {
     const char* why;
     Opener opener;
-    int first_o;           // the first O goes to (first_o, first_o)
-    const char* keys;      // the user's moves, typed ahead
-    const char* board;     // at the end
+    int first_o;  // the first O goes to (first_o, first_o)
+    const char* keys;  // the user's moves, typed ahead
+    const char* board;  // at the end
     int user_moves, computer_turns;
-    const char* message;   // the result text
+    const char* message;  // the result text
     int x, y, colour, size;  // x -1: anywhere the word fits
     std::int64_t message_ms;
 };
@@ -87,10 +87,10 @@ protected:
 };
 
 const Ending kEndings[] = {
-    {"UserWinsOnTheDiagonal", Opener::user, 0, "1 1 0 2 2 0", "O-X/-XO/X--", 3, 2, "CONGRATULATION . . .", 200,
-     350, YELLOW, 1, 5000},
-    {"ComputerWinsDownTheMiddle", Opener::computer, 1, "0 0 0 2", "XOX/-O-/-O-", 2, 3, "I Won ! !! !!!", 240, 350,
-     RED, 3, 9500},
+    {"UserWinsOnTheDiagonal", Opener::user, 0, "1 1 0 2 2 0", "O-X/-XO/X--", 3, 2, "CONGRATULATION . . .", 200, 350,
+     YELLOW, 1, 5000},
+    {"ComputerWinsDownTheMiddle", Opener::computer, 1, "0 0 0 2", "XOX/-O-/-O-", 2, 3, "I Won ! !! !!!", 240, 350, RED,
+     3, 9500},
     {"ALineOnTheNinthTurnIsTheUsersWin", Opener::user, 1, "0 0 0 1 2 0 1 2 1 0", "XXO/XOX/XOO", 5, 4,
      "CONGRATULATION . . .", 200, 350, YELLOW, 1, 9000},
     // No style of its own: the last X's.
@@ -98,8 +98,8 @@ const Ending kEndings[] = {
      LIGHTBLUE, 3, 9000},
     // The ninth turn is the computer's fifth, which places nothing; its pause and line
     // check still come before the message.
-    {"ComputerOpenedDrawWithOneCellEmpty", Opener::computer, 1, "0 0 2 1 1 2 0 2", "XOX/OOX/OX-", 4, 5, "DRAW",
-     -1, 350, LIGHTBLUE, 3, 9000},
+    {"ComputerOpenedDrawWithOneCellEmpty", Opener::computer, 1, "0 0 2 1 1 2 0 2", "XOX/OOX/OX-", 4, 5, "DRAW", -1, 350,
+     LIGHTBLUE, 3, 9000},
 };
 
 class Endings : public Match, public ::testing::WithParamInterface<Ending> {};
@@ -155,7 +155,7 @@ TEST_P(Endings, TurnsMarksMessageAndTiming)
     // Three beeps, and only when the computer has won.
     std::vector<platform::ToneChange> beeps;
     if (std::string(e.message) == "I Won ! !! !!!")
-        beeps = {{5'000'000, 1000}, {6'000'000, 0}, {6'500'000, 1000},
+        beeps = {{5'000'000, 1000}, {6'000'000, 0},    {6'500'000, 1000},
                  {7'500'000, 0},    {8'000'000, 1000}, {9'000'000, 0}};
     ASSERT_EQ(tones().size(), beeps.size());
     for (std::size_t k = 0; k < beeps.size(); ++k) {
@@ -167,9 +167,10 @@ TEST_P(Endings, TurnsMarksMessageAndTiming)
     EXPECT_EQ(elapsed_ms(), e.message_ms);
     EXPECT_TRUE(machine.keyboard().empty());
     EXPECT_EQ(host.keys_left(), 0u);
-    EXPECT_EQ(CheckGame(), std::string(e.message) == "CONGRATULATION . . ." ? 1
-                           : std::string(e.message) == "I Won ! !! !!!"    ? 2
-                                                                          : 0);
+    EXPECT_EQ(CheckGame(),
+              std::string(e.message) == "CONGRATULATION . . ." ? 1
+                  : std::string(e.message) == "I Won ! !! !!!" ? 2
+                                                               : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Match, Endings, ::testing::ValuesIn(kEndings),

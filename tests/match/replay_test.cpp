@@ -105,11 +105,12 @@ protected:
     {
         const std::int64_t lot_second = lot_ms() / 1000;
         const int wait = user_opens ? 1 : 0;
-        return find_second(2'000'000'000, [&](std::int64_t t) {
-                   return MatchMachine::first_draw(t) % 2 == (user_opens ? 1 : 0) &&
-                          MatchMachine::first_draw(t + wait) % 3 == v;
-               }) -
-               lot_second;
+        return find_second(2'000'000'000,
+                           [&](std::int64_t t) {
+                               return MatchMachine::first_draw(t) % 2 == (user_opens ? 1 : 0) &&
+                                   MatchMachine::first_draw(t + wait) % 3 == v;
+                           }) -
+            lot_second;
     }
 
     static std::vector<Event> of_kind(const std::vector<Event>& events, const std::string& kind)
@@ -134,8 +135,8 @@ struct Scenario {
     const char* name;
     bool user_opens;
     int first_o;
-    const char* moves;      // the user's keys
-    const char* board;      // the last board event, row-major
+    const char* moves;  // the user's keys
+    const char* board;  // the last board event, row-major
     int turns;
     const char* message;
     int x, y, colour, font, size;  // x -1: anywhere

@@ -46,11 +46,10 @@ struct Line {
 };
 
 const Line kLines[] = {
-    {"row 0", {{0, 0}, {0, 1}, {0, 2}}},    {"row 1", {{1, 0}, {1, 1}, {1, 2}}},
-    {"row 2", {{2, 0}, {2, 1}, {2, 2}}},    {"column 0", {{0, 0}, {1, 0}, {2, 0}}},
-    {"column 1", {{0, 1}, {1, 1}, {2, 1}}}, {"column 2", {{0, 2}, {1, 2}, {2, 2}}},
-    {"main diagonal", {{0, 0}, {1, 1}, {2, 2}}},
-    {"other diagonal", {{0, 2}, {1, 1}, {2, 0}}},
+    {"row 0", {{0, 0}, {0, 1}, {0, 2}}},         {"row 1", {{1, 0}, {1, 1}, {1, 2}}},
+    {"row 2", {{2, 0}, {2, 1}, {2, 2}}},         {"column 0", {{0, 0}, {1, 0}, {2, 0}}},
+    {"column 1", {{0, 1}, {1, 1}, {2, 1}}},      {"column 2", {{0, 2}, {1, 2}, {2, 2}}},
+    {"main diagonal", {{0, 0}, {1, 1}, {2, 2}}}, {"other diagonal", {{0, 2}, {1, 1}, {2, 0}}},
 };
 
 TEST_F(Rules, InitializeEmptiesTheBoardAndLeavesBothCountersAtThree)
@@ -93,8 +92,7 @@ TEST_F(Rules, BoardsWithoutACompleteLine)
         "OXO/XXO/XOX",  // full, no line
         "XX-/OO-/---",  // two of a line and an empty cell
         "XXO/OOX/---",  // two of one side and one of the other
-        "X-X/-O-/O-O",
-        "XOX/-X-/OXO",
+        "X-X/-O-/O-O", "XOX/-X-/OXO",
     };
     for (const char* board : boards) {
         board_text::set(board);
@@ -123,8 +121,7 @@ std::vector<Move> worked_examples()
         {"one O: cross rule around it", "O--/-X-/---", 1, 0},
         {"two O's in a column, third empty: the computer wins", "-O-/-O-/X-X", 2, 1},
         {"O's column blocked: trial taken back, cross around the first X", "XO-/-O-/-X-", 1, 0},
-        {"O's apart: cross trial taken back, then last empty cell; diagonal win missed",
-         "XXO/XO-/---", 2, 2},
+        {"O's apart: cross trial taken back, then last empty cell; diagonal win missed", "XXO/XO-/---", 2, 2},
         {"move 4: lowest row decides, a winning cell is passed over", "OXX/OO-/X--", 2, 1},
     };
 }
@@ -134,7 +131,7 @@ std::vector<Move> worked_examples()
 std::vector<Move> computer_opened_second_moves()
 {
     struct Start {
-        int o_r, o_c;       // the first O
+        int o_r, o_c;  // the first O
         int usual_r, usual_c;  // the second O, unless the X stands there
         int other_r, other_c;  // the second O when it does
     };

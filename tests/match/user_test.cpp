@@ -77,7 +77,7 @@ struct Entry {
     const char* why;
     const char* board;
     const char* keys;
-    int r, c;                      // the cell taken
+    int r, c;  // the cell taken
     std::vector<int> first_values;  // the first key's value of every entry, as printed
 };
 
@@ -190,8 +190,8 @@ TEST_F(UserMove, WhatTheAreaBelowTheGridShows)
         std::size_t prompt = 0, other = 0;
         for (int y = 230; y <= 430; ++y)
             for (int x = 130; x <= 500; ++x) {
-                const bool in_prompt = (y >= 250 && y <= 257 && x >= 180 && x <= 483) ||
-                                       (y >= 270 && y <= 277 && x >= 220 && x <= 419);
+                const bool in_prompt =
+                    (y >= 250 && y <= 257 && x >= 180 && x <= 483) || (y >= 270 && y <= 277 && x >= 220 && x <= 419);
                 if (f.at(x, y) == WHITE && in_prompt)
                     ++prompt;
                 else if (f.at(x, y) != BLACK && !(in_prompt && f.at(x, y) == WHITE))

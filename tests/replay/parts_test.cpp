@@ -14,9 +14,9 @@ using replay::parse_options;
 
 TEST(Options, EveryOptionIsReadWithItsValueInEitherSpelling)
 {
-    const auto options = parse_options({"--keys", "1 @500 enter", "--start-time=42", "--shots", "out",
-                                        "--shot-at", "900,100,900", "--shot-every=250", "--refresh", "1000",
-                                        "--root=r", "--no-display", "--no-fonts"});
+    const auto options =
+        parse_options({"--keys", "1 @500 enter", "--start-time=42", "--shots", "out", "--shot-at", "900,100,900",
+                       "--shot-every=250", "--refresh", "1000", "--root=r", "--no-display", "--no-fonts"});
     ASSERT_EQ(options.keys.size(), 2u);
     EXPECT_EQ(options.keys[1].at, 500'000);
     EXPECT_EQ(options.keys[1].key.ascii, 13);
@@ -44,8 +44,8 @@ TEST(Options, EveryOptionIsReadWithItsValueInEitherSpelling)
 
 TEST(Options, TheKeysFileAndTheAnimationAreReadWithTheirParts)
 {
-    const auto options = parse_options({"--keys-file=run.keys", "--animate", "a.gif", "--animate-from", "1000",
-                                        "--animate-to=5080"});
+    const auto options =
+        parse_options({"--keys-file=run.keys", "--animate", "a.gif", "--animate-from", "1000", "--animate-to=5080"});
     EXPECT_EQ(options.keys_file, std::filesystem::path("run.keys"));
     EXPECT_TRUE(options.keys.empty());
     EXPECT_FALSE(options.start_time_given);
@@ -58,14 +58,27 @@ TEST(Options, TheKeysFileAndTheAnimationAreReadWithTheirParts)
 TEST(Options, ACommandLineThatMakesNoSenseIsRefused)
 {
     const std::vector<std::vector<std::string>> bad = {
-        {"--bogus"},           {"--keys"},           {"--keys", "x", "--keys", "y"},
-        {"--keys", "upp"},     {"--start-time", "-1"}, {"--start-time", "soon"},
-        {"--start-time", "253402300800"}, {"--start-time", "9223372036854775807"},
+        {"--bogus"},
+        {"--keys"},
+        {"--keys", "x", "--keys", "y"},
+        {"--keys", "upp"},
+        {"--start-time", "-1"},
+        {"--start-time", "soon"},
+        {"--start-time", "253402300800"},
+        {"--start-time", "9223372036854775807"},
         {"--keys", "@86400001 x"},
-        {"--shot-at", "100"},  {"--shots", "d", "--shot-at", "1,,2"}, {"--no-display=yes"},
-        {"extra"},             {"--keys", "x", "--keys-file", "f"}, {"--keys-file", "f", "--keys-file", "g"},
-        {"--animate-from", "5"}, {"--animate", "a.gif", "--animate-to", "0"}, {"--animate", "a", "--animate-to", "x"},
-        {"--shot-every", "100"}, {"--shots", "d", "--shot-every", "0"}, {"--refresh", "0"},
+        {"--shot-at", "100"},
+        {"--shots", "d", "--shot-at", "1,,2"},
+        {"--no-display=yes"},
+        {"extra"},
+        {"--keys", "x", "--keys-file", "f"},
+        {"--keys-file", "f", "--keys-file", "g"},
+        {"--animate-from", "5"},
+        {"--animate", "a.gif", "--animate-to", "0"},
+        {"--animate", "a", "--animate-to", "x"},
+        {"--shot-every", "100"},
+        {"--shots", "d", "--shot-every", "0"},
+        {"--refresh", "0"},
     };
     for (const auto& arguments : bad) {
         SCOPED_TRACE(arguments.front());

@@ -66,7 +66,7 @@ struct Outcome {
 fs::path scratch()
 {
     return fs::path(::testing::TempDir()) / "recording_test" /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        ::testing::UnitTest::GetInstance()->current_test_info()->name();
 }
 
 std::string slurp(const fs::path& file)
@@ -80,7 +80,7 @@ std::string slurp(const fs::path& file)
 // The whole program on a headless host, with `keys` typed on the host's clock, or
 // recorded, or played back from `keys` with the host's own keys `typed` alongside.
 Outcome run_game(Keys how, const std::vector<ScriptedKey>& keys, const Timing& timing = {},
-             const std::vector<ScriptedKey>& typed = {})
+                 const std::vector<ScriptedKey>& typed = {})
 {
     // The program's globals and streams as a fresh process has them.
     for (auto& cells : game)
@@ -243,7 +243,8 @@ TEST(Playback, APlayedBackRunIsTheRecordedRunWhateverIsTyped)
         SCOPED_TRACE(script.name);
         const auto keys = platform::parse_key_script(script.keys);
         const Outcome replayed = run_game(Keys::scripted, keys);
-        const Outcome played = run_game(Keys::played_back, keys, {}, platform::parse_key_script("@2000 x @5000 1 2 space"));
+        const Outcome played =
+            run_game(Keys::played_back, keys, {}, platform::parse_key_script("@2000 x @5000 1 2 space"));
         EXPECT_EQ(parting(played.events, replayed.events), "");
         EXPECT_EQ(played.code, replayed.code);
         EXPECT_EQ(played.credits, replayed.credits);

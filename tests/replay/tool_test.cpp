@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 struct Outcome {
     int code = -1;
     std::vector<std::string> events;  // stdout, one line each
-    std::string errors;               // stderr
+    std::string errors;  // stderr
 };
 
 std::string quoted(const std::string& text)
@@ -109,13 +109,14 @@ TEST_F(ReplayTool, AWholeMatchIsLoggedAndItsFilesWritten)
 {
     const Outcome run = replay({"--root", "root", "--keys", kComputerWins});
     EXPECT_EQ(run.code, 0) << run.errors;
-    EXPECT_EQ(of_kind(run, "board"), (std::vector<std::string>{
-                                         "{\"t\":2020,\"event\":\"board\",\"cells\":\"--------O\"}",
-                                         "{\"t\":8000,\"event\":\"board\",\"cells\":\"----X---O\"}",
-                                         "{\"t\":9000,\"event\":\"board\",\"cells\":\"--O-X---O\"}",
-                                         "{\"t\":12000,\"event\":\"board\",\"cells\":\"X-O-X---O\"}",
-                                         "{\"t\":13000,\"event\":\"board\",\"cells\":\"X-O-XO--O\"}",
-                                     }));
+    EXPECT_EQ(of_kind(run, "board"),
+              (std::vector<std::string>{
+                  "{\"t\":2020,\"event\":\"board\",\"cells\":\"--------O\"}",
+                  "{\"t\":8000,\"event\":\"board\",\"cells\":\"----X---O\"}",
+                  "{\"t\":9000,\"event\":\"board\",\"cells\":\"--O-X---O\"}",
+                  "{\"t\":12000,\"event\":\"board\",\"cells\":\"X-O-X---O\"}",
+                  "{\"t\":13000,\"event\":\"board\",\"cells\":\"X-O-XO--O\"}",
+              }));
     // Three beeps of a second, half a second apart, then the computer's message.
     const std::vector<std::string> speaker = {
         "{\"t\":14000,\"event\":\"tone\",\"hz\":1000}", "{\"t\":15000,\"event\":\"silence\"}",
@@ -145,8 +146,8 @@ TEST_F(ReplayTool, AWholeMatchIsLoggedAndItsFilesWritten)
 
 TEST_F(ReplayTool, SnapshotsComeAtEveryKeyReadAtTheMomentsAskedForAndAtTheEnd)
 {
-    const Outcome run = replay({"--root", "root", "--shots", "shots", "--shot-at", "3000,500,99999999", "--keys",
-                            kComputerWins});
+    const Outcome run =
+        replay({"--root", "root", "--shots", "shots", "--shot-at", "3000,500,99999999", "--keys", kComputerWins});
     EXPECT_EQ(run.code, 0) << run.errors;
     const std::size_t reads = of_kind(run, "key-wait").size();
     EXPECT_EQ(reads, 7u);
@@ -154,8 +155,9 @@ TEST_F(ReplayTool, SnapshotsComeAtEveryKeyReadAtTheMomentsAskedForAndAtTheEnd)
     for (const auto& entry : fs::directory_iterator(dir / "shots"))
         files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"001.png", "002.png", "003.png", "004.png", "005.png", "006.png",
-                                               "007.png", "at-3000.png", "at-500.png", "final.png"}));
+    EXPECT_EQ(files,
+              (std::vector<std::string>{"001.png", "002.png", "003.png", "004.png", "005.png", "006.png", "007.png",
+                                        "at-3000.png", "at-500.png", "final.png"}));
     EXPECT_EQ(slurp(dir / "shots" / "001.png").substr(1, 3), "PNG");
 
     // The same keys at the same start time give the same run, picture for picture.
@@ -179,8 +181,8 @@ TEST_F(ReplayTool, APictureWithinARainFrameShowsItsMovingRow)
     std::string list;
     for (const Moment& m : moments)
         list += (list.empty() ? "" : ",") + std::to_string(m.ms);
-    const Outcome run = replay({"--root", "root", "--shots", "shots", "--shot-at", list, "--shot-every", "500",
-                                "--keys", kComputerWins});
+    const Outcome run = replay(
+        {"--root", "root", "--shots", "shots", "--shot-at", list, "--shot-every", "500", "--keys", kComputerWins});
     ASSERT_EQ(run.code, 0) << run.errors;
     for (const Moment& m : moments) {
         SCOPED_TRACE(m.ms);
@@ -252,8 +254,13 @@ TEST_F(ReplayTool, AnAnimationIsWrittenOfThePartAskedFor)
 TEST_F(ReplayTool, ACommandLineItCannotUseIsRefusedWithTwo)
 {
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--keys", "nokey"}, {"--frobnicate"}, {"--shot-at", "10"}, {"--start-time"},
-          {"--keys-file", "no-such.keys"}, {"--keys", "x", "--keys-file", "k"}, {"--animate-to", "5"},
+         {std::vector<std::string>{"--keys", "nokey"},
+          {"--frobnicate"},
+          {"--shot-at", "10"},
+          {"--start-time"},
+          {"--keys-file", "no-such.keys"},
+          {"--keys", "x", "--keys-file", "k"},
+          {"--animate-to", "5"},
           {"--animate", "a.gif", "--animate-from", "500", "--animate-to", "400"}}) {
         SCOPED_TRACE(arguments.front());
         const Outcome run = replay(arguments);
@@ -293,8 +300,8 @@ TEST_F(ReplayTool, WithoutARootTheFilesGoToATemporaryFolderNamedOnStandardError)
 {
     fs::create_directories(dir / "home" / "Desktop");
     fs::create_directories(dir / "tmp");
-    const std::vector<std::string> environment = {"HOME=" + (dir / "home").string(), "XDG_CONFIG_HOME=",
-                                                  "TMPDIR=" + (dir / "tmp").string()};
+    const std::vector<std::string> environment = {"HOME=" + (dir / "home").string(),
+                                                  "XDG_CONFIG_HOME=", "TMPDIR=" + (dir / "tmp").string()};
 
     const Outcome run = replay({"--keys", kComputerWins}, environment);
     EXPECT_EQ(run.code, 0) << run.errors;

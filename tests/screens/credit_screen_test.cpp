@@ -50,8 +50,8 @@ TEST_F(CreditScreen, DrawRainDrawsOneRowForEveryFiveOfItsTime)
         std::int16_t j_after;
     };
     const Case cases[] = {
-        {-7, 0, 0}, {0, 0, 0}, {1, 1, 5}, {4, 1, 5}, {5, 1, 5}, {6, 2, 10}, {10, 2, 10},
-        {11, 3, 15}, {35, 7, 35}, {36, 8, 40}, {40, 8, 40},
+        {-7, 0, 0},  {0, 0, 0},   {1, 1, 5},   {4, 1, 5},   {5, 1, 5},   {6, 2, 10},
+        {10, 2, 10}, {11, 3, 15}, {35, 7, 35}, {36, 8, 40}, {40, 8, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("time " + std::to_string(c.time));
@@ -82,7 +82,7 @@ TEST_F(CreditScreen, RainDrawsItsRowsOnTheFramesOfTheCounter)
     type("@" + std::to_string(100 * kFrames - 50) + " x");
 
     using Panel = std::vector<std::uint8_t>;
-    std::vector<Panel> in_frame;     // [n-1]: the panel as frame n's wait begins
+    std::vector<Panel> in_frame;  // [n-1]: the panel as frame n's wait begins
     std::vector<Panel> after_frame;  // [n-1]: the panel when frame n is over
     std::vector<std::int64_t> over_at;
     const auto panel = [&] {
@@ -161,10 +161,10 @@ TEST_F(CreditScreen, AKeyAlreadyWaitingEndsItBeforeTheFirstFrameWithTheScreenCle
 
     EXPECT_EQ(waits, (std::vector<platform::WaitKind>{platform::WaitKind::key_poll, platform::WaitKind::key_read}));
     EXPECT_EQ(read_at, 0);
-    EXPECT_GT(lit_when_read, 5000u);     // the credits were up
-    EXPECT_EQ(rain_when_read, 0u);       // and no rain had fallen
+    EXPECT_GT(lit_when_read, 5000u);  // the credits were up
+    EXPECT_EQ(rain_when_read, 0u);  // and no rain had fallen
     EXPECT_EQ(lit(0, 0, 639, 479), 0u);  // cleared on the way out
-    EXPECT_EQ(getch(), 'y');             // one key taken, the next left for its reader
+    EXPECT_EQ(getch(), 'y');  // one key taken, the next left for its reader
 }
 
 TEST_F(CreditScreen, AKeyDuringTheRainEndsItWhenTheFrameIsOver)
@@ -301,8 +301,8 @@ TEST_F(CreditScreen, EveryShownPictureOfTheRainHoldsTheMovingRow)
         const platform::Framebuffer& shown = *host.presented();
         for (const auto& [x, y] : rain_row(offset))
             if (shown.at(x, y) != kWhite) {
-                ADD_FAILURE() << "frame " << frame << ": the moving row at " << offset << " is not shown (" << x
-                              << "," << y << ")";
+                ADD_FAILURE() << "frame " << frame << ": the moving row at " << offset << " is not shown (" << x << ","
+                              << y << ")";
                 return;
             }
     };

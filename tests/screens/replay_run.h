@@ -17,9 +17,9 @@ struct Event {
     std::int64_t t = -1;
     std::string event;  // text, board, tone, silence, key-wait, screen, exit
     int x = 0, y = 0, color = -1, font = -1, size = -1;
-    std::string s;      // a text event's text
-    int code = -1;      // an exit event's code
-    std::string line;   // the line as logged
+    std::string s;  // a text event's text
+    int code = -1;  // an exit event's code
+    std::string line;  // the line as logged
 };
 
 struct ReplayRun {

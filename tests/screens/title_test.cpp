@@ -15,9 +15,9 @@ namespace {
 using screens_test::Event;
 using screens_test::ReplayRun;
 
-constexpr int kPauseEnd = 1000;   // ms: the rings start after the one-second pause
-constexpr int kStep = 5;          // ms a step
-constexpr int kSteps = 102;       // steps a sweep
+constexpr int kPauseEnd = 1000;  // ms: the rings start after the one-second pause
+constexpr int kStep = 5;  // ms a step
+constexpr int kSteps = 102;  // steps a sweep
 constexpr int kSweep = kStep * kSteps;
 
 int sweep_start(int sweep) { return kPauseEnd + kSweep * (sweep - 1); }  // sweep 1, 2, ...
@@ -114,8 +114,8 @@ TEST(TitleScreen, AKeyDuringTheRingsEndsItWhenTheSweepInProgressIsOver)
 {
     struct Case {
         int key_at;
-        int sweeps;                // sweeps run before the key is noticed
-        bool trail[4];             // top, right, bottom, left still show rings
+        int sweeps;  // sweeps run before the key is noticed
+        bool trail[4];  // top, right, bottom, left still show rings
     };
     const Case cases[] = {
         {1001, 1, {true, false, false, false}},
@@ -124,7 +124,7 @@ TEST(TitleScreen, AKeyDuringTheRingsEndsItWhenTheSweepInProgressIsOver)
         {3000, 4, {true, true, true, true}},
         {3600, 6, {false, false, true, true}},
         {4600, 8, {false, false, false, false}},  // after sweep 8 only the loop looks
-        {5100, 9, {true, false, false, false}},   // the second cycle's first sweep
+        {5100, 9, {true, false, false, false}},  // the second cycle's first sweep
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("key at " + std::to_string(c.key_at));
@@ -199,10 +199,10 @@ TEST_F(TitleCycle, EveryStepFlashesTheSignatureFor5Ms)
 TEST_F(TitleCycle, StepsTakeTheirColoursInTurn)
 {
     const int colours[4][8] = {
-        {15, 9, 3, 13, 7, 1, 11, 5},   // sweeps 1 and 2
-        {13, 3, 9, 15, 5, 11, 1, 7},   // sweeps 3 and 4
-        {0, 6, 12, 2, 8, 14, 4, 10},   // sweeps 5 and 6
-        {2, 12, 6, 0, 10, 4, 14, 8},   // sweeps 7 and 8
+        {15, 9, 3, 13, 7, 1, 11, 5},  // sweeps 1 and 2
+        {13, 3, 9, 15, 5, 11, 1, 7},  // sweeps 3 and 4
+        {0, 6, 12, 2, 8, 14, 4, 10},  // sweeps 5 and 6
+        {2, 12, 6, 0, 10, 4, 14, 8},  // sweeps 7 and 8
     };
     const auto flashes = run->texts("TARVIQ");
     for (int sweep = 1; sweep <= 8; ++sweep) {

@@ -85,8 +85,8 @@ TEST(WholeRun, GoesFromTheTitleToTheCreditsFileInItsOrder)
     // the text screen is empty. The exit line itself, written on standard output after
     // the credits file took the program's standard output, shows that the process's own
     // survived.
-    EXPECT_EQ(times, (std::vector<std::int64_t>{0, 1000 + 2 * 510, 2020, 2020, 18500, 18500, 30000, 31000,
-                                                31000, 31000}));
+    EXPECT_EQ(times,
+              (std::vector<std::int64_t>{0, 1000 + 2 * 510, 2020, 2020, 18500, 18500, 30000, 31000, 31000, 31000}));
     EXPECT_EQ(run.events[at].line, "{\"t\":31000,\"event\":\"exit\",\"code\":0}");
     EXPECT_EQ(at, run.events.size() - 1);
     EXPECT_EQ(run.of_kind("screen").front().line, "{\"t\":31000,\"event\":\"screen\",\"lines\":[]}");

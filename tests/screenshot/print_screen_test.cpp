@@ -58,8 +58,7 @@ TEST_P(PrintScreen, SavesTheExactScreenAndTheGameNeverSeesTheKey)
     game().keys({GetParam()});
     const auto saved = wait_for_pictures(game().drive_e(), 1);
     ASSERT_EQ(saved.size(), 1u) << game().errors();
-    EXPECT_TRUE(std::regex_match(saved[0].filename().string(),
-                                 std::regex(R"(tictactoe-\d{4}-\d\d-\d\d-\d{6}\.png)")))
+    EXPECT_TRUE(std::regex_match(saved[0].filename().string(), std::regex(R"(tictactoe-\d{4}-\d\d-\d\d-\d{6}\.png)")))
         << saved[0];
 
     // The picture is the screen itself: 640x480 in the 16 colours (read_png refuses

@@ -23,7 +23,8 @@ using platform::Framebuffer;
 // each test; the environment is put back afterwards.
 class ScreenshotTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         saved_cwd_ = fs::current_path();
         for (const char* name : {"HOME", "XDG_CONFIG_HOME", "TZ"}) {
             const char* value = std::getenv(name);
@@ -40,7 +41,8 @@ protected:
         unsetenv("XDG_CONFIG_HOME");
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         fs::current_path(saved_cwd_);
         for (const auto& e : saved_env_) {
             if (e.set) {
@@ -53,7 +55,8 @@ protected:
         fs::remove_all(root_);
     }
 
-    void write_user_dirs(const fs::path& config, const std::string& text) {
+    void write_user_dirs(const fs::path& config, const std::string& text)
+    {
         fs::create_directories(config);
         std::ofstream(config / "user-dirs.dirs") << text;
     }
@@ -67,7 +70,8 @@ protected:
     fs::path saved_cwd_, root_, home_;
 };
 
-TEST_F(ScreenshotTest, NamesCarryTheLocalTimeAndANumberAfterTheFirst) {
+TEST_F(ScreenshotTest, NamesCarryTheLocalTimeAndANumberAfterTheFirst)
+{
     setenv("TZ", "UTC", 1);
     tzset();
     const std::time_t when = 1797953401;  // 2026-12-22 15:30:01 UTC
@@ -79,7 +83,8 @@ TEST_F(ScreenshotTest, NamesCarryTheLocalTimeAndANumberAfterTheFirst) {
     EXPECT_EQ(platform::sdl::screenshot_name(when, 1), "tictactoe-2026-12-22-103001.png");
 }
 
-TEST_F(ScreenshotTest, PicturesFolderComesFromUserDirsElseTheCurrentFolder) {
+TEST_F(ScreenshotTest, PicturesFolderComesFromUserDirsElseTheCurrentFolder)
+{
     fs::create_directories(home_ / "Pictures");
     fs::create_directories(home_ / "My \"Shots\"");
     fs::create_directories(root_ / "elsewhere");
@@ -94,8 +99,10 @@ TEST_F(ScreenshotTest, PicturesFolderComesFromUserDirsElseTheCurrentFolder) {
         {"$HOME form", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Pictures\"\n", home_ / "Pictures"},
         {"absolute form", "XDG_PICTURES_DIR=\"" + (root_ / "elsewhere").string() + "\"\n", root_ / "elsewhere"},
         {"escaped quotes", "XDG_PICTURES_DIR=\"$HOME/My \\\"Shots\\\"\"\n", home_ / "My \"Shots\""},
-        {"comment and blanks", "# XDG_PICTURES_DIR=\"$HOME/Nope\"\n\n  XDG_PICTURES_DIR=\"$HOME/Pictures\"  \n", home_ / "Pictures"},
-        {"the last one wins", "XDG_PICTURES_DIR=\"$HOME/Nope\"\nXDG_PICTURES_DIR=\"$HOME/Pictures\"\n", home_ / "Pictures"},
+        {"comment and blanks", "# XDG_PICTURES_DIR=\"$HOME/Nope\"\n\n  XDG_PICTURES_DIR=\"$HOME/Pictures\"  \n",
+         home_ / "Pictures"},
+        {"the last one wins", "XDG_PICTURES_DIR=\"$HOME/Nope\"\nXDG_PICTURES_DIR=\"$HOME/Pictures\"\n",
+         home_ / "Pictures"},
         {"folder missing", "XDG_PICTURES_DIR=\"$HOME/Gone\"\n", here},
         {"not $HOME itself", "XDG_PICTURES_DIR=\"$HOMEPictures\"\n", here},
         {"relative path", "XDG_PICTURES_DIR=\"Pictures\"\n", here},
@@ -104,12 +111,14 @@ TEST_F(ScreenshotTest, PicturesFolderComesFromUserDirsElseTheCurrentFolder) {
     };
     for (const auto& c : cases) {
         fs::remove(home_ / ".config" / "user-dirs.dirs");
-        if (!c.user_dirs.empty()) write_user_dirs(home_ / ".config", c.user_dirs);
+        if (!c.user_dirs.empty())
+            write_user_dirs(home_ / ".config", c.user_dirs);
         EXPECT_EQ(platform::sdl::pictures_folder(), c.expected) << c.what;
     }
 }
 
-TEST_F(ScreenshotTest, XdgConfigHomeIsWhereUserDirsIsRead) {
+TEST_F(ScreenshotTest, XdgConfigHomeIsWhereUserDirsIsRead)
+{
     fs::create_directories(home_ / "Pictures");
     fs::create_directories(home_ / "Bilder");
     write_user_dirs(home_ / ".config", "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n");
@@ -118,7 +127,8 @@ TEST_F(ScreenshotTest, XdgConfigHomeIsWhereUserDirsIsRead) {
     EXPECT_EQ(platform::sdl::pictures_folder(), home_ / "Bilder");
 }
 
-TEST_F(ScreenshotTest, SavesTheFrameExactlyAndNeverReplacesAPicture) {
+TEST_F(ScreenshotTest, SavesTheFrameExactlyAndNeverReplacesAPicture)
+{
     fs::create_directories(home_ / "Pictures");
     write_user_dirs(home_ / ".config", "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n");
     auto frame = std::make_unique<Framebuffer>();
@@ -146,7 +156,8 @@ TEST_F(ScreenshotTest, SavesTheFrameExactlyAndNeverReplacesAPicture) {
     EXPECT_TRUE(platform::read_png(second).pixels == frame->pixels);
 }
 
-TEST_F(ScreenshotTest, AFolderThatCannotBeWrittenGivesNoPicture) {
+TEST_F(ScreenshotTest, AFolderThatCannotBeWrittenGivesNoPicture)
+{
     // Not even root may create files in /proc.
     write_user_dirs(home_ / ".config", "XDG_PICTURES_DIR=\"/proc/self\"\n");
     ASSERT_EQ(platform::sdl::pictures_folder(), "/proc/self");
@@ -156,7 +167,8 @@ TEST_F(ScreenshotTest, AFolderThatCannotBeWrittenGivesNoPicture) {
 
 // Print Screen, whatever is held with it, and Ctrl+F5 take a picture; the rest are
 // keys for the game.
-TEST(ScreenshotKey, IsPrintScreenOrCtrlF5) {
+TEST(ScreenshotKey, IsPrintScreenOrCtrlF5)
+{
     struct Case {
         const char* name;
         SDL_Scancode code;

@@ -16,10 +16,7 @@ struct LineCase {
     const char* error;  // the message's start, or nullptr when the line is good
 };
 
-void PrintTo(const LineCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 
 class ParseCommandLine : public testing::TestWithParam<LineCase> {};
 
@@ -67,9 +64,9 @@ TEST(ParseCommandLine, TakesTheFileOfARecordingOrOfAPlayback)
 {
     struct Case {
         std::vector<std::string> arguments;
-        const char* record;    // nullptr: none
+        const char* record;  // nullptr: none
         const char* playback;  // nullptr: none
-        const char* error;     // the message's start, or nullptr when the line is good
+        const char* error;  // the message's start, or nullptr when the line is good
     };
     const Case cases[] = {
         {{"--record", "run.keys"}, "run.keys", nullptr, nullptr},

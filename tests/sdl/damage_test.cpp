@@ -10,10 +10,7 @@
 
 namespace platform::sdl {
 
-void PrintTo(const Rect& r, std::ostream* out)
-{
-    *out << "{" << r.x << "," << r.y << " " << r.w << "x" << r.h << "}";
-}
+void PrintTo(const Rect& r, std::ostream* out) { *out << "{" << r.x << "," << r.y << " " << r.w << "x" << r.h << "}"; }
 
 namespace {
 
@@ -70,8 +67,8 @@ TEST_F(ChangedAreas, AFilledRectangleMarksTheTilesItSpans)
     // Black again: only the tiles it cuts through are written, the ones it covers
     // whole are known to be black.
     frame->fill_rect(130, 230, 500, 430, 0);
-    EXPECT_EQ(areas(), (std::vector<Rect>{{128, 224, 384, 16}, {128, 240, 16, 176}, {496, 240, 16, 176},
-                                          {128, 416, 384, 16}}));
+    EXPECT_EQ(areas(),
+              (std::vector<Rect>{{128, 224, 384, 16}, {128, 240, 16, 176}, {496, 240, 16, 176}, {128, 416, 384, 16}}));
     frame->fill_rect(128, 224, 511, 431, 0);
     areas();
     frame->fill_rect(130, 230, 500, 430, 0);

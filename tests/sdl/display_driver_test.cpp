@@ -16,7 +16,7 @@ TEST(IsRealDisplay, MemoryOnlyDriversCountOnlyWhenAskedForByName)
              Case{"x11", "", true},
              Case{"wayland", "", true},
              Case{"x11", "wayland,x11", true},
-             Case{"offscreen", "", false},       // SDL's silent fall-back without a display
+             Case{"offscreen", "", false},  // SDL's silent fall-back without a display
              Case{"offscreen", "x11", false},
              Case{"offscreen", "offscreen", true},
              Case{"offscreen", "OFFSCREEN", true},

@@ -24,10 +24,7 @@ struct DownCase {
     KeyStroke stroke;
 };
 
-void PrintTo(const DownCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+void PrintTo(const DownCase& c, std::ostream* out) { *out << c.name; }
 
 class MapKeyDown : public testing::TestWithParam<DownCase> {};
 
@@ -144,11 +141,11 @@ TEST(MapText, GivesCodePage437ForAccentsAndSymbols)
 
 TEST(MapText, LeavesOutWhatThePcCannotShowAndSurvivesBrokenUtf8)
 {
-    EXPECT_EQ(codes(map_text("\xE2\x82\xAC")), std::vector<int>{});          // euro sign
+    EXPECT_EQ(codes(map_text("\xE2\x82\xAC")), std::vector<int>{});  // euro sign
     EXPECT_EQ(codes(map_text("\xF0\x9F\x98\x80x")), std::vector<int>{'x'});  // emoji, then x
-    EXPECT_EQ(codes(map_text("\xC3")), std::vector<int>{});                  // cut short
+    EXPECT_EQ(codes(map_text("\xC3")), std::vector<int>{});  // cut short
     EXPECT_EQ(codes(map_text("\xFFz\x80")), std::vector<int>{'z'});
-    EXPECT_EQ(codes(map_text("\x7F\t")), std::vector<int>{});                // controls are not text
+    EXPECT_EQ(codes(map_text("\x7F\t")), std::vector<int>{});  // controls are not text
 }
 
 // The sequences SDL sends for real key presses: each press must reach the buffer once.
@@ -169,19 +166,19 @@ TEST(KeyTranslator, DeliversEveryKeyExactlyOnce)
 
     down(keysym(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT));
     down(keysym(SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT));
-    text("A");                                                   // Shift+A: from its text
+    text("A");  // Shift+A: from its text
     down(keysym(SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT));
     down(keysym(SDL_SCANCODE_X, SDLK_x, KMOD_LALT));
-    text("x");                                                   // Alt+X: from the key, not its text
+    text("x");  // Alt+X: from the key, not its text
     down(keysym(SDL_SCANCODE_KP_1, SDLK_KP_1, KMOD_NUM));
-    text("1");                                                   // keypad 1: from the key
-    down(keysym(SDL_SCANCODE_KP_5, SDLK_KP_5));                  // keypad 5, Num Lock off: nothing
+    text("1");  // keypad 1: from the key
+    down(keysym(SDL_SCANCODE_KP_5, SDLK_KP_5));  // keypad 5, Num Lock off: nothing
     text("5");
     down(keysym(SDL_SCANCODE_2, SDLK_2));
-    text("2");                                                   // a digit: from its text
-    down(keysym(SDL_SCANCODE_2, SDLK_2));                        // held: the repeat counts
+    text("2");  // a digit: from its text
+    down(keysym(SDL_SCANCODE_2, SDLK_2));  // held: the repeat counts
     text("2");
-    keyboard.claim_text();                                       // Alt+Enter, taken by the host
+    keyboard.claim_text();  // Alt+Enter, taken by the host
     text("\r");
 
     ASSERT_EQ(buffer.size(), 5u);

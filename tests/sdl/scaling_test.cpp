@@ -14,12 +14,12 @@ TEST(WindowScale, IsTheLargestWholeMultipleThatFits)
              Case{1920, 1080, 2},  // 1440 would not fit the height
              Case{1920, 1053, 2},  // a panel takes some of it
              Case{1366, 768, 1},
-             Case{1280, 960, 2},   // exactly
+             Case{1280, 960, 2},  // exactly
              Case{1279, 960, 1},
              Case{2560, 1440, 3},
              Case{3840, 2160, 4},
              Case{640, 480, 1},
-             Case{320, 200, 1},    // too small: still a window, at 1x
+             Case{320, 200, 1},  // too small: still a window, at 1x
              Case{0, 0, 1},
          }) {
         EXPECT_EQ(window_scale(c.w, c.h), c.scale) << c.w << "x" << c.h;
@@ -35,9 +35,9 @@ TEST(ScreenRect, IsAWholeMultipleCentredWithBlackBars)
     for (const Case c : {
              Case{640, 480, {0, 0, 640, 480}},
              Case{1280, 960, {0, 0, 1280, 960}},
-             Case{1920, 1080, {320, 60, 1280, 960}},     // full screen on a common desktop
+             Case{1920, 1080, {320, 60, 1280, 960}},  // full screen on a common desktop
              Case{1300, 1000, {10, 20, 1280, 960}},
-             Case{2000, 900, {680, 210, 640, 480}},      // the height decides
+             Case{2000, 900, {680, 210, 640, 480}},  // the height decides
              Case{1279, 959, {319, 239, 640, 480}},
              Case{1281, 959, {320, 239, 640, 480}},
          }) {

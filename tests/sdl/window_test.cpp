@@ -49,10 +49,9 @@ protected:
                 bool right = true;
                 for (int dy = 0; dy < scale; ++dy)
                     for (int dx = 0; dx < scale; ++dx) {
-                        const auto* row = static_cast<const Uint8*>(surface->pixels) +
-                                          (place.y + y * scale + dy) * surface->pitch;
-                        const Uint32 value =
-                            *reinterpret_cast<const Uint32*>(row + (place.x + x * scale + dx) * 4);
+                        const auto* row =
+                            static_cast<const Uint8*>(surface->pixels) + (place.y + y * scale + dy) * surface->pitch;
+                        const Uint32 value = *reinterpret_cast<const Uint32*>(row + (place.x + x * scale + dx) * 4);
                         Uint8 r, g, b;
                         SDL_GetRGB(value, surface->format, &r, &g, &b);
                         right = right && (std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b) == want;

@@ -7,15 +7,9 @@
 
 namespace test_support {
 
-MachineTest::MachineTest()
-{
-    dos::reset_streams();
-}
+MachineTest::MachineTest() { dos::reset_streams(); }
 
-void MachineTest::type(std::string_view script)
-{
-    host.add_keys(platform::parse_key_script(script));
-}
+void MachineTest::type(std::string_view script) { host.add_keys(platform::parse_key_script(script)); }
 
 void MachineTest::start_graphics()
 {

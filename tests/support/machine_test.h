@@ -44,7 +44,7 @@ protected:
     // Pixels in the rectangle that are not background (colour 0).
     std::size_t lit(int left, int top, int right, int bottom);
 
-    std::int64_t elapsed_ms() { return host.now() / 1000; }        // virtual time since start
+    std::int64_t elapsed_ms() { return host.now() / 1000; }  // virtual time since start
     const std::vector<platform::ToneChange>& tones() { return host.tones(); }
     std::vector<std::string> text_lines() { return host.text().lines(); }
 

@@ -16,8 +16,8 @@ bool is_dev_null(int fd)
 {
     struct stat seen {};
     struct stat null {};
-    return ::fstat(fd, &seen) == 0 && ::stat("/dev/null", &null) == 0 && seen.st_rdev == null.st_rdev
-        && S_ISCHR(seen.st_mode);
+    return ::fstat(fd, &seen) == 0 && ::stat("/dev/null", &null) == 0 && seen.st_rdev == null.st_rdev &&
+        S_ISCHR(seen.st_mode);
 }
 
 // In a child of its own: closes `fd`, lets the program start, and ends with 0 when the

@@ -53,8 +53,7 @@ TEST(UserDirs, TheDesktopLineIsReadAsTheShellWould)
         {"XDG_DESKTOP_DIR=\"$HOME/My \\\"Desk\\\"\"\n", "/home/ada/My \"Desk\""},
         {"XDG_DESKTOP_DIR=\"$HOME/\"\n", "/home/ada"},
         {"XDG_DESKTOP_DIR=\"$HOME\"\n", "/home/ada"},
-        {"XDG_DESKTOP_DIR=\"$HOME/first\"\nXDG_DESKTOP_DIR=\"$HOME/second\"\n",
-         "/home/ada/second"},
+        {"XDG_DESKTOP_DIR=\"$HOME/first\"\nXDG_DESKTOP_DIR=\"$HOME/second\"\n", "/home/ada/second"},
         {"XDG_DESKTOP_DIR=\"$HOME/windows\"\r\n", "/home/ada/windows"},
         {"XDG_DESKTOP_DIR=\"relative/desk\"\n", ""},
         {"XDG_DESKTOP_DIR=\"$HOMEWORK/desk\"\n", ""},
@@ -67,7 +66,8 @@ TEST(UserDirs, TheDesktopLineIsReadAsTheShellWould)
     };
     for (const UserDirs& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(platform::user_dir_from_user_dirs(c.text, "XDG_DESKTOP_DIR", "/home/ada"), std::filesystem::path(c.desktop));
+        EXPECT_EQ(platform::user_dir_from_user_dirs(c.text, "XDG_DESKTOP_DIR", "/home/ada"),
+                  std::filesystem::path(c.desktop));
     }
 }
 

@@ -81,11 +81,17 @@ TEST(KeyDecoder, TerminalBytesBecomePcKeys)
         {"\x1b[Z"sv, kSoFar, Status::key, 0, 15, 3},
         // Alt+key arrives as Esc and the key.
         {"\x1bx"sv, kSoFar, Status::key, 0, 45, 2},
-        {"\x1b" "A"sv, kSoFar, Status::key, 0, 30, 2},
+        {"\x1b"
+         "A"sv,
+         kSoFar, Status::key, 0, 30, 2},
         {"\x1bq"sv, kSoFar, Status::key, 0, 16, 2},
         {"\x1bm"sv, kSoFar, Status::key, 0, 50, 2},
-        {"\x1b" "1"sv, kSoFar, Status::key, 0, 120, 2},
-        {"\x1b" "0"sv, kSoFar, Status::key, 0, 129, 2},
+        {"\x1b"
+         "1"sv,
+         kSoFar, Status::key, 0, 120, 2},
+        {"\x1b"
+         "0"sv,
+         kSoFar, Status::key, 0, 129, 2},
         // Reports that are no keys are dropped whole.
         {"\x1b[I"sv, kSoFar, Status::skip, 0, 0, 3},
         {"\x1b[200~"sv, kSoFar, Status::skip, 0, 0, 6},

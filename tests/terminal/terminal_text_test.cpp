@@ -135,10 +135,7 @@ struct Pty {
     int master = -1;
     int slave = -1;
 
-    bool open()
-    {
-        return openpty(&master, &slave, nullptr, nullptr, nullptr) == 0;
-    }
+    bool open() { return openpty(&master, &slave, nullptr, nullptr, nullptr) == 0; }
     ~Pty()
     {
         if (master >= 0)
@@ -236,9 +233,8 @@ TEST(TerminalTextPty, KeysAreReadRawWithoutEchoAndTheTerminalIsRestored)
     ASSERT_NE(before->c_lflag & ECHO, 0u);
 
     const std::vector<TypedKey> keys = {
-        {"a", 'a', 0},           {"\r", 13, 0},          {"\x7f", 8, 0},
-        {"\x1b[A", 0, 72},       {"\x1bOP", 0, 59},      {"\x1b[6~", 0, 81},
-        {"\x1b", 27, 0},         {"\x1bx", 0, 45},       {"\xc3\xa9", '?', 0},
+        {"a", 'a', 0},      {"\r", 13, 0},   {"\x7f", 8, 0},   {"\x1b[A", 0, 72},    {"\x1bOP", 0, 59},
+        {"\x1b[6~", 0, 81}, {"\x1b", 27, 0}, {"\x1bx", 0, 45}, {"\xc3\xa9", '?', 0},
     };
     int results[2];
     ASSERT_EQ(pipe(results), 0);
@@ -259,8 +255,7 @@ TEST(TerminalTextPty, KeysAreReadRawWithoutEchoAndTheTerminalIsRestored)
     for (const TypedKey& typed : keys) {
         SCOPED_TRACE(testing::PrintToString(typed.bytes));
         ASSERT_TRUE(pty.await_raw(true));
-        ASSERT_EQ(write(pty.master, typed.bytes.data(), typed.bytes.size()),
-                  static_cast<ssize_t>(typed.bytes.size()));
+        ASSERT_EQ(write(pty.master, typed.bytes.data(), typed.bytes.size()), static_cast<ssize_t>(typed.bytes.size()));
         unsigned char codes[2] = {};
         pollfd ready{results[0], POLLIN, 0};
         ASSERT_EQ(poll(&ready, 1, 5000), 1);

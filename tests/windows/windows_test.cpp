@@ -188,8 +188,8 @@ TEST(UnderWineInAConsole, CtrlCEndsTheRunWithCode130AndWritesNoFile)
     std::string program = "Z:" + windows_program().string();
     std::replace(program.begin(), program.end(), '/', '\\');
     Launch launch;
-    launch.argv = {"/usr/bin/script", "-qec",
-                   "/usr/bin/wine '" TTT_CONSOLE_CTRL_PROGRAM "' '" + program + "' c", "/dev/null"};
+    launch.argv = {"/usr/bin/script", "-qec", "/usr/bin/wine '" TTT_CONSOLE_CTRL_PROGRAM "' '" + program + "' c",
+                   "/dev/null"};
     launch.env = WinePrefix::get().env();
     launch.env["DISPLAY"] = x.display();
     launch.env["SDL_AUDIODRIVER"] = "dummy";

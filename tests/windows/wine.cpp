@@ -56,10 +56,7 @@ WinePrefix::WinePrefix()
     stop_programs();
 }
 
-WinePrefix::~WinePrefix()
-{
-    stop_programs();
-}
+WinePrefix::~WinePrefix() { stop_programs(); }
 
 std::map<std::string, std::optional<std::string>> WinePrefix::env() const
 {

@@ -48,8 +48,14 @@ bool parse_mode(const char* mode, OpenMode& parsed)
     OpenMode m;
     switch (mode[0]) {
     case 'r': m.read = true; break;
-    case 'w': m.write = true; m.flags = O_CREAT | O_TRUNC; break;
-    case 'a': m.write = true; m.flags = O_CREAT | O_APPEND; break;
+    case 'w':
+        m.write = true;
+        m.flags = O_CREAT | O_TRUNC;
+        break;
+    case 'a':
+        m.write = true;
+        m.flags = O_CREAT | O_APPEND;
+        break;
     default: return false;
     }
     bool plus = false;
@@ -71,10 +77,7 @@ bool parse_mode(const char* mode, OpenMode& parsed)
     return true;
 }
 
-const char* error_text(int reason)
-{
-    return reason == kNotARegularFile ? "Not a regular file" : std::strerror(reason);
-}
+const char* error_text(int reason) { return reason == kNotARegularFile ? "Not a regular file" : std::strerror(reason); }
 
 bool FILE::open_file(const std::filesystem::path& host_path, const OpenMode& open_mode)
 {
@@ -117,8 +120,8 @@ bool FILE::open_file(const std::filesystem::path& host_path, const OpenMode& ope
 
 bool FILE::reads_same_file_as(const FILE& other) const
 {
-    return this != &other && kind == Kind::file && mode.read && replaces.empty() && !other.replaces.empty()
-        && identity && identity == other.identity;
+    return this != &other && kind == Kind::file && mode.read && replaces.empty() && !other.replaces.empty() &&
+        identity && identity == other.identity;
 }
 
 bool FILE::flush()
@@ -218,19 +221,15 @@ int FILE::get()
 bool FILE::write(std::string_view text)
 {
     switch (kind) {
-    case Kind::closed:
-        errno = EBADF;
-        return false;
+    case Kind::closed: errno = EBADF; return false;
     case Kind::console:
         if (console_writer()) {
             console_writer()(text);
             return true;
         }
         return write_all(STDOUT_FILENO, text.data(), text.size());
-    case Kind::error_out:
-        return write_all(STDERR_FILENO, text.data(), text.size());
-    case Kind::file:
-        break;
+    case Kind::error_out: return write_all(STDERR_FILENO, text.data(), text.size());
+    case Kind::file: break;
     }
     if (!mode.write) {
         failed = true;

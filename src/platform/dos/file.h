@@ -16,10 +16,10 @@ namespace dos {
 
 // What a mode string such as "r", "w+" or "rb" asks for.
 struct OpenMode {
-    int flags = 0;         // open(2) flags
+    int flags = 0;  // open(2) flags
     bool read = false;
     bool write = false;
-    bool binary = false;   // no CR LF translation, no Ctrl-Z end
+    bool binary = false;  // no CR LF translation, no Ctrl-Z end
 };
 
 // Parses a C mode string; false when it is not one.
@@ -46,20 +46,20 @@ struct FILE {
     Kind kind = Kind::closed;
     int fd = -1;
     OpenMode mode;
-    bool at_end = false;    // end of file or Ctrl-Z seen
-    bool failed = false;    // a read or write error happened (sticky until reopen)
-    bool writing = false;   // the last operation on a read/write file was a write
-    int lost_errno = 0;     // why written bytes were lost, for close to report; 0: none
+    bool at_end = false;  // end of file or Ctrl-Z seen
+    bool failed = false;  // a read or write error happened (sticky until reopen)
+    bool writing = false;  // the last operation on a read/write file was a write
+    int lost_errno = 0;  // why written bytes were lost, for close to report; 0: none
 
     // The file this stream reads or writes in place, or the one its staged file is to
     // replace (nothing: there was none at open, or it cannot be told).
     std::optional<FileIdentity> identity;
     std::filesystem::path replaces;  // the file a staged stream takes the place of
-    StagedFile staged;               // where it writes meanwhile
-    bool copies_onto_source = false; // replaces a file that another stream is reading
+    StagedFile staged;  // where it writes meanwhile
+    bool copies_onto_source = false;  // replaces a file that another stream is reading
 
-    std::string out;             // translated bytes not yet written
-    std::vector<char> in;        // bytes read but not yet handed out
+    std::string out;  // translated bytes not yet written
+    std::vector<char> in;  // bytes read but not yet handed out
     std::size_t in_pos = 0;
 
     // Opens the host file onto this (closed) object; false with errno set. Only a

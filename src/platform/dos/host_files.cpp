@@ -11,10 +11,7 @@ int open_host_file(const std::filesystem::path& path, int flags, int mode)
     return ::open(path.c_str(), flags | O_CLOEXEC, mode);
 }
 
-bool sync_host_file(int fd)
-{
-    return ::fsync(fd) == 0;
-}
+bool sync_host_file(int fd) { return ::fsync(fd) == 0; }
 
 std::optional<FileIdentity> identity_of(const std::filesystem::path& path)
 {

@@ -15,16 +15,13 @@ int open_host_file(const std::filesystem::path& path, int flags, int mode)
     return ::_wopen(path.c_str(), flags | _O_BINARY | _O_NOINHERIT, permission);
 }
 
-bool sync_host_file(int fd)
-{
-    return ::_commit(fd) == 0;
-}
+bool sync_host_file(int fd) { return ::_commit(fd) == 0; }
 
 std::optional<FileIdentity> identity_of(const std::filesystem::path& path)
 {
     // The volume and the file's index on it: what Windows has for a device and an inode.
-    const HANDLE file = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};

@@ -5,15 +5,11 @@
 #include <system_error>
 #include <vector>
 
-
 namespace dos {
 
 namespace {
 
-char lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool same_name(std::string_view a, std::string_view b)
 {
@@ -91,19 +87,15 @@ std::filesystem::path to_host_path(std::string_view dos_path)
     std::filesystem::path place;
     std::size_t first = 0;
     switch (lower(dos_path[0])) {
-    case 'e':
-        place = drives().drive_e;
-        break;
+    case 'e': place = drives().drive_e; break;
     case 'c':
         // Of drive C: only the desktop folder is here.
-        if (names->size() < 2 || !same_name((*names)[0], "windows")
-            || !same_name((*names)[1], "desktop"))
+        if (names->size() < 2 || !same_name((*names)[0], "windows") || !same_name((*names)[1], "desktop"))
             return {};
         place = drives().desktop;
         first = 2;
         break;
-    default:
-        return {};
+    default: return {};
     }
     if (place.empty())
         return {};

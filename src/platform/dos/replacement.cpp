@@ -39,10 +39,7 @@ long read_fully(int fd, char* data, std::size_t size)
 }
 
 // errno for a failure std::filesystem reported: its own number where it is one.
-int errno_of(const std::error_code& error)
-{
-    return error.category() == std::generic_category() ? error.value() : EIO;
-}
+int errno_of(const std::error_code& error) { return error.category() == std::generic_category() ? error.value() : EIO; }
 
 }  // namespace
 
@@ -79,7 +76,8 @@ StagedFile stage_beside(const fs::path& target, std::optional<fs::perms> old)
     std::mt19937 pick(seed());
     StagedFile staged;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        staged.path = target.parent_path() / ("." + target.filename().string() + "." + std::to_string(pick() % 1000000));
+        staged.path =
+            target.parent_path() / ("." + target.filename().string() + "." + std::to_string(pick() % 1000000));
         staged.fd = open_host_file(staged.path, O_RDWR | O_CREAT | O_EXCL);
         if (staged.fd >= 0 || errno != EEXIST)
             break;

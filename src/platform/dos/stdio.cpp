@@ -48,9 +48,8 @@ struct Streams {
 
     bool known(const FILE* stream) const
     {
-        return stream == &standard_output || stream == &standard_error
-            || std::any_of(opened.begin(), opened.end(),
-                           [stream](const auto& owned) { return owned.get() == stream; });
+        return stream == &standard_output || stream == &standard_error ||
+            std::any_of(opened.begin(), opened.end(), [stream](const auto& owned) { return owned.get() == stream; });
     }
 };
 
@@ -60,10 +59,7 @@ Streams& streams()
     return all;
 }
 
-void record_failure(int reason)
-{
-    streams().last_error = error_text(reason);
-}
+void record_failure(int reason) { streams().last_error = error_text(reason); }
 
 // The stream behind a pointer the program passed, or nullptr (with the reason
 // recorded) when it names no stream of ours or one that is closed.
@@ -97,10 +93,10 @@ bool open_onto(FILE& stream, const char* path, const char* mode)
     // Writing a file anew that another stream is still reading copies it onto itself
     // (the desktop folder can be the folder the program started in).
     Streams& all = streams();
-    stream.copies_onto_source = all.standard_output.reads_same_file_as(stream)
-        || std::any_of(all.opened.begin(), all.opened.end(), [&stream](const auto& other) {
-               return other.get() != &stream && other->reads_same_file_as(stream);
-           });
+    stream.copies_onto_source = all.standard_output.reads_same_file_as(stream) ||
+        std::any_of(all.opened.begin(), all.opened.end(), [&stream](const auto& other) {
+                                    return other.get() != &stream && other->reads_same_file_as(stream);
+                                });
     return true;
 }
 
@@ -120,20 +116,11 @@ std::function<void(std::string_view)>& console_writer()
     return writer;
 }
 
-void set_console_writer(std::function<void(std::string_view)> writer)
-{
-    console_writer() = std::move(writer);
-}
+void set_console_writer(std::function<void(std::string_view)> writer) { console_writer() = std::move(writer); }
 
-FILE* stdout_stream()
-{
-    return &streams().standard_output;
-}
+FILE* stdout_stream() { return &streams().standard_output; }
 
-FILE* stderr_stream()
-{
-    return &streams().standard_error;
-}
+FILE* stderr_stream() { return &streams().standard_error; }
 
 FILE* fopen(const char* path, const char* mode)
 {
@@ -222,15 +209,9 @@ std::size_t fwrite(const void* data, std::size_t size, std::size_t count, FILE* 
     return 0;
 }
 
-int feof(const FILE* stream)
-{
-    return stream != nullptr && streams().known(stream) && stream->at_end;
-}
+int feof(const FILE* stream) { return stream != nullptr && streams().known(stream) && stream->at_end; }
 
-int ferror(const FILE* stream)
-{
-    return stream != nullptr && streams().known(stream) && stream->failed;
-}
+int ferror(const FILE* stream) { return stream != nullptr && streams().known(stream) && stream->failed; }
 
 int close_all()
 {
@@ -245,10 +226,7 @@ int close_all()
     return ok ? 0 : EOF_;
 }
 
-const char* last_error()
-{
-    return streams().last_error.c_str();
-}
+const char* last_error() { return streams().last_error.c_str(); }
 
 void reset_streams()
 {

@@ -36,12 +36,12 @@ FILE* freopen(const char* path, const char* mode, FILE* stream);
 int fclose(FILE* stream);
 int fflush(FILE* stream);
 
-int getc(FILE* stream);                 // the next character 0-255, or EOF_
-int putc(int c, FILE* stream);          // c as unsigned char, or EOF_ on failure
-int fputs(const char* s, FILE* stream); // non-negative, or EOF_ on failure
+int getc(FILE* stream);  // the next character 0-255, or EOF_
+int putc(int c, FILE* stream);  // c as unsigned char, or EOF_ on failure
+int fputs(const char* s, FILE* stream);  // non-negative, or EOF_ on failure
 std::size_t fwrite(const void* data, std::size_t size, std::size_t count, FILE* stream);
 
-int feof(const FILE* stream);    // nonzero once getc has met the end (or Ctrl-Z)
+int feof(const FILE* stream);  // nonzero once getc has met the end (or Ctrl-Z)
 int ferror(const FILE* stream);  // nonzero once a read or write on it failed
 
 // Flushes and closes every open stream, standard output included, as the C library

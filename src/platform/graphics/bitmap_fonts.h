@@ -8,7 +8,7 @@
 // is one row, top row first, its most significant bit the leftmost pixel.
 namespace platform::fonts {
 
-extern const std::array<std::array<std::uint8_t, 8>, 256> kGraphics8x8;   // font 0
+extern const std::array<std::array<std::uint8_t, 8>, 256> kGraphics8x8;  // font 0
 extern const std::array<std::array<std::uint8_t, 16>, 256> kConsole8x16;  // console text
 
 }  // namespace platform::fonts

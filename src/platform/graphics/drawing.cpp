@@ -15,11 +15,10 @@ std::uint8_t as_shown(int colour) { return static_cast<std::uint8_t>(colour & 0x
 
 }  // namespace
 
-void GraphicsKernel::put_pixel(int x, int y, int colour) {
-    plot(x, y, as_shown(colour));
-}
+void GraphicsKernel::put_pixel(int x, int y, int colour) { plot(x, y, as_shown(colour)); }
 
-int GraphicsKernel::get_pixel(int x, int y) const {
+int GraphicsKernel::get_pixel(int x, int y) const
+{
     const std::int64_t sx = static_cast<std::int64_t>(x) + viewport_.left;
     const std::int64_t sy = static_cast<std::int64_t>(y) + viewport_.top;
     if (sx < 0 || sx >= Framebuffer::width || sy < 0 || sy >= Framebuffer::height) {
@@ -28,18 +27,18 @@ int GraphicsKernel::get_pixel(int x, int y) const {
     return frame_->at(static_cast<int>(sx), static_cast<int>(sy));
 }
 
-void GraphicsKernel::line(int x1, int y1, int x2, int y2) {
-    segment(x1, y1, x2, y2, shown_colour());
-}
+void GraphicsKernel::line(int x1, int y1, int x2, int y2) { segment(x1, y1, x2, y2, shown_colour()); }
 
-void GraphicsKernel::segment(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::uint8_t colour) {
+void GraphicsKernel::segment(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::uint8_t colour)
+{
     const Box box = clip_box();
     const std::int64_t ox = viewport_.left, oy = viewport_.top;
     walk_line(x1 + ox, y1 + oy, x2 + ox, y2 + oy, box.left, box.top, box.right, box.bottom,
               LinePixels{frame_.get(), colour, nullptr});
 }
 
-void GraphicsKernel::rectangle(int left, int top, int right, int bottom) {
+void GraphicsKernel::rectangle(int left, int top, int right, int bottom)
+{
     const std::uint8_t c = shown_colour();
     segment(left, top, right, top, c);
     segment(left, bottom, right, bottom, c);
@@ -49,13 +48,15 @@ void GraphicsKernel::rectangle(int left, int top, int right, int bottom) {
 
 // The midpoint circle: an outline without gaps, each pixel touching the next by a side
 // or a corner, so a flood fill that spreads only sideways cannot slip through it.
-void GraphicsKernel::circle(int x, int y, int radius) {
+void GraphicsKernel::circle(int x, int y, int radius)
+{
     if (radius < 0) {
         return;
     }
     const std::uint8_t c = shown_colour();
     const Box box = clip_box();
-    const std::int64_t cx = static_cast<std::int64_t>(x) + viewport_.left, cy = static_cast<std::int64_t>(y) + viewport_.top;
+    const std::int64_t cx = static_cast<std::int64_t>(x) + viewport_.left,
+                       cy = static_cast<std::int64_t>(y) + viewport_.top;
     if (cx + radius < box.left || cx - radius > box.right || cy + radius < box.top || cy - radius > box.bottom) {
         return;
     }

@@ -13,7 +13,8 @@ constexpr std::string_view kDriverFile = "EGAVGA.BGI";
 
 }  // namespace
 
-std::string GraphicsKernel::error_message(int code, std::string_view font_file) {
+std::string GraphicsKernel::error_message(int code, std::string_view font_file)
+{
     const std::string driver(kDriverFile);
     const std::string font(font_file);
     switch (code) {

@@ -16,7 +16,8 @@ inline constexpr int kLastFillPattern = 11;  // the close dots; the user pattern
 // The bits of patterns 0 (empty) to 11 (close dots).
 const FillPattern& fill_pattern_bits(int pattern);
 
-inline bool pattern_bit(const FillPattern& pattern, int x, int y) {
+inline bool pattern_bit(const FillPattern& pattern, int x, int y)
+{
     return (pattern[static_cast<std::size_t>(y & 7)] >> (7 - (x & 7))) & 1;
 }
 

@@ -12,7 +12,8 @@ namespace {
 constexpr std::uint8_t kBackground = BLACK;
 }  // namespace
 
-void GraphicsKernel::set_fill_style(int pattern, int colour) {
+void GraphicsKernel::set_fill_style(int pattern, int colour)
+{
     if (pattern < EMPTY_FILL || pattern > kLastFillPattern) {
         fail(grError);
         return;
@@ -26,7 +27,8 @@ void GraphicsKernel::set_fill_style(int pattern, int colour) {
 // or a corner holds it. Whether a pixel belongs is decided by its colour before the fill
 // and remembered apart from the screen: what the pattern paints (which may well be the
 // border colour or the colour of the area itself) never changes the area.
-void GraphicsKernel::flood_fill(int x, int y, int border) {
+void GraphicsKernel::flood_fill(int x, int y, int border)
+{
     const Box box = clip_box();
     const std::int64_t sx = static_cast<std::int64_t>(x) + viewport_.left;
     const std::int64_t sy = static_cast<std::int64_t>(y) + viewport_.top;
@@ -39,7 +41,9 @@ void GraphicsKernel::flood_fill(int x, int y, int border) {
     Framebuffer& frame = *frame_;
 
     std::vector<bool> seen(static_cast<std::size_t>(Framebuffer::width * Framebuffer::height));
-    auto index = [](int px, int py) { return static_cast<std::size_t>(py) * Framebuffer::width + static_cast<std::size_t>(px); };
+    auto index = [](int px, int py) {
+        return static_cast<std::size_t>(py) * Framebuffer::width + static_cast<std::size_t>(px);
+    };
     auto inside = [&](int px, int py) { return !seen[index(px, py)] && frame.at(px, py) != border_colour; };
 
     std::vector<std::pair<int, int>> pending{{static_cast<int>(sx), static_cast<int>(sy)}};

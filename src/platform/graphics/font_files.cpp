@@ -14,16 +14,16 @@ namespace {
 // The Hershey faces nearest in spirit to each classic font: triplex script and complex
 // roman for the two the game uses (7 and 8).
 constexpr std::array<StrokedFontFile, 10> kFiles = {{
-    {"TRIP.CHR", "timesrb.jhf"},    // 1 triplex: the triple-stroked roman
-    {"LITT.CHR", "futural.jhf"},    // 2 small: the plain single-stroked roman
-    {"SANS.CHR", "futuram.jhf"},    // 3 sans serif: double-stroked, no serifs
+    {"TRIP.CHR", "timesrb.jhf"},  // 1 triplex: the triple-stroked roman
+    {"LITT.CHR", "futural.jhf"},  // 2 small: the plain single-stroked roman
+    {"SANS.CHR", "futuram.jhf"},  // 3 sans serif: double-stroked, no serifs
     {"GOTH.CHR", "gothiceng.jhf"},  // 4 gothic
-    {"SCRI.CHR", "scripts.jhf"},    // 5 script: single-stroked script
-    {"SIMP.CHR", "rowmans.jhf"},    // 6 simplex roman
-    {"TSCR.CHR", "scriptc.jhf"},    // 7 triplex script: the complex script
-    {"LCOM.CHR", "timesr.jhf"},     // 8 complex: the complex roman
-    {"EURO.CHR", "rowmand.jhf"},    // 9 european: duplex roman
-    {"BOLD.CHR", "rowmant.jhf"},    // 10 bold: triplex roman
+    {"SCRI.CHR", "scripts.jhf"},  // 5 script: single-stroked script
+    {"SIMP.CHR", "rowmans.jhf"},  // 6 simplex roman
+    {"TSCR.CHR", "scriptc.jhf"},  // 7 triplex script: the complex script
+    {"LCOM.CHR", "timesr.jhf"},  // 8 complex: the complex roman
+    {"EURO.CHR", "rowmand.jhf"},  // 9 european: duplex roman
+    {"BOLD.CHR", "rowmant.jhf"},  // 10 bold: triplex roman
 }};
 
 // No Hershey font comes near this; anything bigger is not one.
@@ -33,7 +33,8 @@ constexpr std::uintmax_t kLargestFontFile = 1 << 20;
 
 const StrokedFontFile& stroked_font_file(int font) { return kFiles.at(static_cast<std::size_t>(font - 1)); }
 
-LoadedFont load_stroked_font(const std::vector<std::filesystem::path>& folders, std::string_view name) {
+LoadedFont load_stroked_font(const std::vector<std::filesystem::path>& folders, std::string_view name)
+{
     for (const auto& folder : folders) {
         const auto path = folder / std::string(name);
         std::error_code error;

@@ -5,7 +5,8 @@
 
 namespace platform {
 
-std::vector<std::filesystem::path> default_font_directories() {
+std::vector<std::filesystem::path> default_font_directories()
+{
     std::vector<std::filesystem::path> folders;
     if (const char* own = std::getenv("TICTACTOE_FONT_DIR"); own != nullptr && *own != '\0') {
         folders.emplace_back(own);

@@ -10,7 +10,8 @@ namespace platform {
 namespace {
 
 // The folder the running program was loaded from; empty when it cannot be told.
-std::filesystem::path executable_folder() {
+std::filesystem::path executable_folder()
+{
     std::wstring name(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
@@ -29,7 +30,8 @@ std::filesystem::path executable_folder() {
 
 // A Windows program keeps its files beside it: the fonts folder next to tictactoe.exe,
 // where the zip puts them.
-std::vector<std::filesystem::path> default_font_directories() {
+std::vector<std::filesystem::path> default_font_directories()
+{
     std::vector<std::filesystem::path> folders;
     if (const char* own = std::getenv("TICTACTOE_FONT_DIR"); own != nullptr && *own != '\0') {
         folders.emplace_back(own);

@@ -11,7 +11,8 @@ GraphicsKernel::GraphicsKernel() : frame_(std::make_unique<Framebuffer>()) { res
 
 GraphicsKernel::~GraphicsKernel() = default;
 
-void GraphicsKernel::reset() {
+void GraphicsKernel::reset()
+{
     viewport_ = ViewPort{};
     colour_ = WHITE;
     fill_pattern_ = SOLID_FILL;
@@ -25,13 +26,15 @@ void GraphicsKernel::reset() {
 
 void GraphicsKernel::set_font_directory(std::string directory) { font_directory_ = std::move(directory); }
 
-void GraphicsKernel::set_font_fallback_directories(std::vector<std::filesystem::path> directories) {
+void GraphicsKernel::set_font_fallback_directories(std::vector<std::filesystem::path> directories)
+{
     fallback_directories_ = std::move(directories);
 }
 
 void GraphicsKernel::set_stroked_fonts_missing(bool missing) { stroked_fonts_missing_ = missing; }
 
-int GraphicsKernel::result() {
+int GraphicsKernel::result()
+{
     const int code = pending_;
     pending_ = grOk;
     return code;
@@ -50,7 +53,8 @@ void GraphicsKernel::set_colour(int colour) { colour_ = colour & 0xFF; }
 
 int GraphicsKernel::colour() const { return colour_; }
 
-void GraphicsKernel::set_viewport(int left, int top, int right, int bottom, bool clip) {
+void GraphicsKernel::set_viewport(int left, int top, int right, int bottom, bool clip)
+{
     const bool on_screen = left >= 0 && top >= 0 && right < Framebuffer::width && bottom < Framebuffer::height;
     if (!on_screen || left > right || top > bottom) {
         fail(grError);
@@ -61,7 +65,8 @@ void GraphicsKernel::set_viewport(int left, int top, int right, int bottom, bool
 
 const ViewPort& GraphicsKernel::viewport() const { return viewport_; }
 
-void GraphicsKernel::clear_viewport() {
+void GraphicsKernel::clear_viewport()
+{
     frame_->fill_rect(viewport_.left, viewport_.top, viewport_.right, viewport_.bottom, BLACK);
 }
 
@@ -69,7 +74,8 @@ Framebuffer& GraphicsKernel::framebuffer() { return *frame_; }
 
 const Framebuffer& GraphicsKernel::framebuffer() const { return *frame_; }
 
-GraphicsKernel::Box GraphicsKernel::clip_box() const {
+GraphicsKernel::Box GraphicsKernel::clip_box() const
+{
     if (viewport_.clip) {
         return {viewport_.left, viewport_.top, viewport_.right, viewport_.bottom};
     }
@@ -78,7 +84,8 @@ GraphicsKernel::Box GraphicsKernel::clip_box() const {
 
 std::uint8_t GraphicsKernel::shown_colour() const { return static_cast<std::uint8_t>(colour_ & 0x0F); }
 
-void GraphicsKernel::plot(std::int64_t x, std::int64_t y, std::uint8_t colour) {
+void GraphicsKernel::plot(std::int64_t x, std::int64_t y, std::uint8_t colour)
+{
     const Box box = clip_box();
     const std::int64_t sx = x + viewport_.left;
     const std::int64_t sy = y + viewport_.top;

@@ -54,8 +54,8 @@ public:
     // Makes every stroked font file count as missing (the replay tool's --no-fonts).
     void set_stroked_fonts_missing(bool missing);
 
-    int result();                                     // graphresult: returns and clears
-    void fail(int code);                              // records a pending error
+    int result();  // graphresult: returns and clears
+    void fail(int code);  // records a pending error
     // grapherrormsg's text; rows -8 and -13 name the font file tried last.
     std::string error_message(int code) const;
     static std::string error_message(int code, std::string_view font_file);
@@ -63,7 +63,7 @@ public:
 
     void clear_device();
     void set_colour(int colour);
-    int colour() const;                               // as set: the low 8 bits
+    int colour() const;  // as set: the low 8 bits
     void set_viewport(int left, int top, int right, int bottom, bool clip);
     const ViewPort& viewport() const;
     void clear_viewport();
@@ -86,7 +86,7 @@ public:
     Framebuffer& framebuffer();
     const Framebuffer& framebuffer() const;
 
-    std::function<void(const TextDrawn&)> on_text;   // set by the replay tool
+    std::function<void(const TextDrawn&)> on_text;  // set by the replay tool
 
     // Told once for each stroked font that cannot be used, the first time a text style
     // asks for it, in one line: which file, and that the 8x8 font stands in. Unset, the
@@ -112,13 +112,12 @@ private:
     Box clip_box() const;
     std::uint8_t shown_colour() const;
 
-    const StrokedFont* stroked_font(int font);         // loads on first use; null on failure
+    const StrokedFont* stroked_font(int font);  // loads on first use; null on failure
     void report_unusable(int font, const std::string& why);
     std::vector<std::filesystem::path> font_search_path() const;
     void draw_bitmap_text(int x, int y, std::string_view text, std::uint8_t colour);
     void draw_glyph_inside(int left, int top, const std::uint8_t* rows, std::uint8_t colour);
-    void draw_stroked_text(int x, int y, std::string_view text, const StrokedFont& font,
-                           std::uint8_t colour);
+    void draw_stroked_text(int x, int y, std::string_view text, const StrokedFont& font, std::uint8_t colour);
     template <typename Line>
     void for_each_stroke(std::string_view text, const StrokedFont& font, Line line) const;
 

@@ -17,7 +17,8 @@ struct LinePixels {
     std::uint8_t colour = 0;
     std::vector<std::pair<int, int>>* list = nullptr;
 
-    void operator()(std::int64_t x, std::int64_t y) const {
+    void operator()(std::int64_t x, std::int64_t y) const
+    {
         if (list != nullptr) {
             list->emplace_back(static_cast<int>(x), static_cast<int>(y));
         } else {
@@ -33,8 +34,9 @@ struct LinePixels {
 // long the line is, and both ends are always drawn. A line drawn backwards is walked
 // from its lower end and sets the same pixels.
 template <typename Put>
-void walk_line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::int64_t left,
-               std::int64_t top, std::int64_t right, std::int64_t bottom, Put put) {
+void walk_line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::int64_t left, std::int64_t top,
+               std::int64_t right, std::int64_t bottom, Put put)
+{
     const bool x_major = std::abs(x2 - x1) >= std::abs(y2 - y1);
     // (a, b) is (x, y) or (y, x): a along the major axis.
     std::int64_t a1 = x_major ? x1 : y1, a2 = x_major ? x2 : y2;
@@ -86,8 +88,11 @@ void walk_line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y
         return;
     }
     for (std::int64_t i = first; i <= last; ++i) {
-        visit(a1 + i, b1 + db * static_cast<std::int64_t>((2 * static_cast<__int128>(i) * minor + steps) /
-                                                          (2 * static_cast<__int128>(steps))));
+        visit(a1 + i,
+              b1 +
+                  db *
+                      static_cast<std::int64_t>((2 * static_cast<__int128>(i) * minor + steps) /
+                                                (2 * static_cast<__int128>(steps))));
     }
 }
 

@@ -9,10 +9,11 @@ namespace {
 
 constexpr int kFirstCode = 32;
 constexpr int kGlyphsUsed = 96;  // the blank to code 127; further glyphs have no code
-constexpr char kOrigin = 'R';     // a coordinate is its character's distance from 'R'
+constexpr char kOrigin = 'R';  // a coordinate is its character's distance from 'R'
 
 // A field of digits, possibly padded with blanks; nothing else.
-std::optional<int> number_field(std::string_view field) {
+std::optional<int> number_field(std::string_view field)
+{
     int value = 0;
     bool any = false;
     for (const char c : field) {
@@ -36,7 +37,8 @@ bool coordinate_char(char c) { return c >= ' ' && c <= '~'; }
 class Lines {
 public:
     explicit Lines(std::string_view text) : text_(text) {}
-    bool next(std::string_view& line) {
+    bool next(std::string_view& line)
+    {
         if (pos_ >= text_.size()) {
             return false;
         }
@@ -64,7 +66,8 @@ bool blank(std::string_view line) { return line.find_first_not_of(" \t") == std:
 // A glyph record is a five-column glyph number, a three-column count of coordinate
 // pairs (the edges included), then the pairs: the left and right edges first, then the
 // points, with " R" lifting the pen. A long record may go on over further lines.
-std::unique_ptr<StrokedFont> StrokedFont::parse(std::string_view text) {
+std::unique_ptr<StrokedFont> StrokedFont::parse(std::string_view text)
+{
     auto font = std::make_unique<StrokedFont>();
     Lines lines(text);
     std::string_view line;
@@ -124,7 +127,8 @@ std::unique_ptr<StrokedFont> StrokedFont::parse(std::string_view text) {
     return font;
 }
 
-const StrokedFont::Glyph* StrokedFont::glyph(unsigned char code) const {
+const StrokedFont::Glyph* StrokedFont::glyph(unsigned char code) const
+{
     if (code < kFirstCode) {
         return nullptr;
     }

@@ -33,7 +33,8 @@ constexpr int kBitmapCell = 8;
 }  // namespace
 
 // A style that cannot be had leaves font 0 at size 1, and the reason pending.
-void GraphicsKernel::set_text_style(int font, int direction, int size) {
+void GraphicsKernel::set_text_style(int font, int direction, int size)
+{
     direction_ = direction == VERT_DIR ? VERT_DIR : HORIZ_DIR;
     if (direction != HORIZ_DIR && direction != VERT_DIR) {
         fail(grError);
@@ -52,7 +53,8 @@ void GraphicsKernel::set_text_style(int font, int direction, int size) {
     font_ = font, size_ = wanted_size;
 }
 
-const StrokedFont* GraphicsKernel::stroked_font(int font) {
+const StrokedFont* GraphicsKernel::stroked_font(int font)
+{
     auto& slot = fonts_[static_cast<std::size_t>(font)];
     if (slot) {
         return slot.get();
@@ -68,9 +70,7 @@ const StrokedFont* GraphicsKernel::stroked_font(int font) {
     const auto folders = font_search_path();
     LoadedFont loaded = load_stroked_font(folders, file.hershey_name);
     switch (loaded.status) {
-    case FontLoad::loaded:
-        slot = std::move(loaded.font);
-        return slot.get();
+    case FontLoad::loaded: slot = std::move(loaded.font); return slot.get();
     case FontLoad::missing: {
         fail(grFontNotFound);
         std::string where;
@@ -82,8 +82,9 @@ const StrokedFont* GraphicsKernel::stroked_font(int font) {
     }
     case FontLoad::invalid:
         fail(grInvalidFont);
-        report_unusable(font, loaded.file.string() + " (" + std::string(file.classic_name) +
-                                  ") is not a Hershey font file that can be read");
+        report_unusable(font,
+                        loaded.file.string() + " (" + std::string(file.classic_name) +
+                            ") is not a Hershey font file that can be read");
         return nullptr;
     }
     return nullptr;
@@ -91,7 +92,8 @@ const StrokedFont* GraphicsKernel::stroked_font(int font) {
 
 // The texts still come, in the 8x8 font at size 1, as they did on a PC whose font
 // files were missing; the line says why the screen looks plainer than it should.
-void GraphicsKernel::report_unusable(int font, const std::string& why) {
+void GraphicsKernel::report_unusable(int font, const std::string& why)
+{
     auto& reported = reported_unusable_[static_cast<std::size_t>(font)];
     if (reported) {
         return;
@@ -107,7 +109,8 @@ void GraphicsKernel::report_unusable(int font, const std::string& why) {
 }
 
 // The folder given to initgraph comes first ("" is the current folder).
-std::vector<std::filesystem::path> GraphicsKernel::font_search_path() const {
+std::vector<std::filesystem::path> GraphicsKernel::font_search_path() const
+{
     std::vector<std::filesystem::path> folders{font_directory_.empty() ? std::filesystem::path(".")
                                                                        : std::filesystem::path(font_directory_)};
     const auto rest = fallback_directories_ ? *fallback_directories_ : default_font_directories();
@@ -115,7 +118,8 @@ std::vector<std::filesystem::path> GraphicsKernel::font_search_path() const {
     return folders;
 }
 
-void GraphicsKernel::out_text_xy(int x, int y, std::string_view text) {
+void GraphicsKernel::out_text_xy(int x, int y, std::string_view text)
+{
     const std::uint8_t colour = shown_colour();
     if (font_ == DEFAULT_FONT) {
         draw_bitmap_text(x, y, text, colour);
@@ -129,7 +133,8 @@ void GraphicsKernel::out_text_xy(int x, int y, std::string_view text) {
 
 // Vertical text runs upwards, each glyph turned a quarter to the left, inside the box
 // whose top left corner is (x, y).
-void GraphicsKernel::draw_bitmap_text(int x, int y, std::string_view text, std::uint8_t colour) {
+void GraphicsKernel::draw_bitmap_text(int x, int y, std::string_view text, std::uint8_t colour)
+{
     const int scale = size_;
     const int cell = kBitmapCell * scale;
     const std::int64_t length = static_cast<std::int64_t>(text.size()) * cell;
@@ -178,7 +183,8 @@ void GraphicsKernel::draw_bitmap_text(int x, int y, std::string_view text, std::
 
 // The common case, a glyph upright and wholly inside the clip box: its cell is marked
 // changed once, and its pixels set without a check each.
-void GraphicsKernel::draw_glyph_inside(int left, int top, const std::uint8_t* rows, std::uint8_t colour) {
+void GraphicsKernel::draw_glyph_inside(int left, int top, const std::uint8_t* rows, std::uint8_t colour)
+{
     const int scale = size_;
     Framebuffer& frame = *frame_;
     if (colour != 0) {
@@ -214,7 +220,8 @@ void GraphicsKernel::draw_glyph_inside(int left, int top, const std::uint8_t* ro
 // Calls line(x1, y1, x2, y2) for every piece of every stroke of the text, in pixels
 // from the text's top left corner.
 template <typename Line>
-void GraphicsKernel::for_each_stroke(std::string_view text, const StrokedFont& font, Line line) const {
+void GraphicsKernel::for_each_stroke(std::string_view text, const StrokedFont& font, Line line) const
+{
     const double scale = kStrokeScale[static_cast<std::size_t>(size_)];
     const StrokedFont::Glyph* blank = font.glyph(' ');
     auto advance_of = [&](const StrokedFont::Glyph* glyph) {
@@ -261,7 +268,8 @@ void GraphicsKernel::for_each_stroke(std::string_view text, const StrokedFont& f
 constexpr std::size_t kLongestShapedText = 80;
 
 void GraphicsKernel::draw_stroked_text(int x, int y, std::string_view text, const StrokedFont& font,
-                                       std::uint8_t colour) {
+                                       std::uint8_t colour)
+{
     if (text.size() > kLongestShapedText) {
         for_each_stroke(text, font, [&](std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
             segment(x + x1, y + y1, x + x2, y + y2, colour);
@@ -280,7 +288,7 @@ void GraphicsKernel::draw_stroked_text(int x, int y, std::string_view text, cons
         return;
     }
     const bool inside = ox + shape.left >= box.left && ox + shape.right <= box.right && oy + shape.top >= box.top &&
-                        oy + shape.bottom <= box.bottom;
+        oy + shape.bottom <= box.bottom;
     for (const auto& [dx, dy] : shape.pixels) {
         const std::int64_t px = ox + dx, py = oy + dy;
         if (inside || (px >= box.left && px <= box.right && py >= box.top && py <= box.bottom)) {
@@ -289,7 +297,8 @@ void GraphicsKernel::draw_stroked_text(int x, int y, std::string_view text, cons
     }
 }
 
-const GraphicsKernel::TextShape& GraphicsKernel::text_shape(std::string_view text, const StrokedFont& font) {
+const GraphicsKernel::TextShape& GraphicsKernel::text_shape(std::string_view text, const StrokedFont& font)
+{
     for (const TextShape& shape : shapes_) {
         if (shape.font == font_ && shape.size == size_ && shape.direction == direction_ && shape.text == text) {
             return shape;
@@ -317,7 +326,8 @@ const GraphicsKernel::TextShape& GraphicsKernel::text_shape(std::string_view tex
 }
 
 // Console text is drawn by the console, in screen cells, whatever the viewport.
-void GraphicsKernel::draw_console_cell(int x, int y, unsigned char ch, int foreground, int background) {
+void GraphicsKernel::draw_console_cell(int x, int y, unsigned char ch, int foreground, int background)
+{
     const auto& rows = fonts::kConsole8x16[ch];
     const auto fg = static_cast<std::uint8_t>(foreground & 0x0F), bg = static_cast<std::uint8_t>(background & 0x0F);
     if (x >= 0 && x + 8 <= Framebuffer::width && y >= 0 && y + 16 <= Framebuffer::height) {

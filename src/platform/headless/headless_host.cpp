@@ -101,10 +101,7 @@ void HeadlessHost::pass_time(Micros deadline, Wake wake, KeySink& keys)
     }
 }
 
-std::int64_t HeadlessHost::calendar_seconds()
-{
-    return start_time_ + now_ / 1'000'000;
-}
+std::int64_t HeadlessHost::calendar_seconds() { return start_time_ + now_ / 1'000'000; }
 
 void HeadlessHost::tone(unsigned hz)
 {
@@ -118,15 +115,9 @@ void HeadlessHost::silence()
     tones_.push_back({now_, 0});
 }
 
-void HeadlessHost::clear_text()
-{
-    text_.clear();
-}
+void HeadlessHost::clear_text() { text_.clear(); }
 
-void HeadlessHost::write_text(std::string_view text)
-{
-    text_.write(text);
-}
+void HeadlessHost::write_text(std::string_view text) { text_.write(text); }
 
 KeyStroke HeadlessHost::read_text_key()
 {

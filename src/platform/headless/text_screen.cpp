@@ -4,10 +4,7 @@
 
 namespace platform {
 
-TextScreen::TextScreen()
-{
-    clear();
-}
+TextScreen::TextScreen() { clear(); }
 
 void TextScreen::clear()
 {
@@ -30,21 +27,15 @@ void TextScreen::put(char ch)
         column_ = 0;
         next_line();
         return;
-    case '\r':
-        column_ = 0;
-        return;
-    case '\b':
-        column_ = std::max(0, column_ - 1);
-        return;
-    case '\a':
-        return;
+    case '\r': column_ = 0; return;
+    case '\b': column_ = std::max(0, column_ - 1); return;
+    case '\a': return;
     case '\t':
         do
             put(' ');
         while (column_ % 8 != 0);
         return;
-    default:
-        break;
+    default: break;
     }
     if (column_ == columns) {
         column_ = 0;

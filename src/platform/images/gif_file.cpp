@@ -81,10 +81,7 @@ std::vector<GifAnimation::Rectangle> changed_areas(const Framebuffer& before, co
 }
 
 // Hundredths of a second, to the nearest.
-std::int64_t centiseconds(std::int64_t us)
-{
-    return (us + 5'000) / 10'000;
-}
+std::int64_t centiseconds(std::int64_t us) { return (us + 5'000) / 10'000; }
 
 }  // namespace
 
@@ -92,8 +89,7 @@ struct GifAnimation::File {
     GifFileType* gif = nullptr;
 };
 
-GifAnimation::GifAnimation(const std::filesystem::path& file)
-    : file_(std::make_unique<File>()), path_(file)
+GifAnimation::GifAnimation(const std::filesystem::path& file) : file_(std::make_unique<File>()), path_(file)
 {
     // Opened here rather than by giflib, which would make the file readable by its
     // owner alone; the umask decides, as for any file the user makes.

@@ -43,10 +43,10 @@ private:
 
     std::unique_ptr<File> file_;
     std::filesystem::path path_;
-    std::unique_ptr<Framebuffer> shown_;    // what the file shows after its last frame
+    std::unique_ptr<Framebuffer> shown_;  // what the file shows after its last frame
     std::unique_ptr<Framebuffer> pending_;  // given, its delay not yet known
     std::int64_t pending_at_ = 0;
-    std::int64_t written_cs_ = 0;           // the delays written so far, in 1/100 s
+    std::int64_t written_cs_ = 0;  // the delays written so far, in 1/100 s
     bool finished_ = false;
 };
 

@@ -84,8 +84,8 @@ Framebuffer read_png(const std::filesystem::path& file)
 
     Framebuffer frame;
     for (std::size_t n = 0; n < frame.pixels.size(); ++n) {
-        const std::uint32_t colour = (std::uint32_t{rgb[n * 3]} << 16) | (std::uint32_t{rgb[n * 3 + 1]} << 8) |
-                                     rgb[n * 3 + 2];
+        const std::uint32_t colour =
+            (std::uint32_t{rgb[n * 3]} << 16) | (std::uint32_t{rgb[n * 3 + 1]} << 8) | rgb[n * 3 + 2];
         std::size_t index = 0;
         while (index < kPalette.size() && kPalette[index] != colour)
             ++index;

@@ -15,10 +15,7 @@ namespace {
 
 constexpr std::string_view kStartTime = "start-time";
 
-bool is_blank(char ch)
-{
-    return ch == ' ' || ch == '\t' || ch == '\r';
-}
+bool is_blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r'; }
 
 std::string_view trimmed(std::string_view text)
 {

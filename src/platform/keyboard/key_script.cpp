@@ -27,8 +27,8 @@ std::optional<long long> whole_number(std::string_view digits)
 std::string key_token(KeyStroke key)
 {
     for (const pc::NamedKey& entry : pc::kNamedKeys) {
-        const bool same = key.ascii == 0 ? entry.key.ascii == 0 && entry.key.scan == key.scan
-                                         : entry.key.ascii == key.ascii;
+        const bool same =
+            key.ascii == 0 ? entry.key.ascii == 0 && entry.key.scan == key.scan : entry.key.ascii == key.ascii;
         if (same)
             return std::string(entry.name);
     }
@@ -64,8 +64,8 @@ std::vector<ScriptedKey> parse_key_script(std::string_view script)
             if (!ms)
                 throw std::invalid_argument("not a moment in milliseconds: " + std::string(token));
             if (*ms > kLatestKeyMs)
-                throw std::invalid_argument("a moment after the latest, " + std::to_string(kLatestKeyMs)
-                                            + " ms (a day): " + std::string(token));
+                throw std::invalid_argument("a moment after the latest, " + std::to_string(kLatestKeyMs) +
+                                            " ms (a day): " + std::string(token));
             if (*ms * 1000 < at)
                 throw std::invalid_argument("keys must come in order of time: " + std::string(token));
             at = *ms * 1000;

@@ -12,10 +12,7 @@ void KeyboardBuffer::push(KeyStroke key)
     ++count_;
 }
 
-bool KeyboardBuffer::empty() const
-{
-    return count_ == 0 && !second_waiting_;
-}
+bool KeyboardBuffer::empty() const { return count_ == 0 && !second_waiting_; }
 
 int KeyboardBuffer::take_code()
 {

@@ -27,7 +27,11 @@ enum Scan : std::uint8_t {
 
 // Character codes of the keys that type a control character.
 enum Control : std::uint8_t {
-    kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27, kSpace = 32,
+    kBackspace = 8,
+    kTab = 9,
+    kEnter = 13,
+    kEsc = 27,
+    kSpace = 32,
 };
 
 constexpr KeyStroke character(std::uint8_t code) { return KeyStroke{code, 0}; }

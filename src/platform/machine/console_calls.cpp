@@ -12,30 +12,15 @@
 
 using platform::Machine;
 
-int getch()
-{
-    return Machine::current().read_key(false);
-}
+int getch() { return Machine::current().read_key(false); }
 
-int getche()
-{
-    return Machine::current().read_key(true);
-}
+int getche() { return Machine::current().read_key(true); }
 
-int kbhit()
-{
-    return Machine::current().key_waiting() ? 1 : 0;
-}
+int kbhit() { return Machine::current().key_waiting() ? 1 : 0; }
 
-void gotoxy(int x, int y)
-{
-    Machine::current().move_cursor(x, y);
-}
+void gotoxy(int x, int y) { Machine::current().move_cursor(x, y); }
 
-void clrscr()
-{
-    Machine::current().clear_screen();
-}
+void clrscr() { Machine::current().clear_screen(); }
 
 void delay(unsigned milliseconds)
 {
@@ -43,15 +28,9 @@ void delay(unsigned milliseconds)
     Machine::current().delay(milliseconds & 0xFFFFu);
 }
 
-void sound(unsigned frequency)
-{
-    Machine::current().sound(frequency);
-}
+void sound(unsigned frequency) { Machine::current().sound(frequency); }
 
-void nosound()
-{
-    Machine::current().nosound();
-}
+void nosound() { Machine::current().nosound(); }
 
 namespace dos {
 

@@ -13,7 +13,8 @@ platform::GraphicsKernel& kernel() { return platform::Machine::current().kernel(
 int graphresult() { return kernel().result(); }
 
 // The text stays valid until the next call, as the classic library's static buffer did.
-const char* grapherrormsg(int errorcode) {
+const char* grapherrormsg(int errorcode)
+{
     static std::string message;
     message = kernel().error_message(errorcode);
     return message.c_str();
@@ -26,7 +27,8 @@ int getmaxcolor() { return 15; }
 void cleardevice() { kernel().clear_device(); }
 void setcolor(int color) { kernel().set_colour(color); }
 int getcolor() { return kernel().colour(); }
-void setviewport(int left, int top, int right, int bottom, int clip) {
+void setviewport(int left, int top, int right, int bottom, int clip)
+{
     kernel().set_viewport(left, top, right, bottom, clip != 0);
 }
 void clearviewport() { kernel().clear_viewport(); }

@@ -20,7 +20,4 @@ void initgraph(std::int16_t* graphdriver, std::int16_t* graphmode, const char* p
         *graphmode = VGAHI;
 }
 
-void closegraph()
-{
-    platform::Machine::current().close_graphics();
-}
+void closegraph() { platform::Machine::current().close_graphics(); }

@@ -10,20 +10,11 @@ void KeySource::delay(Micros deadline, unsigned /*milliseconds*/)
     while (host_.now() < deadline);
 }
 
-void KeySource::poll()
-{
-    host_.wait(host_.now(), Wake::on_key, buffer_);
-}
+void KeySource::poll() { host_.wait(host_.now(), Wake::on_key, buffer_); }
 
-void KeySource::await_key()
-{
-    sleep(kForever, Wake::on_key, buffer_);
-}
+void KeySource::await_key() { sleep(kForever, Wake::on_key, buffer_); }
 
-KeyStroke KeySource::text_key()
-{
-    return host_.read_text_key();
-}
+KeyStroke KeySource::text_key() { return host_.read_text_key(); }
 
 void KeySource::clock_step(Micros step)
 {
@@ -33,9 +24,6 @@ void KeySource::clock_step(Micros step)
     while (host_.now() < until);
 }
 
-std::int64_t KeySource::calendar_seconds()
-{
-    return host_.calendar_seconds();
-}
+std::int64_t KeySource::calendar_seconds() { return host_.calendar_seconds(); }
 
 }  // namespace platform

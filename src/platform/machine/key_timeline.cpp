@@ -16,20 +16,15 @@ constexpr std::uint8_t kEsc = 27;
 
 KeyTimeline::KeyTimeline(Host& host, KeyboardBuffer& buffer, std::int64_t start_time)
     : KeySource(host, buffer), origin_(host.now()), start_time_(start_time)
-{
-}
+{}
 
-std::int64_t KeyTimeline::calendar_seconds()
-{
-    return start_time_ + moment_ / 1'000'000;
-}
+std::int64_t KeyTimeline::calendar_seconds() { return start_time_ + moment_ / 1'000'000; }
 
 // ---- recording -------------------------------------------------------------------------
 
 KeyRecorder::KeyRecorder(Host& host, KeyboardBuffer& buffer, std::int64_t start_time, Keep keep)
     : KeyTimeline(host, buffer, start_time), keep_(std::move(keep))
-{
-}
+{}
 
 void KeyRecorder::Stamp::push(KeyStroke key)
 {
@@ -94,8 +89,7 @@ void KeyRecorder::clock_step(Micros step)
 
 KeyPlayback::KeyPlayback(Host& host, KeyboardBuffer& buffer, std::int64_t start_time, std::vector<ScriptedKey> keys)
     : KeyTimeline(host, buffer, start_time), keys_(keys.begin(), keys.end())
-{
-}
+{}
 
 void KeyPlayback::Watch::push(KeyStroke key)
 {

@@ -66,10 +66,7 @@ Machine& Machine::current()
     return *running_machine;
 }
 
-bool Machine::running()
-{
-    return running_machine != nullptr;
-}
+bool Machine::running() { return running_machine != nullptr; }
 
 int Machine::run(void (*program)())
 {

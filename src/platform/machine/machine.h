@@ -23,9 +23,9 @@ enum class ScreenMode { text, graphics };
 
 // The kinds of wait point, for tools that watch a run.
 enum class WaitKind {
-    delay,         // delay()
-    key_read,      // getch()/getche(): a blocking read starts
-    key_poll,      // kbhit()
+    delay,  // delay()
+    key_read,  // getch()/getche(): a blocking read starts
+    key_poll,  // kbhit()
     clock_change,  // dos::await_clock_change()
 };
 
@@ -69,7 +69,7 @@ public:
     // never shown, while a program that only polls is still shown once a refresh.
     void delay(unsigned milliseconds);
     int read_key(bool echo);  // getch (false) / getche (true)
-    bool key_waiting();       // kbhit
+    bool key_waiting();  // kbhit
     // Whether the latest key read echoes its key (getche), for a host that lets a
     // pointer type: set before the read's wait point.
     bool last_read_echoes() const { return last_read_echoes_; }

@@ -23,10 +23,7 @@ bool PresentPacer::is_due(Micros now) const
     return when && *when <= now;
 }
 
-bool PresentPacer::is_overdue(Micros now) const
-{
-    return is_due(now) && *seen_ + refresh_ <= now;
-}
+bool PresentPacer::is_overdue(Micros now) const { return is_due(now) && *seen_ + refresh_ <= now; }
 
 void PresentPacer::shown(Micros now)
 {

@@ -6,15 +6,9 @@
 
 namespace dos {
 
-void srand(unsigned seed)
-{
-    platform::Machine::current().seed(seed);
-}
+void srand(unsigned seed) { platform::Machine::current().seed(seed); }
 
-int rand()
-{
-    return platform::Machine::current().random();
-}
+int rand() { return platform::Machine::current().random(); }
 
 long time(long* timer)
 {
@@ -24,9 +18,6 @@ long time(long* timer)
     return now;
 }
 
-void await_clock_change()
-{
-    platform::Machine::current().await_clock_change();
-}
+void await_clock_change() { platform::Machine::current().await_clock_change(); }
 
 }  // namespace dos

@@ -11,10 +11,7 @@ struct TextCursor {
     int column = 1;
     int row = 1;
 
-    static bool inside(int column, int row)
-    {
-        return column >= 1 && column <= columns && row >= 1 && row <= rows;
-    }
+    static bool inside(int column, int row) { return column >= 1 && column <= columns && row >= 1 && row <= rows; }
 
     // Moves the cursor past one character written to the console. The window does not
     // scroll on the graphics screen, so below its last line the cursor stays on it.
@@ -25,15 +22,12 @@ struct TextCursor {
             column = 1;
             next_line();
             break;
-        case '\r':
-            column = 1;
-            break;
+        case '\r': column = 1; break;
         case '\b':
             if (column > 1)
                 --column;
             break;
-        case '\a':
-            break;
+        case '\a': break;
         case '\t':
             column = ((column - 1) / tab + 1) * tab + 1;
             if (column > columns) {

@@ -27,10 +27,7 @@ std::unique_ptr<WaitTrace> WaitTrace::from_environment()
     return std::make_unique<WaitTrace>(fd);
 }
 
-WaitTrace::~WaitTrace()
-{
-    ::close(fd_);
-}
+WaitTrace::~WaitTrace() { ::close(fd_); }
 
 void WaitTrace::record(Micros at, std::string_view kind, unsigned milliseconds)
 {

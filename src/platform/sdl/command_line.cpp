@@ -12,17 +12,16 @@ namespace {
 // One option: its names, the word for its value in the usage ("" when it takes none),
 // what it does, and how it changes the command line.
 struct Option {
-    std::string_view name;        // "--help"
+    std::string_view name;  // "--help"
     std::string_view short_name;  // "-h", or ""
-    std::string_view value;       // "FILE", or ""
+    std::string_view value;  // "FILE", or ""
     std::string_view what;
     void (*apply)(CommandLine& line, const std::string& value);
 };
 
 // A new option is one row here, and --help lists it.
 constexpr Option kOptions[] = {
-    {"--help", "-h", "", "print this text and end",
-     [](CommandLine& line, const std::string&) { line.help = true; }},
+    {"--help", "-h", "", "print this text and end", [](CommandLine& line, const std::string&) { line.help = true; }},
     {"--version", "", "", "print the version and end",
      [](CommandLine& line, const std::string&) { line.version = true; }},
     {"--record", "", "FILE", "keep every key of the run, with its moment, in FILE",

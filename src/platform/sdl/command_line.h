@@ -9,9 +9,9 @@ namespace platform::sdl {
 
 // What the command line asks of the game's executable.
 struct CommandLine {
-    bool help = false;     // print the usage and end
+    bool help = false;  // print the usage and end
     bool version = false;  // print the version and end
-    std::optional<std::filesystem::path> record;    // keep the run's keys in this file
+    std::optional<std::filesystem::path> record;  // keep the run's keys in this file
     std::optional<std::filesystem::path> playback;  // play the run kept in this file
 };
 

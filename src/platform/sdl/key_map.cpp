@@ -79,8 +79,7 @@ std::optional<KeyDown> keypad(SDL_Scancode code, std::uint16_t mod)
 bool is_modifier(SDL_Scancode code)
 {
     return (code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI) || code == SDL_SCANCODE_MODE ||
-           code == SDL_SCANCODE_CAPSLOCK || code == SDL_SCANCODE_NUMLOCKCLEAR ||
-           code == SDL_SCANCODE_SCROLLLOCK;
+        code == SDL_SCANCODE_CAPSLOCK || code == SDL_SCANCODE_NUMLOCKCLEAR || code == SDL_SCANCODE_SCROLLLOCK;
 }
 
 // The letter a key stands for: from the layout when it names one, else from the key's
@@ -210,8 +209,7 @@ KeyDown map_key_down(const SDL_Keysym& key)
 
 bool is_fullscreen_toggle(const SDL_Keysym& key)
 {
-    return (key.mod & KMOD_ALT) != 0 &&
-           (key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER);
+    return (key.mod & KMOD_ALT) != 0 && (key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER);
 }
 
 std::vector<KeyStroke> map_text(std::string_view utf8)
@@ -235,10 +233,7 @@ std::optional<KeyStroke> KeyTranslator::key_down(const SDL_Keysym& key)
     return std::nullopt;
 }
 
-void KeyTranslator::claim_text()
-{
-    text_claimed_ = true;
-}
+void KeyTranslator::claim_text() { text_claimed_ = true; }
 
 std::vector<KeyStroke> KeyTranslator::text(std::string_view utf8)
 {

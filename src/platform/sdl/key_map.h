@@ -13,8 +13,8 @@ namespace platform::sdl {
 // What one key going down means to a PC program.
 struct KeyDown {
     enum class Kind {
-        deliver,     // `key` goes into the keyboard buffer; any text the key makes is dropped
-        drop,        // nothing goes in, and any text the key makes is dropped as well
+        deliver,  // `key` goes into the keyboard buffer; any text the key makes is dropped
+        drop,  // nothing goes in, and any text the key makes is dropped as well
         await_text,  // nothing yet: the character, if any, comes with the key's text input
     };
     Kind kind = Kind::await_text;

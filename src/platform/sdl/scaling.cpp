@@ -28,8 +28,8 @@ Rect screen_rect(int area_width, int area_height)
         w = kWidth * scale;
         h = kHeight * scale;
     } else {
-        const double shrink = std::min(static_cast<double>(area_width) / kWidth,
-                                       static_cast<double>(area_height) / kHeight);
+        const double shrink =
+            std::min(static_cast<double>(area_width) / kWidth, static_cast<double>(area_height) / kHeight);
         w = std::max(1, static_cast<int>(std::lround(kWidth * shrink)));
         h = std::max(1, static_cast<int>(std::lround(kHeight * shrink)));
     }

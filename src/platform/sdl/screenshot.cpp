@@ -20,20 +20,24 @@ namespace {
 namespace fs = std::filesystem;
 
 // Creates `path` if no file of that name exists, atomically: false when one does.
-bool reserve(const fs::path& path, int& error) {
+bool reserve(const fs::path& path, int& error)
+{
     const int fd = dos::open_host_file(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
     error = fd < 0 ? errno : 0;
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0)
+        ::close(fd);
     return fd >= 0;
 }
 
 }  // namespace
 
-bool is_screenshot_key(const SDL_Keysym& key) {
+bool is_screenshot_key(const SDL_Keysym& key)
+{
     return key.scancode == SDL_SCANCODE_PRINTSCREEN || (key.scancode == SDL_SCANCODE_F5 && (key.mod & KMOD_CTRL) != 0);
 }
 
-fs::path pictures_folder() {
+fs::path pictures_folder()
+{
     std::error_code error;
     if (fs::path folder = user_pictures_folder(); !folder.empty() && fs::is_directory(folder, error)) {
         return folder;
@@ -41,7 +45,8 @@ fs::path pictures_folder() {
     return fs::current_path(error);
 }
 
-fs::path screenshot_name(std::time_t when, int attempt) {
+fs::path screenshot_name(std::time_t when, int attempt)
+{
     std::tm local{};
 #ifdef _WIN32
     localtime_s(&local, &when);
@@ -51,11 +56,13 @@ fs::path screenshot_name(std::time_t when, int attempt) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
     std::string name = std::string("tictactoe-") + stamp;
-    if (attempt > 1) name += "-" + std::to_string(attempt);
+    if (attempt > 1)
+        name += "-" + std::to_string(attempt);
     return name + ".png";
 }
 
-fs::path save_screenshot(const Framebuffer& frame) {
+fs::path save_screenshot(const Framebuffer& frame)
+{
     const fs::path folder = pictures_folder();
     const std::time_t now = std::time(nullptr);
     // The name is taken with an exclusive create before the picture is written into
@@ -65,9 +72,10 @@ fs::path save_screenshot(const Framebuffer& frame) {
         fs::path path = folder / screenshot_name(now, attempt);
         int error = 0;
         if (!reserve(path, error)) {
-            if (error == EEXIST) continue;
-            std::cerr << "tictactoe: cannot save the screenshot " << path.string() << ": "
-                      << std::strerror(error) << '\n';
+            if (error == EEXIST)
+                continue;
+            std::cerr << "tictactoe: cannot save the screenshot " << path.string() << ": " << std::strerror(error)
+                      << '\n';
             return {};
         }
         try {

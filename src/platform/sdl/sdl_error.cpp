@@ -6,9 +6,6 @@
 
 namespace platform::sdl {
 
-void report_sdl_failure(const char* what)
-{
-    std::fprintf(stderr, "tictactoe: %s: %s\n", what, SDL_GetError());
-}
+void report_sdl_failure(const char* what) { std::fprintf(stderr, "tictactoe: %s: %s\n", what, SDL_GetError()); }
 
 }  // namespace platform::sdl

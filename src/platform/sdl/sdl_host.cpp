@@ -20,10 +20,7 @@ constexpr Micros kLongestSleep = 60'000'000;
 // The longest a short sleep of a delay goes without looking at the display's events.
 constexpr Micros kPumpInterval = 10'000;
 
-int milliseconds_until(Micros span)
-{
-    return static_cast<int>((std::min(span, kLongestSleep) + 999) / 1000);
-}
+int milliseconds_until(Micros span) { return static_cast<int>((std::min(span, kLongestSleep) + 999) / 1000); }
 
 }  // namespace
 
@@ -55,10 +52,7 @@ SdlHost::Library::~Library()
 
 SdlHost::SdlHost(QuitSignals& signals) : signals_(signals), text_(signals) {}
 
-SdlHost::~SdlHost()
-{
-    close_display();
-}
+SdlHost::~SdlHost() { close_display(); }
 
 int SdlHost::open_display()
 {
@@ -113,8 +107,7 @@ void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
     bool pumped = false;
     for (;;) {
         SDL_Event event;
-        if (window_ && !pumped &&
-            (wake == Wake::on_key || over_at_once || now() - last_pump_ >= kPumpInterval)) {
+        if (window_ && !pumped && (wake == Wake::on_key || over_at_once || now() - last_pump_ >= kPumpInterval)) {
             while (SDL_PollEvent(&event)) {
                 handle(event, keys);
             }
@@ -154,23 +147,14 @@ void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
 void SdlHost::handle(const SDL_Event& event, KeySink& keys)
 {
     switch (event.type) {
-    case SDL_QUIT:
-        window_closed_ = true;
-        break;
+    case SDL_QUIT: window_closed_ = true; break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            window_closed_ = true;
-            break;
+        case SDL_WINDOWEVENT_CLOSE: window_closed_ = true; break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            window_->redraw();
-            break;
-        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-            refresh_ = window_->refresh_interval();
-            break;
-        default:
-            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: window_->redraw(); break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: refresh_ = window_->refresh_interval(); break;
+        default: break;
         }
         break;
     case SDL_RENDER_TARGETS_RESET:
@@ -198,8 +182,7 @@ void SdlHost::handle(const SDL_Event& event, KeySink& keys)
             keys.push(key);
         }
         break;
-    default:
-        break;  // the wake-up event only ends the sleep; quit_if_asked() does the rest
+    default: break;  // the wake-up event only ends the sleep; quit_if_asked() does the rest
     }
 }
 
@@ -225,25 +208,13 @@ std::int64_t SdlHost::calendar_seconds()
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
-void SdlHost::tone(unsigned hz)
-{
-    speaker_.tone(hz, now());
-}
+void SdlHost::tone(unsigned hz) { speaker_.tone(hz, now()); }
 
-void SdlHost::silence()
-{
-    speaker_.silence(now());
-}
+void SdlHost::silence() { speaker_.silence(now()); }
 
-void SdlHost::clear_text()
-{
-    text_.clear();
-}
+void SdlHost::clear_text() { text_.clear(); }
 
-void SdlHost::write_text(std::string_view text)
-{
-    text_.write(text);
-}
+void SdlHost::write_text(std::string_view text) { text_.write(text); }
 
 KeyStroke SdlHost::read_text_key()
 {

@@ -12,7 +12,7 @@ namespace platform::sdl {
 namespace {
 constexpr int kRate = 48000;
 constexpr Uint16 kBufferFrames = 256;  // about 5 ms: a tone is heard at once
-constexpr Uint32 kFadeOutMs = 20;      // the fade and a few buffers in flight
+constexpr Uint32 kFadeOutMs = 20;  // the fade and a few buffers in flight
 }  // namespace
 
 Speaker::~Speaker()

@@ -6,10 +6,8 @@
 namespace platform::sdl {
 
 SquareWave::SquareWave(int sample_rate)
-    : rate_(std::max(sample_rate, 1)),
-      ramp_samples_(std::max(1, static_cast<int>(std::lround(kRampSeconds * rate_))))
-{
-}
+    : rate_(std::max(sample_rate, 1)), ramp_samples_(std::max(1, static_cast<int>(std::lround(kRampSeconds * rate_))))
+{}
 
 void SquareWave::start(unsigned hz)
 {
@@ -21,10 +19,7 @@ void SquareWave::start(unsigned hz)
     on_ = true;
 }
 
-void SquareWave::stop()
-{
-    on_ = false;
-}
+void SquareWave::stop() { on_ = false; }
 
 void SquareWave::fill(std::span<std::int16_t> out)
 {

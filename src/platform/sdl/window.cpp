@@ -26,8 +26,7 @@ constexpr int kNoSurface = 2;
 
 bool same_name(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return SDL_tolower(static_cast<unsigned char>(x)) == SDL_tolower(static_cast<unsigned char>(y));
            });
 }
@@ -82,8 +81,7 @@ int Window::open()
     video_.initialised = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (driver == nullptr || !is_real_display(driver, requested ? requested : "") ||
-        SDL_GetNumVideoDisplays() < 1) {
+    if (driver == nullptr || !is_real_display(driver, requested ? requested : "") || SDL_GetNumVideoDisplays() < 1) {
         return -2;
     }
 
@@ -163,8 +161,8 @@ bool Window::take_surface()
     const bool direct = surface->format->BytesPerPixel == 4;
     for (std::size_t c = 0; c < colours_.size(); ++c) {
         const Uint32 rgb = kPalette[c];
-        colours_[c] = direct ? SDL_MapRGB(surface->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF)
-                             : 0xFF000000u | rgb;
+        colours_[c] =
+            direct ? SDL_MapRGB(surface->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF) : 0xFF000000u | rgb;
     }
     line_.assign(direct ? 0 : static_cast<std::size_t>(place_.w), 0);
     whole_ = true;
@@ -186,7 +184,7 @@ void Window::paint(const Framebuffer& frame, const Rect& area, std::vector<SDL_R
     const Uint8* previous = nullptr;
     for (int y = ys.begin; y < ys.end; ++y) {
         Uint8* out = pixels + static_cast<std::ptrdiff_t>(place_.y + y) * surface_->pitch +
-                     static_cast<std::ptrdiff_t>(place_.x + xs.begin) * bytes;
+            static_cast<std::ptrdiff_t>(place_.x + xs.begin) * bytes;
         const int source = source_row_[static_cast<std::size_t>(y)];
         if (source == previous_source) {
             std::memcpy(out, previous, static_cast<std::size_t>(width * bytes));  // the row above, scaled up
@@ -267,9 +265,8 @@ void Window::show(const Framebuffer& frame, const FrameChanges& changes)
         SDL_UnlockSurface(surface_);
     }
     const int updated = whole ? SDL_UpdateWindowSurface(window_.get())
-                        : sent.empty() ? 0
-                                       : SDL_UpdateWindowSurfaceRects(window_.get(), sent.data(),
-                                                                      static_cast<int>(sent.size()));
+        : sent.empty()        ? 0
+                              : SDL_UpdateWindowSurfaceRects(window_.get(), sent.data(), static_cast<int>(sent.size()));
     note_update(updated);
 }
 

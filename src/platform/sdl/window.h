@@ -41,14 +41,14 @@ public:
 
     void show(const Framebuffer& frame, const FrameChanges& changes);
     const Framebuffer* shown() const { return shown_.get(); }  // what the window shows
-    const SDL_Surface* surface() const { return surface_; }    // its pixels, for a look
-    Rect place() const { return place_; }                      // where the screen is in it
-    void redraw();                        // after the window was exposed or resized
+    const SDL_Surface* surface() const { return surface_; }  // its pixels, for a look
+    Rect place() const { return place_; }  // where the screen is in it
+    void redraw();  // after the window was exposed or resized
     void forget_upload() { whole_ = true; }  // the next showing sends everything
     // Full screen through the window manager; without one, the window itself is made to
     // cover the display, and put back as it was.
     void toggle_fullscreen();
-    Micros refresh_interval() const;      // one refresh of the display it is on
+    Micros refresh_interval() const;  // one refresh of the display it is on
 
 private:
     bool take_surface();  // false when the window has no pixels to draw in
@@ -71,20 +71,20 @@ private:
     SDL_Surface* surface_ = nullptr;  // the window's, valid until it is resized
     int surface_w_ = 0;
     int surface_h_ = 0;
-    WindowSize visible_;               // the window's real size, as last asked (0x0: SDL's)
-    int view_w_ = 0;                   // the part of the surface the window shows
+    WindowSize visible_;  // the window's real size, as last asked (0x0: SDL's)
+    int view_w_ = 0;  // the part of the surface the window shows
     int view_h_ = 0;
-    Rect place_;                       // where the screen goes in it
-    bool covering_ = false;            // made to cover the display, for want of a window manager
-    SDL_Rect windowed_{};              // where the window was before that
-    int scale_ = 0;                    // its whole multiple, 0 when shrunk to fit
-    std::vector<int> source_column_;   // the screen column each column of place_ shows
-    std::vector<int> source_row_;      // the screen row each row of place_ shows
-    std::array<Uint32, 16> colours_{}; // the palette in the surface's pixel format
-    std::vector<Uint32> line_;         // one scaled row, when the surface is not 32-bit
+    Rect place_;  // where the screen goes in it
+    bool covering_ = false;  // made to cover the display, for want of a window manager
+    SDL_Rect windowed_{};  // where the window was before that
+    int scale_ = 0;  // its whole multiple, 0 when shrunk to fit
+    std::vector<int> source_column_;  // the screen column each column of place_ shows
+    std::vector<int> source_row_;  // the screen row each row of place_ shows
+    std::array<Uint32, 16> colours_{};  // the palette in the surface's pixel format
+    std::vector<Uint32> line_;  // one scaled row, when the surface is not 32-bit
 
     std::unique_ptr<Framebuffer> shown_;  // what the window shows
-    bool whole_ = true;                   // the next showing sends everything
+    bool whole_ = true;  // the next showing sends everything
     bool update_failure_reported_ = false;  // said once: a failing display fails every frame
 };
 

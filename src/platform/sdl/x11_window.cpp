@@ -54,8 +54,8 @@ bool has_window_manager(SDL_Window* window)
     unsigned long count = 0;
     unsigned long left = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(x11->display, DefaultRootWindow(x11->display), check, 0, 1, False,
-                                          XA_WINDOW, &type, &format, &count, &left, &data);
+    const int status = XGetWindowProperty(x11->display, DefaultRootWindow(x11->display), check, 0, 1, False, XA_WINDOW,
+                                          &type, &format, &count, &left, &data);
     const bool announced = status == Success && type == XA_WINDOW && format == 32 && count == 1;
     if (data != nullptr) {
         XFree(data);

@@ -65,14 +65,14 @@ QuitSignals::QuitSignals()
     watcher_ = std::thread([this] { watch(); });
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
 
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = on_quit_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: a blocking call returns, and the run goes on to quit
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
         // A signal the program was started with ignored (nohup) stays ignored.
         g_caught[i] = sigaction(kSignals[i], nullptr, &g_previous[i]) == 0 && g_previous[i].sa_handler != SIG_IGN &&
-                      sigaction(kSignals[i], &action, nullptr) == 0;
+            sigaction(kSignals[i], &action, nullptr) == 0;
     }
 }
 
@@ -93,10 +93,7 @@ QuitSignals::~QuitSignals()
     }
 }
 
-int QuitSignals::pending() const
-{
-    return g_pending;
-}
+int QuitSignals::pending() const { return g_pending; }
 
 void QuitSignals::set_wake(std::function<void()> wake)
 {

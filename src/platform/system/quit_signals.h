@@ -48,11 +48,11 @@ private:
     void watch();
 
 #ifdef _WIN32
-    void* ready_event_ = nullptr;   // set by the control handler, and stays set
-    void* arrived_event_ = nullptr; // the same, taken back by the watcher thread
-    void* stop_event_ = nullptr;    // ends the watcher thread
+    void* ready_event_ = nullptr;  // set by the control handler, and stays set
+    void* arrived_event_ = nullptr;  // the same, taken back by the watcher thread
+    void* stop_event_ = nullptr;  // ends the watcher thread
 #else
-    int pipe_[2] = {-1, -1};   // handler -> watcher thread
+    int pipe_[2] = {-1, -1};  // handler -> watcher thread
     int ready_[2] = {-1, -1};  // watcher thread -> ready_fd()
 #endif
     std::mutex wake_mutex_;

@@ -27,15 +27,11 @@ int signal_for(DWORD event)
 {
     switch (event) {
     case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-        return kInterrupt;
-    case CTRL_CLOSE_EVENT:
-        return kHangUp;
+    case CTRL_BREAK_EVENT: return kInterrupt;
+    case CTRL_CLOSE_EVENT: return kHangUp;
     case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-        return kTerminate;
-    default:
-        return 0;
+    case CTRL_SHUTDOWN_EVENT: return kTerminate;
+    default: return 0;
     }
 }
 
@@ -97,10 +93,7 @@ QuitSignals::~QuitSignals()
     // valid until the process ends.
 }
 
-int QuitSignals::pending() const
-{
-    return g_pending;
-}
+int QuitSignals::pending() const { return g_pending; }
 
 void QuitSignals::set_wake(std::function<void()> wake)
 {

@@ -69,14 +69,8 @@ std::int64_t steady_now()
 
 }  // namespace
 
-void sleep_for(std::int64_t micros)
-{
-    sleep_timer().sleep(micros);
-}
+void sleep_for(std::int64_t micros) { sleep_timer().sleep(micros); }
 
-void sleep_until(std::int64_t moment)
-{
-    sleep_timer().sleep(moment - steady_now());
-}
+void sleep_until(std::int64_t moment) { sleep_timer().sleep(moment - steady_now()); }
 
 }  // namespace platform

@@ -8,10 +8,7 @@
 
 namespace platform {
 
-bool standard_stream_open(int fd)
-{
-    return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF;
-}
+bool standard_stream_open(int fd) { return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
 
 void open_closed_standard_streams()
 {

@@ -79,14 +79,12 @@ std::optional<std::filesystem::path> user_dir_line(std::string_view line, std::s
 
     // The format allows only a path below $HOME or an absolute one.
     constexpr std::string_view home_word = "$HOME";
-    if (value.starts_with(home_word)
-        && (value.size() == home_word.size() || value[home_word.size()] == '/')) {
+    if (value.starts_with(home_word) && (value.size() == home_word.size() || value[home_word.size()] == '/')) {
         if (home.empty())
             return std::nullopt;
         const std::string below = value.substr(home_word.size());
-        return below.find_first_not_of('/') == std::string::npos
-                   ? home
-                   : home / below.substr(below.find_first_not_of('/'));
+        return below.find_first_not_of('/') == std::string::npos ? home
+                                                                 : home / below.substr(below.find_first_not_of('/'));
     }
     if (value.starts_with('/'))
         return std::filesystem::path(value);
@@ -145,9 +143,6 @@ std::filesystem::path desktop_folder()
     return desktop;
 }
 
-std::filesystem::path user_pictures_folder()
-{
-    return user_dir("XDG_PICTURES_DIR");
-}
+std::filesystem::path user_pictures_folder() { return user_dir("XDG_PICTURES_DIR"); }
 
 }  // namespace platform

@@ -29,10 +29,7 @@ std::filesystem::path known_folder(const KNOWNFOLDERID& id)
 
 }  // namespace
 
-std::filesystem::path home_folder()
-{
-    return known_folder(FOLDERID_Profile);
-}
+std::filesystem::path home_folder() { return known_folder(FOLDERID_Profile); }
 
 std::filesystem::path start_folder()
 {
@@ -41,14 +38,8 @@ std::filesystem::path start_folder()
     return error ? std::filesystem::path() : folder;
 }
 
-std::filesystem::path desktop_folder()
-{
-    return known_folder(FOLDERID_Desktop);
-}
+std::filesystem::path desktop_folder() { return known_folder(FOLDERID_Desktop); }
 
-std::filesystem::path user_pictures_folder()
-{
-    return known_folder(FOLDERID_Pictures);
-}
+std::filesystem::path user_pictures_folder() { return known_folder(FOLDERID_Pictures); }
 
 }  // namespace platform

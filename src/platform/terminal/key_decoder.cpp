@@ -17,30 +17,15 @@ DecodedKey key(std::uint8_t ascii, std::uint8_t scan, std::size_t used)
     return {DecodedKey::Status::key, KeyStroke{ascii, scan}, used};
 }
 
-DecodedKey extended(std::uint8_t scan, std::size_t used)
-{
-    return key(0, scan, used);
-}
+DecodedKey extended(std::uint8_t scan, std::size_t used) { return key(0, scan, used); }
 
-DecodedKey extended(KeyStroke stroke, std::size_t used)
-{
-    return key(stroke.ascii, stroke.scan, used);
-}
+DecodedKey extended(KeyStroke stroke, std::size_t used) { return key(stroke.ascii, stroke.scan, used); }
 
-DecodedKey skip(std::size_t used)
-{
-    return {DecodedKey::Status::skip, KeyStroke{}, used};
-}
+DecodedKey skip(std::size_t used) { return {DecodedKey::Status::skip, KeyStroke{}, used}; }
 
-DecodedKey need_more()
-{
-    return {};
-}
+DecodedKey need_more() { return {}; }
 
-DecodedKey esc_key()
-{
-    return key(kEsc, 0, 1);
-}
+DecodedKey esc_key() { return key(kEsc, 0, 1); }
 
 // The final letter of a cursor-key sequence (after "ESC [" or "ESC O").
 std::uint8_t letter_key(char final)
@@ -65,10 +50,12 @@ std::uint8_t letter_key(char final)
 std::uint8_t numbered_key(int number)
 {
     switch (number) {
-    case 1: case 7: return kHome;
+    case 1:
+    case 7: return kHome;
     case 2: return kIns;
     case 3: return kDel;
-    case 4: case 8: return kEnd;
+    case 4:
+    case 8: return kEnd;
     case 5: return kPgUp;
     case 6: return kPgDn;
     case 11: return kF1;
@@ -156,13 +143,12 @@ DecodedKey decode_escape(std::string_view bytes, bool complete)
 DecodedKey decode_utf8(std::string_view bytes, bool complete)
 {
     const auto lead = static_cast<unsigned char>(bytes[0]);
-    const std::size_t expected = lead >= 0xc2 && lead <= 0xdf   ? 1
-                                 : lead >= 0xe0 && lead <= 0xef ? 2
-                                 : lead >= 0xf0 && lead <= 0xf4 ? 3
-                                                                : 0;
+    const std::size_t expected = lead >= 0xc2 && lead <= 0xdf ? 1
+        : lead >= 0xe0 && lead <= 0xef                        ? 2
+        : lead >= 0xf0 && lead <= 0xf4                        ? 3
+                                                              : 0;
     std::size_t got = 0;
-    while (got < expected && 1 + got < bytes.size()
-           && (static_cast<unsigned char>(bytes[1 + got]) & 0xc0) == 0x80)
+    while (got < expected && 1 + got < bytes.size() && (static_cast<unsigned char>(bytes[1 + got]) & 0xc0) == 0x80)
         ++got;
     if (got < expected && 1 + got == bytes.size() && !complete)
         return need_more();

@@ -10,8 +10,8 @@ namespace platform {
 // Turns the bytes a terminal sends in raw mode into the keys of a PC keyboard.
 struct DecodedKey {
     enum class Status {
-        key,        // `key` is one key, made of the first `used` bytes
-        skip,       // the first `used` bytes are no key (an unknown sequence): drop them
+        key,  // `key` is one key, made of the first `used` bytes
+        skip,  // the first `used` bytes are no key (an unknown sequence): drop them
         need_more,  // the bytes begin a sequence that is not complete yet
     };
     Status status = Status::need_more;

@@ -69,10 +69,7 @@ private:
 // look at the flag and the sleep.
 volatile std::sig_atomic_t stop_requested = 0;
 
-extern "C" void note_stop(int)
-{
-    stop_requested = 1;
-}
+extern "C" void note_stop(int) { stop_requested = 1; }
 
 class StopCatch {
 public:
@@ -86,8 +83,8 @@ public:
         wait_mask_ = old_mask_;
         sigdelset(&wait_mask_, SIGTSTP);
         // A program started with Ctrl-Z ignored leaves it ignored.
-        caught_ = ::sigaction(SIGTSTP, nullptr, &previous_) == 0 && previous_.sa_handler != SIG_IGN
-                  && ::sigaction(SIGTSTP, &handler(), nullptr) == 0;
+        caught_ = ::sigaction(SIGTSTP, nullptr, &previous_) == 0 && previous_.sa_handler != SIG_IGN &&
+            ::sigaction(SIGTSTP, &handler(), nullptr) == 0;
     }
 
     ~StopCatch()
@@ -157,8 +154,8 @@ Ready wait_for_input(int timeout_ms, const QuitSignals& signals, const StopCatch
             throw ProgramExit{exit_code_for_signal(signal)};
         pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {signals.ready_fd(), POLLIN, 0}};
         timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1'000'000L};
-        const int ready = ::ppoll(watched, 2, timeout_ms >= 0 ? &timeout : nullptr,
-                                  stop != nullptr ? &stop->wait_mask() : nullptr);
+        const int ready =
+            ::ppoll(watched, 2, timeout_ms >= 0 ? &timeout : nullptr, stop != nullptr ? &stop->wait_mask() : nullptr);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
@@ -198,15 +195,9 @@ void TerminalText::clear()
         write_all(STDOUT_FILENO, "\x1b[H\x1b[2J");
 }
 
-void TerminalText::write(std::string_view text)
-{
-    write_all(STDOUT_FILENO, text);
-}
+void TerminalText::write(std::string_view text) { write_all(STDOUT_FILENO, text); }
 
-KeyStroke TerminalText::read_key()
-{
-    return ::isatty(STDIN_FILENO) ? read_terminal_key() : read_byte_key();
-}
+KeyStroke TerminalText::read_key() { return ::isatty(STDIN_FILENO) ? read_terminal_key() : read_byte_key(); }
 
 KeyStroke TerminalText::read_terminal_key()
 {
@@ -231,8 +222,8 @@ KeyStroke TerminalText::read_terminal_key()
         if (!pending_.empty()) {
             DecodedKey decoded = decode_key(pending_, false);
             if (decoded.status == DecodedKey::Status::need_more) {
-                if (!input_ended_ && wait_for_input(kSequenceWaitMs, signals_, &stop, &raw) == Ready::input
-                    && read_more())
+                if (!input_ended_ && wait_for_input(kSequenceWaitMs, signals_, &stop, &raw) == Ready::input &&
+                    read_more())
                     continue;
                 decoded = decode_key(pending_, true);
             }

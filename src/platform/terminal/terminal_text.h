@@ -48,9 +48,9 @@ private:
     KeyStroke read_byte_key();
 
     const QuitSignals& signals_;
-    std::string pending_;      // bytes read from the terminal, not yet made into keys
+    std::string pending_;  // bytes read from the terminal, not yet made into keys
     bool input_ended_ = false;
-    std::string unseen_;       // Windows without a console: the text for a message box
+    std::string unseen_;  // Windows without a console: the text for a message box
 };
 
 }  // namespace platform

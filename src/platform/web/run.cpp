@@ -17,10 +17,7 @@ namespace {
 
 // The page's memory file system stands in for the PC's disks; the page reads the
 // credits file from there when the run is over.
-dos::Drives page_drives()
-{
-    return {"/dos/e", "/dos/c/windows/desktop"};
-}
+dos::Drives page_drives() { return {"/dos/e", "/dos/c/windows/desktop"}; }
 
 // Every run in the page is recorded, for the page to offer once it is over.
 constexpr const char* kRecording = "/recording/run.keys";
@@ -30,8 +27,8 @@ constexpr const char* kRecording = "/recording/run.keys";
 int run(int /*argc*/, char* /*argv*/[], void (*program)())
 {
     dos::drives() = page_drives();
-    for (const auto& folder : {dos::drives().drive_e, dos::drives().desktop,
-                               std::filesystem::path(kRecording).parent_path()}) {
+    for (const auto& folder :
+         {dos::drives().drive_e, dos::drives().desktop, std::filesystem::path(kRecording).parent_path()}) {
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);
     }

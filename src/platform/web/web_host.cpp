@@ -23,10 +23,7 @@ KeyStroke unpack(int key)
 
 }  // namespace
 
-int WebHost::open_display()
-{
-    return browser::open_canvas(kPalette.data()) ? 0 : kNoDisplay;
-}
+int WebHost::open_display() { return browser::open_canvas(kPalette.data()) ? 0 : kNoDisplay; }
 
 void WebHost::close_display() { browser::close_canvas(); }
 
@@ -88,7 +85,8 @@ void WebHost::write_text(std::string_view text) { browser::write_text(text); }
 KeyStroke WebHost::read_text_key()
 {
     for (;;) {
-        if (const int key = browser::take_key(); key >= 0) return unpack(key);
+        if (const int key = browser::take_key(); key >= 0)
+            return unpack(key);
         browser::sleep_for(std::numeric_limits<double>::infinity(), true);
         last_yield_ = now();
     }

@@ -18,10 +18,10 @@ namespace e2e {
 // own; the tests of the Windows build start its .exe under Wine, in a Wine prefix made
 // for a home they share.
 struct GameStart {
-    std::vector<std::string> command;                        // empty: game_program()
-    std::vector<std::string> arguments;                      // the game's command line
-    std::map<std::string, std::optional<std::string>> env;   // over the game's own
-    std::filesystem::path home;                              // empty: a fresh one
+    std::vector<std::string> command;  // empty: game_program()
+    std::vector<std::string> arguments;  // the game's command line
+    std::map<std::string, std::optional<std::string>> env;  // over the game's own
+    std::filesystem::path home;  // empty: a fresh one
 };
 
 // The real game, started in a folder of its own (drive E:) with a home of its own

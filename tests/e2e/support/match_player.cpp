@@ -22,9 +22,14 @@ std::vector<Cell> empty_cells(const Marks& marks)
 }
 
 constexpr std::array<std::array<Cell, 3>, 8> kLines = {{
-    {{{0, 0}, {0, 1}, {0, 2}}}, {{{1, 0}, {1, 1}, {1, 2}}}, {{{2, 0}, {2, 1}, {2, 2}}},
-    {{{0, 0}, {1, 0}, {2, 0}}}, {{{0, 1}, {1, 1}, {2, 1}}}, {{{0, 2}, {1, 2}, {2, 2}}},
-    {{{0, 0}, {1, 1}, {2, 2}}}, {{{0, 2}, {1, 1}, {2, 0}}},
+    {{{0, 0}, {0, 1}, {0, 2}}},
+    {{{1, 0}, {1, 1}, {1, 2}}},
+    {{{2, 0}, {2, 1}, {2, 2}}},
+    {{{0, 0}, {1, 0}, {2, 0}}},
+    {{{0, 1}, {1, 1}, {2, 1}}},
+    {{{0, 2}, {1, 2}, {2, 2}}},
+    {{{0, 0}, {1, 1}, {2, 2}}},
+    {{{0, 2}, {1, 1}, {2, 0}}},
 }};
 
 bool completes_line(Marks marks, Cell cell, int mark)
@@ -44,15 +49,9 @@ bool completes_line(Marks marks, Cell cell, int mark)
 
 }  // namespace
 
-bool shows_prompt(const Screen& screen)
-{
-    return screen.count(15, kPromptArea) > 100;
-}
+bool shows_prompt(const Screen& screen) { return screen.count(15, kPromptArea) > 100; }
 
-bool shows_please_again(const Screen& screen)
-{
-    return screen.count(4, kPleaseAgainArea) > 50;
-}
+bool shows_please_again(const Screen& screen) { return screen.count(4, kPleaseAgainArea) > 50; }
 
 std::optional<Outcome> shown_outcome(const Screen& screen)
 {
@@ -78,10 +77,7 @@ std::string describe(Outcome outcome)
     return "?";
 }
 
-Cell first_empty_cell(const Marks& marks)
-{
-    return empty_cells(marks).front();
-}
+Cell first_empty_cell(const Marks& marks) { return empty_cells(marks).front(); }
 
 Cell let_the_computer_win(const Marks& marks)
 {

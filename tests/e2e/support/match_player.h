@@ -13,11 +13,11 @@ namespace e2e {
 using Cell = std::pair<int, int>;  // row, column
 
 // The areas of the board screen a turn uses.
-inline constexpr Area kGridArea{240, 95, 420, 229};          // the grid and its marks, above the prompt
-inline constexpr Area kPromptArea{180, 250, 483, 257};       // "Enter 0,1,2 for X and Y co-ordinates: "
+inline constexpr Area kGridArea{240, 95, 420, 229};  // the grid and its marks, above the prompt
+inline constexpr Area kPromptArea{180, 250, 483, 257};  // "Enter 0,1,2 for X and Y co-ordinates: "
 inline constexpr Area kPleaseAgainArea{270, 320, 365, 327};  // "please again"
-inline constexpr Area kResultArea{150, 345, 600, 430};       // the line of the match's outcome
-inline constexpr Area kTurnArea{130, 230, 500, 430};         // what a turn clears below the grid
+inline constexpr Area kResultArea{150, 345, 600, 430};  // the line of the match's outcome
+inline constexpr Area kTurnArea{130, 230, 500, 430};  // what a turn clears below the grid
 
 bool shows_prompt(const Screen& screen);
 bool shows_please_again(const Screen& screen);

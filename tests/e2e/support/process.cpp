@@ -137,10 +137,7 @@ Process::~Process()
     }
 }
 
-bool Process::running()
-{
-    return !wait_for(0ms).has_value();
-}
+bool Process::running() { return !wait_for(0ms).has_value(); }
 
 std::optional<int> Process::wait_for(std::chrono::milliseconds timeout)
 {

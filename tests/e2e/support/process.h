@@ -18,10 +18,10 @@ using namespace std::chrono_literals;
 struct Launch {
     std::vector<std::string> argv;
     std::map<std::string, std::optional<std::string>> env;
-    std::filesystem::path cwd;          // empty: this process's folder
+    std::filesystem::path cwd;  // empty: this process's folder
     std::filesystem::path stdout_file;  // empty: /dev/null
     std::filesystem::path stderr_file;  // empty: /dev/null
-    int inherit_fd = -1;                // kept open in the child under its own number
+    int inherit_fd = -1;  // kept open in the child under its own number
 };
 
 // A child process, known by its PID. The destructor kills it if it still runs and

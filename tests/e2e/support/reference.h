@@ -15,9 +15,9 @@ using Frame = std::unique_ptr<platform::Framebuffer>;
 // The board's marks: 0 empty, 1 the user's X, 2 the computer's O; [row][col].
 using Marks = std::array<std::array<int, 3>, 3>;
 
-Frame title_screen();              // the static title, before the rings start
+Frame title_screen();  // the static title, before the rings start
 Frame board_screen(const Marks&);  // the board screen with these marks on the grid
-Frame credits_screen();            // the static credits, before the rain starts
+Frame credits_screen();  // the static credits, before the rain starts
 Frame console_text(int column, int row, const char* text);  // printf at gotoxy(column, row)
 
 }  // namespace e2e

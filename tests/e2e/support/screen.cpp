@@ -77,8 +77,8 @@ bool Screen::crisp(std::string& why) const
             }
             const int expected = colour(gx, gy);
             if (expected < 0 || palette_index(rgb) != expected) {
-                out << "window pixel (" << wx << ", " << wy << ") differs from the rest of game pixel (" << gx
-                    << ", " << gy << ")";
+                out << "window pixel (" << wx << ", " << wy << ") differs from the rest of game pixel (" << gx << ", "
+                    << gy << ")";
                 why = out.str();
                 return false;
             }
@@ -87,8 +87,7 @@ bool Screen::crisp(std::string& why) const
     return true;
 }
 
-std::string Screen::differences(const platform::Framebuffer& expected, Area area,
-                                const std::vector<Area>& except) const
+std::string Screen::differences(const platform::Framebuffer& expected, Area area, const std::vector<Area>& except) const
 {
     std::size_t wrong = 0;
     std::ostringstream first;

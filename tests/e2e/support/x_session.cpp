@@ -83,10 +83,7 @@ bool have_x_tools()
     return true;
 }
 
-bool have_window_manager()
-{
-    return ::access(kOpenbox, X_OK) == 0;
-}
+bool have_window_manager() { return ::access(kOpenbox, X_OK) == 0; }
 
 XSession::XSession(int width, int height)
 {
@@ -98,8 +95,10 @@ XSession::XSession(int width, int height)
     // No auto-repeat (-r): on a busy machine the key release xdotool sends can come
     // later than the repeat delay, and the game would read a key twice.
     Launch launch;
-    launch.argv = {kXvfb, "-displayfd", std::to_string(ends[1]), "-screen", "0",
-                   std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset", "-r"};
+    launch.argv = {kXvfb,       "-displayfd", std::to_string(ends[1]),
+                   "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
+                   "-nolisten", "tcp",        "-noreset",
+                   "-r"};
     launch.stderr_file = dir_.path() / "xvfb.log";
     launch.inherit_fd = ends[1];
     server_ = std::make_unique<Process>(launch);
@@ -156,10 +155,7 @@ bool XSession::start_window_manager()
     return false;
 }
 
-std::map<std::string, std::optional<std::string>> XSession::env() const
-{
-    return {{"DISPLAY", display_}};
-}
+std::map<std::string, std::optional<std::string>> XSession::env() const { return {{"DISPLAY", display_}}; }
 
 std::optional<std::string> XSession::find_window(const std::string& title)
 {
