@@ -76,14 +76,20 @@ struct Framebuffer {
     static constexpr int width = 640;
     static constexpr int height = 480;
 
-    std::array<std::uint8_t, width * height> pixels{};
+    // Where pixel (x, y) is in `pixels`.
+    static constexpr std::size_t index(int x, int y)
+    {
+        return static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
+    }
+
+    std::array<std::uint8_t, std::size_t{width} * height> pixels{};
     FrameChanges changes;
     TileSet black = TileSet::everything();  // tiles holding colour 0 alone
 
-    std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    std::uint8_t at(int x, int y) const { return pixels[index(x, y)]; }
     void set(int x, int y, std::uint8_t colour)
     {
-        std::uint8_t& pixel = pixels[static_cast<std::size_t>(y * width + x)];
+        std::uint8_t& pixel = pixels[index(x, y)];
         if (pixel != colour) {
             pixel = colour;
             changes.mark(x, y);
@@ -104,8 +110,7 @@ struct Framebuffer {
     {
         const auto fill_span = [&](int first, int last) {
             for (int y = top; y <= bottom; ++y)
-                std::memset(&pixels[static_cast<std::size_t>(y * width + first)], colour,
-                            static_cast<std::size_t>(last - first + 1));
+                std::memset(&pixels[index(first, y)], colour, static_cast<std::size_t>(last - first) + 1);
         };
         if (colour != 0) {
             fill_span(left, right);
@@ -127,8 +132,7 @@ struct Framebuffer {
                 const int first = std::max(left, first_column * TileSet::tile);
                 const int last = std::min(right, column * TileSet::tile - 1);
                 for (int y = band_top; y <= band_bottom; ++y)
-                    std::memset(&pixels[static_cast<std::size_t>(y * width + first)], 0,
-                                static_cast<std::size_t>(last - first + 1));
+                    std::memset(&pixels[index(first, y)], 0, static_cast<std::size_t>(last - first) + 1);
                 changes.mark_rect(first, band_top, last, band_bottom);
             }
             // The tiles the rectangle covers whole are black now.

@@ -199,7 +199,7 @@ void GraphicsKernel::draw_glyph_inside(int left, int top, const std::uint8_t* ro
         }
         for (int dy = 0; dy < scale; ++dy) {
             const int y = top + row * scale + dy;
-            std::uint8_t* line = &frame.pixels[static_cast<std::size_t>(y * Framebuffer::width + left)];
+            std::uint8_t* line = &frame.pixels[Framebuffer::index(left, y)];
             if (scale == 1) {
                 for (int column = 0; column < kBitmapCell; ++column) {
                     if (((bits >> (7 - column)) & 1) != 0) {
@@ -209,7 +209,7 @@ void GraphicsKernel::draw_glyph_inside(int left, int top, const std::uint8_t* ro
             } else {
                 for (int column = 0; column < kBitmapCell; ++column) {
                     if (((bits >> (7 - column)) & 1) != 0) {
-                        std::fill_n(line + column * scale, scale, colour);
+                        std::fill_n(line + static_cast<std::ptrdiff_t>(column) * scale, scale, colour);
                     }
                 }
             }
@@ -332,7 +332,7 @@ void GraphicsKernel::draw_console_cell(int x, int y, unsigned char ch, int foreg
     const auto fg = static_cast<std::uint8_t>(foreground & 0x0F), bg = static_cast<std::uint8_t>(background & 0x0F);
     if (x >= 0 && x + 8 <= Framebuffer::width && y >= 0 && y + 16 <= Framebuffer::height) {
         for (int row = 0; row < 16; ++row) {
-            std::uint8_t* line = &frame_->pixels[static_cast<std::size_t>((y + row) * Framebuffer::width + x)];
+            std::uint8_t* line = &frame_->pixels[Framebuffer::index(x, y + row)];
             const unsigned bits = rows[static_cast<std::size_t>(row)];
             for (int column = 0; column < 8; ++column) {
                 line[column] = ((bits >> (7 - column)) & 1) != 0 ? fg : bg;

@@ -49,7 +49,7 @@ void HeadlessHost::present(const Framebuffer& frame, const FrameChanges& changes
                 if (!first && !changes.tile_changed(column, band))
                     continue;
                 for (int y = band * FrameChanges::tile; y < (band + 1) * FrameChanges::tile; ++y) {
-                    const auto start = static_cast<std::size_t>(y * Framebuffer::width + column * FrameChanges::tile);
+                    const auto start = Framebuffer::index(column * FrameChanges::tile, y);
                     std::copy_n(&frame.pixels[start], FrameChanges::tile, &presented_->pixels[start]);
                 }
             }

@@ -33,8 +33,8 @@ std::vector<GifAnimation::Rectangle> changed_areas(const Framebuffer& before, co
     while (y < Framebuffer::height) {
         // A band of rows with changes, none of its gaps kApart rows or more.
         const auto row_changed = [&](int row) {
-            const auto* old_row = &before.pixels[static_cast<std::size_t>(row * Framebuffer::width)];
-            const auto* new_row = &after.pixels[static_cast<std::size_t>(row * Framebuffer::width)];
+            const auto* old_row = &before.pixels[Framebuffer::index(0, row)];
+            const auto* new_row = &after.pixels[Framebuffer::index(0, row)];
             return !std::equal(old_row, old_row + Framebuffer::width, new_row);
         };
         if (!row_changed(y)) {

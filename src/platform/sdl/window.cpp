@@ -187,10 +187,11 @@ void Window::paint(const Framebuffer& frame, const Rect& area, std::vector<SDL_R
             static_cast<std::ptrdiff_t>(place_.x + xs.begin) * bytes;
         const int source = source_row_[static_cast<std::size_t>(y)];
         if (source == previous_source) {
-            std::memcpy(out, previous, static_cast<std::size_t>(width * bytes));  // the row above, scaled up
+            std::memcpy(out, previous,
+                        static_cast<std::size_t>(width) * static_cast<std::size_t>(bytes));  // the row above, scaled up
             continue;
         }
-        const std::uint8_t* in = &frame.pixels[static_cast<std::size_t>(source * kWidth)];
+        const std::uint8_t* in = &frame.pixels[Framebuffer::index(0, source)];
         Uint32* target = bytes == 4 ? reinterpret_cast<Uint32*>(out) : line_.data();
         if (scale_ > 0 && bytes == 4) {
             // A whole multiple, the usual case: each screen pixel is `scale_` window pixels.
@@ -226,7 +227,7 @@ void Window::paint(const Framebuffer& frame, const Rect& area, std::vector<SDL_R
 void Window::remember(const Framebuffer& frame, const Rect& area)
 {
     for (int y = area.y; y < area.y + area.h; ++y) {
-        const auto start = static_cast<std::size_t>(y * kWidth + area.x);
+        const auto start = Framebuffer::index(area.x, y);
         std::memcpy(&shown_->pixels[start], &frame.pixels[start], static_cast<std::size_t>(area.w));
     }
 }
