@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "hidden_names.h"
 #include "credits/read_me.h"
 #include "platform/dos/paths.h"
 #include "platform/dos/stdio.h"
@@ -259,17 +260,6 @@ private:
     void (*previous_signal_)(int) = SIG_DFL;
 };
 
-// The names in a folder that no run put there on purpose: staged files left behind.
-std::vector<std::string> hidden_names(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& item : fs::directory_iterator(folder, error))
-        if (item.path().filename().string().starts_with("."))
-            names.push_back(item.path().filename().string());
-    return names;
-}
-
 // What each way of failing leaves behind. A credits file and a desktop copy from an
 // earlier run stand in their folders wherever there are folders.
 struct Failure {
@@ -325,8 +315,8 @@ TEST_P(CreditsFailure, EndsAsItShould)
     case Failure::unchecked: break;
     }
     // Whatever went wrong, no half-written file is left behind beside the old ones.
-    EXPECT_EQ(hidden_names(drive_e), std::vector<std::string>{});
-    EXPECT_EQ(hidden_names(desktop), std::vector<std::string>{});
+    EXPECT_EQ(test_support::hidden_names(drive_e), std::vector<std::string>{});
+    EXPECT_EQ(test_support::hidden_names(desktop), std::vector<std::string>{});
 }
 
 void no_change(const fs::path&, const fs::path&) {}
@@ -422,7 +412,7 @@ TEST_F(CreditsFile, CopyOntoItselfLeavesTheFileWholeAndInPlace)
         EXPECT_EQ(outcome.exit_code, 0);
         EXPECT_EQ(outcome.error_output, "");
         EXPECT_EQ(lines_of(bytes_of(credits)).size(), 18u);
-        EXPECT_EQ(hidden_names(drive_e), std::vector<std::string>{});
+        EXPECT_EQ(test_support::hidden_names(drive_e), std::vector<std::string>{});
     }
 }
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "hidden_names.h"
 
 namespace {
 
@@ -49,16 +50,6 @@ bool holds_credits(const fs::path& file)
     for (std::size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos; at += 2)
         ++breaks;
     return breaks == 17 && bytes.ends_with("THANK YOU");
-}
-
-std::vector<std::string> hidden_names(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& item : fs::directory_iterator(folder, error))
-        if (item.path().filename().string().starts_with("."))
-            names.push_back(item.path().filename().string());
-    return names;
 }
 
 // One run's surroundings: the folder it starts in, which is drive E: (the replay's
@@ -193,7 +184,7 @@ TEST_P(Faults, EndAsTheyShould)
     // run was killed before it could tidy up.
     if (*code < 128) {
         for (const auto& folder : {scene.start, scene.desktop()})
-            EXPECT_EQ(hidden_names(folder), std::vector<std::string>{}) << folder;
+            EXPECT_EQ(test_support::hidden_names(folder), std::vector<std::string>{}) << folder;
     }
 }
 
