@@ -282,7 +282,7 @@ test('Alt+Enter does not reach the game, and the pictures of the screen are the 
   });
 });
 
-test('at rest nothing is drawn and no animation frame is asked for; the title sends only changed rows', async () => {
+test('no animation frame is asked for, at rest nothing is drawn, and the title sends only changed rows', async () => {
   await withPage({}, async (page) => {
     await page.evaluate(() => {
       window.frameRequests = 0;
@@ -297,7 +297,9 @@ test('at rest nothing is drawn and no animation frame is asked for; the title se
       return { rectangles: uploads.rectangles - before.rectangles, pixels: uploads.pixels - before.pixels,
         frames: window.frameRequests - before.frames };
     });
-    assert.ok(title.frames > 20 && title.rectangles > 20, `the title animates: ${JSON.stringify(title)}`);
+    // The page draws as the program shows a frame, and a short delay ends on a timer:
+    // an animation-frame callback would run the page's whole frame each time.
+    assert.ok(title.rectangles > 20 && title.frames === 0, `the title animates: ${JSON.stringify(title)}`);
     assert.ok(title.pixels / title.rectangles < 640 * 480 / 10, `changed rows only: ${JSON.stringify(title)}`);
 
     const waits = await keyWaits(page);
@@ -312,5 +314,43 @@ test('at rest nothing is drawn and no animation frame is asked for; the title se
       return { rectangles: uploads.rectangles - before.rectangles, frames: window.frameRequests - before.frames };
     });
     assert.deepEqual(rest, { rectangles: 0, frames: 0 });
+  });
+});
+
+test('the screen holds the program\'s framebuffer, frame after frame of the title', async () => {
+  await withPage({}, async (page) => {
+    await untilTitleAnimates(page);
+    // At a presentation (which sends its changed rectangles first), the framebuffer's
+    // colours and the screen read back at once: the screen answers after those
+    // rectangles, so the two must be the same picture, every pixel.
+    const frames = await page.evaluate(async (colours) => {
+      const { host } = window.ticTacToe.run;
+      const compared = [];
+      for (let n = 0; n < 5; n++) {
+        await new Promise((done) => setTimeout(done, 150));
+        const pair = await new Promise((done) => {
+          host.onPresent = (ms, colourIndex) => {
+            host.onPresent = null;
+            const program = new Uint32Array(640 * 480);
+            for (let y = 0; y < 480; y++) {
+              for (let x = 0; x < 640; x++) program[y * 640 + x] = colours[colourIndex(x, y)];
+            }
+            window.ticTacToe.screen.read(0, 0, 640, 480).then((data) => done({ program, data }));
+          };
+        });
+        let differing = 0, first = null;
+        for (let i = 0; i < pair.program.length; i++) {
+          const rgb = (pair.data[4 * i] << 16) | (pair.data[4 * i + 1] << 8) | pair.data[4 * i + 2];
+          if (rgb !== pair.program[i]) {
+            differing++;
+            first ??= { x: i % 640, y: Math.floor(i / 640), screen: rgb, program: pair.program[i] };
+          }
+        }
+        compared.push({ differing, first, ring: pair.program[10 * 640 + 18] });
+      }
+      return compared;
+    }, Object.values(COLOUR));
+    assert.deepEqual(frames.map(({ differing, first }) => ({ differing, first })),
+      frames.map(() => ({ differing: 0, first: null })), JSON.stringify(frames));
   });
 });
