@@ -4,10 +4,19 @@
 
 // The pixels of the screen are read from the page's screen (web/screen.js), which reads
 // the canvas itself: the canvas of a worker, where the page has one, after every
-// rectangle sent to it before.
-async function readScreen(page, left, top, width, height) {
-  return page.evaluate(async ([left, top, width, height]) =>
-    Array.from(await window.ticTacToe.screen.read(left, top, width, height)), [left, top, width, height]);
+// rectangle sent to it before. What the test needs of them is made in the page, so that
+// only that comes back: the first pixel's colour, the count of each colour, or every
+// RGBA byte as one comma-separated list.
+async function readScreen(page, left, top, width, height, what) {
+  return page.evaluate(async ([left, top, width, height, what]) => {
+    const data = await window.ticTacToe.screen.read(left, top, width, height);
+    const rgb = (i) => (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+    if (what === 'pixel') return rgb(0);
+    if (what === 'list') return data.join(',');
+    const counts = {};
+    for (let i = 0; i < data.length; i += 4) counts[rgb(i)] = (counts[rgb(i)] || 0) + 1;
+    return counts;
+  }, [left, top, width, height, what]);
 }
 
 // The 16 colours of the screen, as the canvas shows them.
@@ -20,20 +29,13 @@ export const COLOUR = {
 
 // The colour (0xRRGGBB) of a canvas pixel.
 export async function pixel(page, x, y) {
-  const data = await readScreen(page, x, y, 1, 1);
-  return (data[0] << 16) | (data[1] << 8) | data[2];
+  return readScreen(page, x, y, 1, 1, 'pixel');
 }
 
 // How many pixels of each colour the rectangle from (left, top) to (right, bottom),
 // edges included, holds: { 0xRRGGBB: count }.
 export async function colourCounts(page, left, top, right, bottom) {
-  const data = await readScreen(page, left, top, right - left + 1, bottom - top + 1);
-  const counts = {};
-  for (let i = 0; i < data.length; i += 4) {
-    const rgb = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-    counts[rgb] = (counts[rgb] || 0) + 1;
-  }
-  return counts;
+  return readScreen(page, left, top, right - left + 1, bottom - top + 1, 'counts');
 }
 
 export async function has(page, colour, left, top, right, bottom) {
@@ -42,9 +44,7 @@ export async function has(page, colour, left, top, right, bottom) {
 
 // All the canvas's pixels, to compare two moments of the screen.
 export async function snapshot(page, left = 0, top = 0, right = 639, bottom = 479) {
-  return page.evaluate(async ([left, top, width, height]) =>
-    (await window.ticTacToe.screen.read(left, top, width, height)).join(','),
-  [left, top, right - left + 1, bottom - top + 1]);
+  return readScreen(page, left, top, right - left + 1, bottom - top + 1, 'list');
 }
 
 // How many times the program has blocked on a key read so far.
