@@ -6,8 +6,9 @@
 // that is most of what an animated screen costs the browser. A browser without
 // OffscreenCanvas draws on the canvas here, the same rectangles.
 //
-// The host (web_host.js) opens it once a run and sends it rectangles of RGBA pixels;
-// the page reads it back for pictures of the screen, and so do the tests.
+// The host (web_host.js) opens it once a run and sends it the changed rectangles of
+// each frame, as { pixels (RGBA words), left, top, width, height }; the page reads it
+// back for pictures of the screen, and so do the tests.
 
 const WIDTH = 640;
 const HEIGHT = 480;
@@ -45,8 +46,9 @@ function workerScreen(canvas) {
   });
   return {
     open: () => true,
-    draw(pixels, left, top, width, height) {
-      worker.postMessage({ draw: [left, top, width, height], pixels: pixels.buffer }, [pixels.buffer]);
+    // One message a frame: the worker's canvas sends a frame for each message it draws.
+    draw(rectangles) {
+      worker.postMessage({ draw: rectangles }, rectangles.map((rectangle) => rectangle.pixels.buffer));
     },
     read: (left, top, width, height) => ask({ read: [left, top, width, height] }),
     picture: () => ask({ picture: 'image/png' }),
@@ -64,8 +66,10 @@ function pageScreen(canvas) {
       canvas.height = HEIGHT;
       return true;
     },
-    draw(pixels, left, top, width, height) {
-      context.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer), width, height), left, top);
+    draw(rectangles) {
+      for (const { pixels, left, top, width, height } of rectangles) {
+        context.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer), width, height), left, top);
+      }
     },
     read: async (left, top, width, height) => context.getImageData(left, top, width, height).data,
     picture: () => new Promise((resolve, reject) => {

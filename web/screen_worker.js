@@ -1,6 +1,6 @@
-// Draws the game's screen on the canvas the page handed over (screen.js): rectangles
-// of RGBA pixels as the host sends them, and answers the page's requests to read the
-// canvas back. A frame goes to the display when a message has been handled.
+// Draws the game's screen on the canvas the page handed over (screen.js): the changed
+// rectangles of each frame as the host sends them, and answers the page's requests to
+// read the canvas back. A frame goes to the display when a message has been handled.
 let context = null;
 
 function answer(id, work) {
@@ -15,8 +15,9 @@ onmessage = ({ data }) => {
     context.fillStyle = '#000';
     context.fillRect(0, 0, data.canvas.width, data.canvas.height);
   } else if (data.draw) {
-    const [left, top, width, height] = data.draw;
-    context.putImageData(new ImageData(new Uint8ClampedArray(data.pixels), width, height), left, top);
+    for (const { pixels, left, top, width, height } of data.draw) {
+      context.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer), width, height), left, top);
+    }
   } else if (data.read) {
     const [left, top, width, height] = data.read;
     answer(data.id, () => context.getImageData(left, top, width, height).data);

@@ -146,6 +146,7 @@ Module['host'] = (function () {
     const words = address % 4 === 0
       ? new Uint32Array(HEAPU8.buffer, address, WIDTH * HEIGHT / 4)
       : new Uint32Array(frame.slice().buffer);
+    const changed = [];
     let top = -1, bottom = 0, left = ROW_WORDS, right = 0;
     for (let y = 0; y < HEIGHT; y++) {
       const base = y * ROW_WORDS;
@@ -155,7 +156,7 @@ Module['host'] = (function () {
       let last = ROW_WORDS - 1;
       while (words[base + last] === shownWords[base + last]) last--;
       if (top >= 0 && y - bottom > MERGE_ROWS) {
-        upload(frame, left * 4, top, right * 4, bottom);
+        changed.push(colour(frame, left * 4, top, right * 4, bottom));
         top = -1;
       }
       if (top < 0) { top = y; left = first; right = last + 1; }
@@ -163,16 +164,18 @@ Module['host'] = (function () {
       right = Math.max(right, last + 1);
       bottom = y + 1;
     }
-    if (top >= 0) upload(frame, left * 4, top, right * 4, bottom);
+    if (top >= 0) changed.push(colour(frame, left * 4, top, right * 4, bottom));
+    // All in one go: the screen makes one frame of them.
+    if (changed.length) screen.draw(changed);
     if (!firstFrameShown) {
       firstFrameShown = true;
       if (Module['onFirstFrame']) Module['onFirstFrame'](performance.now());
     }
   }
 
-  // Colours the rectangle from (left, top) to (right, bottom), exclusive, and sends it
-  // to the screen.
-  function upload(frame, left, top, right, bottom) {
+  // The rectangle from (left, top) to (right, bottom), exclusive, in colour, for the
+  // screen: { pixels, left, top, width, height }.
+  function colour(frame, left, top, right, bottom) {
     const width = right - left;
     const pixels = new Uint32Array(width * (bottom - top));
     for (let y = top, k = 0; y < bottom; y++) {
@@ -182,9 +185,9 @@ Module['host'] = (function () {
         pixels[k++] = palette[index & 15];
       }
     }
-    screen.draw(pixels, left, top, width, bottom - top);
     host.uploads.rectangles++;
     host.uploads.pixels += pixels.length;
+    return { pixels, left, top, width, height: bottom - top };
   }
 
   // ---- Which key read came last --------------------------------------------------
