@@ -45,6 +45,7 @@ function workerScreen(canvas) {
     worker.postMessage({ ...request, id });
   });
   return {
+    drawnBy: 'worker',
     open: () => true,
     // One message a frame: the worker's canvas sends a frame for each message it draws.
     draw(rectangles) {
@@ -57,10 +58,10 @@ function workerScreen(canvas) {
 
 // The canvas drawn here, on the page's own thread.
 function pageScreen(canvas) {
-  let context = null;
+  const context = canvas.getContext ? canvas.getContext('2d', { alpha: false }) : null;
   return {
+    drawnBy: 'page',
     open() {
-      context = context ?? (canvas.getContext ? canvas.getContext('2d', { alpha: false }) : null);
       if (!context) return false;
       canvas.width = WIDTH;
       canvas.height = HEIGHT;
@@ -71,7 +72,10 @@ function pageScreen(canvas) {
         context.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer), width, height), left, top);
       }
     },
-    read: async (left, top, width, height) => context.getImageData(left, top, width, height).data,
+    async read(left, top, width, height) {
+      if (!context) throw new Error('the canvas cannot be drawn on');
+      return context.getImageData(left, top, width, height).data;
+    },
     picture: () => new Promise((resolve, reject) => {
       canvas.toBlob((blob) => (blob ? resolve(blob) : reject(new Error('no picture'))), 'image/png');
     }),
