@@ -30,6 +30,7 @@ function workerScreen(canvas) {
   const offscreen = canvas.transferControlToOffscreen();
   const worker = new Worker('screen_worker.js');
   worker.postMessage({ canvas: offscreen }, [offscreen]);
+  worker.onerror = (event) => console.warn(`the screen's worker failed: ${event.message ?? 'not loaded'}`);
   const answers = new Map();
   let asked = 0;
   worker.onmessage = ({ data }) => {
