@@ -4,6 +4,7 @@
 // the run offers the credits file the program wrote.
 import { pageKey } from './page_keys.js';
 import { MODES, WIDTH, HEIGHT, screenBox } from './scaling.js';
+import { createScreen } from './screen.js';
 import { KEY_ROW, tapKeys } from './taps.js';
 
 const element = (id) => document.getElementById(id);
@@ -22,6 +23,7 @@ const playAgainButton = element('play-again');
 const fullscreenButton = element('fullscreen');
 const scalingChoice = element('scaling');
 const screenshotButton = element('screenshot');
+const screen = createScreen(canvas);
 
 // What a test (or a curious player, from the console) can see of the page.
 const page = {
@@ -31,6 +33,7 @@ const page = {
   runsEnded: 0,
   exitCode: null,
   scaling: null,      // the screen's box as last fitted (scaling.js)
+  screen,             // what the program's screen is drawn on (screen.js): read(...) reads it
 };
 window.ticTacToe = page;
 
@@ -118,9 +121,8 @@ function pictureName(when) {
 // The 640x480 screen exactly as the program drew it, never scaled.
 function savePicture() {
   if (!page.run || canvas.hidden) return;
-  page.run.host.flush();
   const name = pictureName(new Date());
-  canvas.toBlob((blob) => { if (blob) saveFile(name, blob); }, 'image/png');
+  screen.picture().then((blob) => saveFile(name, blob), (error) => console.warn(`no picture: ${error.message}`));
 }
 
 screenshotButton.addEventListener('click', () => { savePicture(); stage.focus(); });
@@ -273,6 +275,7 @@ async function startRun() {
   }
 
   const run = {
+    screen,
     canvas,
     textScreen,
     instantiateWasm(imports, receiveInstance) {

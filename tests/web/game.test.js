@@ -282,9 +282,13 @@ test('with broken font files the title falls back to the 8x8 font', async () => 
 });
 
 test('without a display the start-up failure report is shown on the page', async () => {
-  // A canvas that cannot be drawn on, as on a machine without graphics.
+  // Canvases that cannot be drawn on, on the page or off it, as on a machine without
+  // graphics.
   const page = await openGame({
-    beforeLoad: () => { HTMLCanvasElement.prototype.getContext = () => null; },
+    beforeLoad: () => {
+      HTMLCanvasElement.prototype.getContext = () => null;
+      if (typeof OffscreenCanvas === 'function') OffscreenCanvas.prototype.getContext = () => null;
+    },
   });
   try {
     await untilKeyRead(page);

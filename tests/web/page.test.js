@@ -32,10 +32,13 @@ after(async () => {
 });
 
 // Runs `body(page, site)` on a page of its own context (with `options`: a viewport, a
-// pixel ratio, touch) and its own server, adding what the page logged to a failure.
+// pixel ratio, touch; `beforeLoad`, a script run before the page's own) and its own
+// server, adding what the page logged to a failure.
 async function withPage(options, body, root = siteDir) {
   const site = await serveSite(root);
-  const context = await browser.newContext({ acceptDownloads: true, ...options });
+  const { beforeLoad, ...contextOptions } = options;
+  const context = await browser.newContext({ acceptDownloads: true, ...contextOptions });
+  if (beforeLoad) await context.addInitScript(beforeLoad);
   const page = await context.newPage();
   const log = [];
   page.on('console', (message) => log.push(`console: ${message.text()}`));
@@ -282,7 +285,7 @@ test('Alt+Enter does not reach the game, and the pictures of the screen are the 
   });
 });
 
-test('at rest nothing is drawn and no animation frame is asked for; the title sends only changed rows', async () => {
+test('no animation frame is asked for, at rest nothing is drawn, and the title sends only changed rows', async () => {
   await withPage({}, async (page) => {
     await page.evaluate(() => {
       window.frameRequests = 0;
@@ -297,7 +300,9 @@ test('at rest nothing is drawn and no animation frame is asked for; the title se
       return { rectangles: uploads.rectangles - before.rectangles, pixels: uploads.pixels - before.pixels,
         frames: window.frameRequests - before.frames };
     });
-    assert.ok(title.frames > 20 && title.rectangles > 20, `the title animates: ${JSON.stringify(title)}`);
+    // The page draws as the program shows a frame, and a short delay ends on a timer:
+    // an animation-frame callback would run the page's whole frame each time.
+    assert.ok(title.rectangles > 20 && title.frames === 0, `the title animates: ${JSON.stringify(title)}`);
     assert.ok(title.pixels / title.rectangles < 640 * 480 / 10, `changed rows only: ${JSON.stringify(title)}`);
 
     const waits = await keyWaits(page);
@@ -314,3 +319,44 @@ test('at rest nothing is drawn and no animation frame is asked for; the title se
     assert.deepEqual(rest, { rectangles: 0, frames: 0 });
   });
 });
+
+// Chromium draws from a worker; a browser without OffscreenCanvas draws on the page.
+for (const [drawnBy, beforeLoad] of [['worker', undefined], ['page', () => { delete window.OffscreenCanvas; }]]) {
+  test(`the screen holds the program's framebuffer, frame after frame of the title (drawn by the ${drawnBy})`, async () => {
+    await withPage({ beforeLoad }, async (page) => {
+      await untilTitleAnimates(page);
+      assert.equal(await page.evaluate(() => window.ticTacToe.screen.drawnBy), drawnBy);
+      // At a presentation (which sends its changed rectangles first), the framebuffer's
+      // colours and the screen read back at once: the screen answers after those
+      // rectangles, so the two must be the same picture, every pixel.
+      const frames = await page.evaluate(async (colours) => {
+        const { host } = window.ticTacToe.run;
+        const compared = [];
+        for (let n = 0; n < 5; n++) {
+          await new Promise((done) => setTimeout(done, 150));
+          const pair = await new Promise((done) => {
+            host.onPresent = (ms, colourIndex) => {
+              host.onPresent = null;
+              const program = new Uint32Array(640 * 480);
+              for (let y = 0; y < 480; y++) {
+                for (let x = 0; x < 640; x++) program[y * 640 + x] = colours[colourIndex(x, y)];
+              }
+              window.ticTacToe.screen.read(0, 0, 640, 480).then((data) => done({ program, data }));
+            };
+          });
+          let differing = 0, first = null;
+          for (let i = 0; i < pair.program.length; i++) {
+            const rgb = (pair.data[4 * i] << 16) | (pair.data[4 * i + 1] << 8) | pair.data[4 * i + 2];
+            if (rgb !== pair.program[i]) {
+              differing++;
+              first ??= { x: i % 640, y: Math.floor(i / 640), screen: rgb, program: pair.program[i] };
+            }
+          }
+          compared.push({ differing, first });
+        }
+        return compared;
+      }, Object.values(COLOUR));
+      assert.deepEqual(frames, frames.map(() => ({ differing: 0, first: null })));
+    });
+  });
+}

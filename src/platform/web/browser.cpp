@@ -8,7 +8,7 @@ namespace {
 EM_JS(double, js_now_ms, (), { return performance.now(); });
 EM_JS(int, js_open_canvas, (const std::uint32_t* palette), { return Module['host'].openDisplay(palette) ? 1 : 0; });
 EM_JS(void, js_close_canvas, (), { Module['host'].closeDisplay(); });
-EM_JS(void, js_show_frame, (const std::uint8_t* pixels, int now), { Module['host'].present(pixels, now !== 0); });
+EM_JS(void, js_show_frame, (const std::uint8_t* pixels), { Module['host'].present(pixels); });
 EM_JS(int, js_take_key, (), { return Module['host'].takeKey(); });
 EM_ASYNC_JS(void, js_sleep_for, (double ms, int until_key), { await Module['host'].sleep(ms, until_key !== 0); });
 EM_ASYNC_JS(void, js_yield_to_browser, (), { await Module['host'].yieldToBrowser(); });
@@ -31,7 +31,7 @@ namespace platform::browser {
 double now_ms() { return js_now_ms(); }
 bool open_canvas(const std::uint32_t* palette) { return js_open_canvas(palette) != 0; }
 void close_canvas() { js_close_canvas(); }
-void show_frame(const std::uint8_t* pixels, bool now) { js_show_frame(pixels, now ? 1 : 0); }
+void show_frame(const std::uint8_t* pixels) { js_show_frame(pixels); }
 int take_key() { return js_take_key(); }
 void sleep_for(double milliseconds, bool until_key) { js_sleep_for(milliseconds, until_key ? 1 : 0); }
 void yield_to_browser() { js_yield_to_browser(); }

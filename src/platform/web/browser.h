@@ -15,9 +15,9 @@ double now_ms();  // performance.now(): milliseconds since the page started load
 bool open_canvas(const std::uint32_t* palette);
 void close_canvas();
 
-// Marks the 640x480 colour indices at `pixels` for drawing at the next display refresh,
-// or draws them at once with `now`.
-void show_frame(const std::uint8_t* pixels, bool now);
+// Draws the 640x480 colour indices at `pixels` where they differ from the screen; the
+// display shows them at its next refresh.
+void show_frame(const std::uint8_t* pixels);
 
 // The next key the page handed in, as ascii | scan << 8, or -1 when none is waiting.
 int take_key();

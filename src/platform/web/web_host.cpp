@@ -33,7 +33,7 @@ void WebHost::close_display() { browser::close_canvas(); }
 void WebHost::present(const Framebuffer& frame, const FrameChanges& changes)
 {
     if (changes.any()) {
-        browser::show_frame(frame.pixels.data(), true);
+        browser::show_frame(frame.pixels.data());
     }
 }
 

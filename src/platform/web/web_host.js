@@ -1,11 +1,12 @@
 // The browser half of the web host (the C++ half is web_host.cpp, the calls between
 // them are in browser.cpp). It keeps the keys the page hands in until the program takes
-// them, draws the framebuffer on the canvas at the display's refresh, plays the PC
-// speaker as a square wave, keeps the text screen, and tells the page which kind of
-// key read the program made last.
+// them, sends the screen's changed rectangles to the page's screen as the program shows
+// them, plays the PC speaker as a square wave, keeps the text screen, and tells the page
+// which kind of key read the program made last.
 //
-// The page passes in, on the module object: `canvas` (the 640x480 canvas), `textScreen`
-// (an element that shows the text screen), and optionally `onFirstFrame(ms)` and
+// The page passes in, on the module object: `screen` (screen.js: what the framebuffer
+// is drawn on), `canvas` (the element that shows it), `textScreen` (an element that
+// shows the text screen), and optionally `onFirstFrame(ms)` and
 // `onRunEnded(exitCode, creditsPath, recordingPath)`.
 
 Module['host'] = (function () {
@@ -49,10 +50,13 @@ Module['host'] = (function () {
 
   // ---- Time ----------------------------------------------------------------------
 
-  // Resolves after `ms` milliseconds (never, for Infinity; a short sleep at the first
-  // display refresh after them) or, with `untilKey`, as soon as a key is waiting.
-  // A refresh may come before the time is up, and the caller then sleeps again; a late
-  // wake-up is made up by the caller's deadline pacing.
+  // Resolves after `ms` milliseconds (never, for Infinity) or, with `untilKey`, as soon
+  // as a key is waiting. A short delay ends at the first display refresh after its
+  // time, reckoned from the clock: the steps of an animation in between could never be
+  // seen, and the pace is kept all the same (the program's next delays are shortened by
+  // as much). That is a third of the wake-ups of the title's 5 ms steps. A timer, not
+  // an animation-frame callback: one of those runs the page's whole frame (style,
+  // layout, paint) each time, which costs the browser more than the screen's drawing.
   host.sleep = function (ms, untilKey) {
     return new Promise((resolve) => {
       let timer = null;
@@ -71,20 +75,15 @@ Module['host'] = (function () {
         }
       }
       if (ms === Infinity) return;
-      if (!untilKey && ms < FRAME_MS && document.visibilityState === 'visible') {
-        // A short delay ends at the display's next refresh rather than on a timer of its
-        // own: the steps of an animation in between could never be seen, and the pace
-        // is kept all the same (the program's next delays are shortened by as much).
-        // That is a third of the wake-ups of the title's 5 ms steps. The timer is there
-        // for a page that is hidden before the refresh comes.
-        requestAnimationFrame(done);
-        timer = setTimeout(done, ms + 4 * FRAME_MS);
-        return;
+      let wait = Math.max(0, ms);
+      if (!untilKey && ms < REFRESH_MS) {
+        const now = performance.now();
+        wait = Math.ceil((now + ms) / REFRESH_MS) * REFRESH_MS - now;
       }
-      timer = setTimeout(done, Math.max(0, ms));
+      timer = setTimeout(done, wait);
     });
   };
-  const FRAME_MS = 17;  // a little more than a refresh of a 60 Hz display
+  const REFRESH_MS = 1000 / 60;  // a refresh of the common display
 
   // Lets the browser run its event loop once (a message is not clamped like a timer),
   // so that a program that only polls the keyboard never freezes the tab.
@@ -97,33 +96,23 @@ Module['host'] = (function () {
 
   // ---- Display -------------------------------------------------------------------
 
-  // A frame is drawn at the display's next refresh after the program presented it, and
-  // only where it differs from what the canvas shows: a screen that does not change
-  // costs nothing, not even an animation-frame callback, and the title's rings cost the
-  // few rows they move through.
+  // A frame goes to the screen as the program shows it (the machine shows a change at
+  // most once a refresh), and only where it differs from what the screen shows: a
+  // screen that does not change costs nothing, and the title's rings cost the few rows
+  // they move through. The screen is on the display at its next refresh.
   const ROW_WORDS = WIDTH / 4;
   const MERGE_ROWS = 8;  // changed rows this close together go up as one rectangle
 
-  let context = null;
-  let image = null;
-  let imageWords = null;
+  let screen = null;
   const palette = new Uint32Array(16);  // colour index -> RGBA in the canvas's byte order
-  const shown = new Uint8Array(WIDTH * HEIGHT);  // the colour indices the canvas shows
+  const shown = new Uint8Array(WIDTH * HEIGHT);  // the colour indices the screen shows
   const shownWords = new Uint32Array(shown.buffer);
-  let frameAddress = 0;                 // the framebuffer's pixels in the wasm memory
-  let frameDirty = false;
-  let animation = 0;                    // the armed animation-frame callback, or 0
   let firstFrameShown = false;
 
   host.openDisplay = function (paletteAddress) {
-    const canvas = Module['canvas'];
-    context = canvas && canvas.getContext ? canvas.getContext('2d', { alpha: false }) : null;
-    if (!context) return false;
-    canvas.width = WIDTH;
-    canvas.height = HEIGHT;
-    image = context.createImageData(WIDTH, HEIGHT);
-    imageWords = new Uint32Array(image.data.buffer);
-    // The palette comes as 0xRRGGBB words; ImageData wants the bytes R, G, B, A.
+    screen = Module['screen'] && Module['screen'].open() ? Module['screen'] : null;
+    if (!screen) return false;
+    // The palette comes as 0xRRGGBB words; the canvas wants the bytes R, G, B, A.
     for (let i = 0; i < 16; i++) {
       const rgb = HEAPU32[(paletteAddress >> 2) + i];
       const bytes = new Uint8Array([(rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255, 255]);
@@ -136,51 +125,28 @@ Module['host'] = (function () {
   };
 
   host.closeDisplay = function () {
-    if (frameDirty) draw();
-    disarm();
     host.displayOpen = false;
-    frameAddress = 0;
     showTextScreen(true);
   };
 
-  host.present = function (address, now) {
-    frameAddress = address;
-    frameDirty = true;
-    if (now) draw();
-    else if (!animation) animation = requestAnimationFrame(refresh);
+  host.present = function (address) {
+    draw(address);
     if (host.onPresent) {
       host.onPresent(performance.now(), (x, y) => HEAPU8[address + y * WIDTH + x]);
     }
   };
 
-  // Draws a frame the program presented that is still waiting for the display's
-  // refresh, so that the canvas shows exactly what the program last showed.
-  host.flush = function () {
-    if (frameDirty) draw();
-  };
-
-  // How many rectangles and pixels went up to the canvas so far, for tests.
+  // How many rectangles and pixels went up to the screen so far, for tests.
   host.uploads = { rectangles: 0, pixels: 0 };
 
-  function disarm() {
-    if (animation) cancelAnimationFrame(animation);
-    animation = 0;
-  }
-
-  function refresh() {
-    animation = 0;
-    if (frameDirty) draw();
-  }
-
-  function draw() {
-    frameDirty = false;
-    disarm();
-    if (!frameAddress || !context) return;
-    const frame = HEAPU8.subarray(frameAddress, frameAddress + WIDTH * HEIGHT);
+  function draw(address) {
+    if (!address || !screen) return;
+    const frame = HEAPU8.subarray(address, address + WIDTH * HEIGHT);
     // The framebuffer is word-aligned in the wasm memory; a copy would do otherwise.
-    const words = frameAddress % 4 === 0
-      ? new Uint32Array(HEAPU8.buffer, frameAddress, WIDTH * HEIGHT / 4)
+    const words = address % 4 === 0
+      ? new Uint32Array(HEAPU8.buffer, address, WIDTH * HEIGHT / 4)
       : new Uint32Array(frame.slice().buffer);
+    const changed = [];
     let top = -1, bottom = 0, left = ROW_WORDS, right = 0;
     for (let y = 0; y < HEIGHT; y++) {
       const base = y * ROW_WORDS;
@@ -190,7 +156,7 @@ Module['host'] = (function () {
       let last = ROW_WORDS - 1;
       while (words[base + last] === shownWords[base + last]) last--;
       if (top >= 0 && y - bottom > MERGE_ROWS) {
-        upload(frame, left * 4, top, right * 4, bottom);
+        changed.push(colour(frame, left * 4, top, right * 4, bottom));
         top = -1;
       }
       if (top < 0) { top = y; left = first; right = last + 1; }
@@ -198,26 +164,30 @@ Module['host'] = (function () {
       right = Math.max(right, last + 1);
       bottom = y + 1;
     }
-    if (top >= 0) upload(frame, left * 4, top, right * 4, bottom);
+    if (top >= 0) changed.push(colour(frame, left * 4, top, right * 4, bottom));
+    // All in one go: the screen makes one frame of them.
+    if (changed.length) screen.draw(changed);
     if (!firstFrameShown) {
       firstFrameShown = true;
       if (Module['onFirstFrame']) Module['onFirstFrame'](performance.now());
     }
   }
 
-  // Colours the rectangle from (left, top) to (right, bottom), exclusive, and puts it
-  // on the canvas.
-  function upload(frame, left, top, right, bottom) {
-    for (let y = top; y < bottom; y++) {
-      for (let i = y * WIDTH + left, end = y * WIDTH + right; i < end; i++) {
+  // The rectangle from (left, top) to (right, bottom), exclusive, in colour, for the
+  // screen: { pixels, left, top, width, height }.
+  function colour(frame, left, top, right, bottom) {
+    const width = right - left;
+    const pixels = new Uint32Array(width * (bottom - top));
+    for (let y = top, k = 0; y < bottom; y++) {
+      for (let i = y * WIDTH + left, end = i + width; i < end; i++) {
         const index = frame[i];
         shown[i] = index;
-        imageWords[i] = palette[index & 15];
+        pixels[k++] = palette[index & 15];
       }
     }
-    context.putImageData(image, 0, 0, left, top, right - left, bottom - top);
     host.uploads.rectangles++;
-    host.uploads.pixels += (right - left) * (bottom - top);
+    host.uploads.pixels += pixels.length;
+    return { pixels, left, top, width, height: bottom - top };
   }
 
   // ---- Which key read came last --------------------------------------------------
@@ -357,7 +327,6 @@ Module['host'] = (function () {
   // ---- The end of the run --------------------------------------------------------
 
   host.runEnded = function (exitCode, creditsPath, recordingPath) {
-    frameAddress = 0;  // the program's memory is no longer its own
     if (host.displayOpen) host.closeDisplay();
     if (audio) { host.silence(); setTimeout(() => audio.close(), 100); }
     if (Module['onRunEnded']) Module['onRunEnded'](exitCode, creditsPath, recordingPath);

@@ -2,6 +2,23 @@
 // canvas pixels, the text screen and the page around them; plus the host's notice of
 // a blocking key read, so that a test types only when the program is waiting.
 
+// The pixels of the screen are read from the page's screen (web/screen.js), which reads
+// the canvas itself: the canvas of a worker, where the page has one, after every
+// rectangle sent to it before. What the test needs of them is made in the page, so that
+// only that comes back: the first pixel's colour, the count of each colour, or every
+// RGBA byte as one comma-separated list.
+async function readScreen(page, left, top, width, height, what) {
+  return page.evaluate(async ([left, top, width, height, what]) => {
+    const data = await window.ticTacToe.screen.read(left, top, width, height);
+    const rgb = (i) => (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+    if (what === 'pixel') return rgb(0);
+    if (what === 'list') return data.join(',');
+    const counts = {};
+    for (let i = 0; i < data.length; i += 4) counts[rgb(i)] = (counts[rgb(i)] || 0) + 1;
+    return counts;
+  }, [left, top, width, height, what]);
+}
+
 // The 16 colours of the screen, as the canvas shows them.
 export const COLOUR = {
   black: 0x000000, blue: 0x0000aa, green: 0x00aa00, cyan: 0x00aaaa, red: 0xaa0000,
@@ -12,26 +29,13 @@ export const COLOUR = {
 
 // The colour (0xRRGGBB) of a canvas pixel.
 export async function pixel(page, x, y) {
-  return page.evaluate(([x, y]) => {
-    const data = document.getElementById('screen').getContext('2d').getImageData(x, y, 1, 1).data;
-    return (data[0] << 16) | (data[1] << 8) | data[2];
-  }, [x, y]);
+  return readScreen(page, x, y, 1, 1, 'pixel');
 }
 
 // How many pixels of each colour the rectangle from (left, top) to (right, bottom),
 // edges included, holds: { 0xRRGGBB: count }.
 export async function colourCounts(page, left, top, right, bottom) {
-  return page.evaluate(([left, top, right, bottom]) => {
-    const width = right - left + 1;
-    const height = bottom - top + 1;
-    const data = document.getElementById('screen').getContext('2d').getImageData(left, top, width, height).data;
-    const counts = {};
-    for (let i = 0; i < data.length; i += 4) {
-      const rgb = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-      counts[rgb] = (counts[rgb] || 0) + 1;
-    }
-    return counts;
-  }, [left, top, right, bottom]);
+  return readScreen(page, left, top, right - left + 1, bottom - top + 1, 'counts');
 }
 
 export async function has(page, colour, left, top, right, bottom) {
@@ -40,11 +44,7 @@ export async function has(page, colour, left, top, right, bottom) {
 
 // All the canvas's pixels, to compare two moments of the screen.
 export async function snapshot(page, left = 0, top = 0, right = 639, bottom = 479) {
-  return page.evaluate(([left, top, right, bottom]) => {
-    const data = document.getElementById('screen').getContext('2d')
-      .getImageData(left, top, right - left + 1, bottom - top + 1).data;
-    return Array.from(data).join(',');
-  }, [left, top, right, bottom]);
+  return readScreen(page, left, top, right - left + 1, bottom - top + 1, 'list');
 }
 
 // How many times the program has blocked on a key read so far.
