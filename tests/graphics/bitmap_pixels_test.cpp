@@ -37,7 +37,7 @@ void set_inside(Pixels& pixels, std::int64_t x, std::int64_t y, const platform::
 void draw_by_definition(Pixels& pixels, const platform::ViewPort& v, int x, int y, const std::string& text, int size,
                         bool horizontal, std::uint8_t colour)
 {
-    const std::int64_t cell = 8 * size, length = static_cast<std::int64_t>(text.size()) * cell;
+    const std::int64_t scale = size, cell = 8 * scale, length = static_cast<std::int64_t>(text.size()) * cell;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto& glyph = platform::fonts::kGraphics8x8[static_cast<unsigned char>(text[i])];
         for (int row = 0; row < 8; ++row) {
@@ -47,8 +47,8 @@ void draw_by_definition(Pixels& pixels, const platform::ViewPort& v, int x, int 
                 }
                 for (int dy = 0; dy < size; ++dy) {
                     for (int dx = 0; dx < size; ++dx) {
-                        const std::int64_t along = static_cast<std::int64_t>(i) * cell + column * size + dx;
-                        const std::int64_t across = row * size + dy;
+                        const std::int64_t along = static_cast<std::int64_t>(i) * cell + column * scale + dx;
+                        const std::int64_t across = row * scale + dy;
                         const std::int64_t ox = std::int64_t{x} + v.left, oy = std::int64_t{y} + v.top;
                         if (horizontal) {
                             set_inside(pixels, ox + along, oy + across, v, colour);
@@ -90,34 +90,32 @@ TEST_F(KernelTest, BitmapTextSetsTheDefinitionsPixelsWhereverTheClipBoxCutsIt)
 {
     struct Case {
         const char* what;
-        platform::ViewPort viewport;
-        int x, y;
         const char* text;  // null: every character code, 0 to 255
-        int size;
+        int x, y, size, colour;
+        platform::ViewPort viewport;
         bool horizontal;
-        int colour;
     };
     const platform::ViewPort screen{};
     const platform::ViewPort prompt_area{130, 230, 500, 430, true};
     const Case cases[] = {
-        {"the prompt, inside", screen, 180, 250, "Enter 0,1,2 for X and Y co-ordinates: ", 1, true, WHITE},
-        {"every glyph of the font", screen, 0, 100, nullptr, 1, true, YELLOW},
-        {"in black on a painted screen", screen, 270, 320, "please again", 1, true, BLACK},
-        {"cut by the viewport's left edge", prompt_area, -13, 40, "please again", 1, true, RED},
-        {"cut by the viewport's right edge", prompt_area, 350, 40, "please again", 1, true, RED},
-        {"cut by the viewport's top edge", prompt_area, 20, -3, "please again", 1, true, RED},
-        {"cut by the viewport's bottom edge", prompt_area, 20, 195, "please again", 1, true, RED},
-        {"in the viewport's corner", prompt_area, -5, -5, "MW", 1, true, LIGHTCYAN},
-        {"cut by the screen's left edge", screen, -20, 10, "TIC TAC TOE", 1, true, WHITE},
-        {"cut by the screen's right edge", screen, 600, 10, "TIC TAC TOE", 1, true, WHITE},
-        {"cut by the screen's bottom edge", screen, 10, 475, "TIC TAC TOE", 1, true, WHITE},
-        {"off the screen, no clipping", {100, 100, 200, 200, false}, 500, 300, "TIC TAC TOE", 1, true, WHITE},
-        {"size 2, inside", screen, 100, 100, "AB", 2, true, GREEN},
-        {"size 3, cut on the right", prompt_area, 340, 50, "XYZ", 3, true, GREEN},
-        {"size 10, cut on the left and top", prompt_area, -50, -30, "Q", 10, true, BLUE},
-        {"vertical, inside", screen, 300, 200, "DOWN", 1, false, MAGENTA},
-        {"vertical, cut by the viewport", prompt_area, 360, 150, "UPWARDS", 2, false, MAGENTA},
-        {"vertical, cut by the screen's top", screen, 10, -20, "UPWARDS", 1, false, MAGENTA},
+        {"the prompt, inside", "Enter 0,1,2 for X and Y co-ordinates: ", 180, 250, 1, WHITE, screen, true},
+        {"every glyph of the font", nullptr, 0, 100, 1, YELLOW, screen, true},
+        {"in black on a painted screen", "please again", 270, 320, 1, BLACK, screen, true},
+        {"cut by the viewport's left edge", "please again", -13, 40, 1, RED, prompt_area, true},
+        {"cut by the viewport's right edge", "please again", 350, 40, 1, RED, prompt_area, true},
+        {"cut by the viewport's top edge", "please again", 20, -3, 1, RED, prompt_area, true},
+        {"cut by the viewport's bottom edge", "please again", 20, 195, 1, RED, prompt_area, true},
+        {"in the viewport's corner", "MW", -5, -5, 1, LIGHTCYAN, prompt_area, true},
+        {"cut by the screen's left edge", "TIC TAC TOE", -20, 10, 1, WHITE, screen, true},
+        {"cut by the screen's right edge", "TIC TAC TOE", 600, 10, 1, WHITE, screen, true},
+        {"cut by the screen's bottom edge", "TIC TAC TOE", 10, 475, 1, WHITE, screen, true},
+        {"off the screen, no clipping", "TIC TAC TOE", 500, 300, 1, WHITE, {100, 100, 200, 200, false}, true},
+        {"size 2, inside", "AB", 100, 100, 2, GREEN, screen, true},
+        {"size 3, cut on the right", "XYZ", 340, 50, 3, GREEN, prompt_area, true},
+        {"size 10, cut on the left and top", "Q", -50, -30, 10, BLUE, prompt_area, true},
+        {"vertical, inside", "DOWN", 300, 200, 1, MAGENTA, screen, false},
+        {"vertical, cut by the viewport", "UPWARDS", 360, 150, 2, MAGENTA, prompt_area, false},
+        {"vertical, cut by the screen's top", "UPWARDS", 10, -20, 1, MAGENTA, screen, false},
     };
     std::string all(256, ' ');
     for (int c = 0; c < 256; ++c) {
