@@ -86,7 +86,9 @@ public:
     Framebuffer& framebuffer();
     const Framebuffer& framebuffer() const;
 
-    std::function<void(const TextDrawn&)> on_text;  // set by the replay tool
+    // Told each text drawn (the replay tool's log, tests). The record is the kernel's
+    // own and lasts until the next text: a listener that keeps it copies it.
+    std::function<void(const TextDrawn&)> on_text;
 
     // Told once for each stroked font that cannot be used, the first time a text style
     // asks for it, in one line: which file, and that the 8x8 font stands in. Unset, the
