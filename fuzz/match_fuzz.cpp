@@ -9,8 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "match/board.h"
@@ -38,13 +40,16 @@ struct Input {
     std::uint8_t byte() { return at < size ? data[at++] : 0; }
 };
 
-// The keys of the input, and the codes a reader gets from them in order.
+// The keys of the input, and the codes a reader gets from them in order. Kept from run
+// to run, so that reading an input allocates nothing once one as long has been read.
 struct Keys {
     std::vector<platform::KeyStroke> strokes;
     std::vector<int> codes;
 
-    explicit Keys(Input& in)
+    void read(Input& in)
     {
+        strokes.clear();
+        codes.clear();
         while (!in.empty()) {
             const std::uint8_t b = in.byte();
             if (b == 0) {
@@ -60,29 +65,63 @@ struct Keys {
     }
 };
 
-MatchMachine& machine()
+// What the run under way has typed and seen.
+struct Run {
+    Keys keys;
+    std::size_t next = 0;  // the next key to type
+    int refusals = 0;  // "please again" drawn
+    // For a whole match: the board as the marks drawn so far left it.
+    bool watching_marks = false;
+    std::int16_t last[3][3] = {};
+    int marks = 0;
+    int announced = -1;
+
+    void text_drawn(const platform::TextDrawn& t);
+};
+
+// The machine and the run under way, made once for the whole fuzzing session. The
+// machine's callbacks reach them through one pointer, so that setting them allocates
+// nothing.
+struct Session {
+    MatchMachine m;
+    Run r;
+
+    Session()
+    {
+        // Types the next key whenever a read finds the buffer empty, as a user who waits
+        // for the prompt would; with none left the read ends the run.
+        m.machine.on_wait = [this](platform::WaitKind kind) {
+            auto& keyboard = m.machine.keyboard();
+            if (kind == platform::WaitKind::key_read && keyboard.empty() && r.next < r.keys.strokes.size())
+                keyboard.push(r.keys.strokes[r.next++]);
+        };
+        m.machine.kernel().on_text = [this](const platform::TextDrawn& t) { r.text_drawn(t); };
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+};
+
+Session& session()
 {
-    static MatchMachine m;
-    return m;
+    static Session s;
+    return s;
 }
 
-// Types the next key whenever a read finds the buffer empty, as a user who waits for
-// the prompt would; with none left the read ends the run.
-void type_as_asked(MatchMachine& m, const Keys& keys, std::size_t& next)
-{
-    m.machine.on_wait = [&m, &keys, &next](platform::WaitKind kind) {
-        if (kind == platform::WaitKind::key_read && m.machine.keyboard().empty() && next < keys.strokes.size())
-            m.machine.keyboard().push(keys.strokes[next++]);
-    };
-}
-
-void start_afresh(MatchMachine& m)
+void start_afresh(MatchMachine& m, Run& r)
 {
     while (!m.machine.keyboard().empty())
         m.machine.keyboard().take_code();
     m.texts.clear();
+    // The machine lives for the whole fuzzing session: without this its speaker log
+    // would keep every beep of every run.
+    m.host.forget_tones();
     m.host.turn_second_before_reading(0);
     MatchMachine::new_match();
+    r.next = 0;
+    r.refusals = 0;
+    r.watching_marks = false;
+    r.marks = 0;
+    r.announced = -1;
 }
 
 bool valid_value(std::int16_t v) { return v == EmptyCell || v == UserMark || v == ComputerMark; }
@@ -102,6 +141,39 @@ int count(std::int16_t mark)
         for (std::int16_t v : r)
             n += v == mark;
     return n;
+}
+
+void Run::text_drawn(const platform::TextDrawn& t)
+{
+    const std::string_view text = t.text;
+    if (text == "please again")
+        ++refusals;
+    if (!watching_marks)
+        return;
+    if (text == "X" || text == "O") {
+        check_cells();
+        const std::int16_t mark = text == "X" ? UserMark : ComputerMark;
+        int changed = 0;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                if (game[r][c] != last[r][c]) {
+                    ++changed;
+                    if (r != row || c != col || last[r][c] != EmptyCell || game[r][c] != mark)
+                        fault("a mark went where it should not");
+                    last[r][c] = game[r][c];
+                }
+        if (changed != 1)
+            fault("a mark changed " + std::to_string(changed) + " cells");
+        if (mark == ComputerMark && (ComputerChance < 1 || ComputerChance > 4))
+            fault("an O on move " + std::to_string(ComputerChance));
+        ++marks;
+    } else if (text == "CONGRATULATION . . .") {
+        announced = 1;
+    } else if (text == "I Won ! !! !!!") {
+        announced = 2;
+    } else if (text == "DRAW") {
+        announced = 0;
+    }
 }
 
 // What the entry should come to: pairs of codes with Enter skipped, the first pair
@@ -127,7 +199,7 @@ std::size_t expected_entry(const std::vector<int>& codes, const std::int16_t boa
     }
 }
 
-void user_move(MatchMachine& m, Input& in)
+void user_move(Run& r, Input& in)
 {
     for (auto& r : game)
         for (auto& v : r) {
@@ -138,12 +210,10 @@ void user_move(MatchMachine& m, Input& in)
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             before[r][c] = game[r][c];
-    const Keys keys(in);
-    std::size_t next = 0;
-    type_as_asked(m, keys, next);
+    r.keys.read(in);
 
     int want_r = 0, want_c = 0, want_refusals = 0;
-    const std::size_t codes_used = expected_entry(keys.codes, before, want_r, want_c, want_refusals);
+    const std::size_t codes_used = expected_entry(r.keys.codes, before, want_r, want_c, want_refusals);
     p = 1;
     bool returned = true;
     try {
@@ -152,9 +222,7 @@ void user_move(MatchMachine& m, Input& in)
         returned = false;
     }
 
-    int refusals = 0;
-    for (const auto& t : m.texts)
-        refusals += t.text.text == "please again";
+    const int refusals = r.refusals;
     check_cells();
     if (!returned) {
         if (codes_used != 0)
@@ -181,48 +249,15 @@ void user_move(MatchMachine& m, Input& in)
         }
 }
 
-void whole_match(MatchMachine& m, Input& in)
+void whole_match(MatchMachine& m, Run& r, Input& in)
 {
     std::uint32_t clock = 0;
     for (int k = 0; k < 4; ++k)
         clock = clock << 8 | in.byte();
     m.set_calendar(platform::HeadlessHost::kDefaultStartTime + clock);
-    const Keys keys(in);
-    std::size_t next = 0;
-    type_as_asked(m, keys, next);
-
-    std::int16_t last[3][3];
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            last[r][c] = game[r][c];
-    int marks = 0;
-    int announced = -1;
-    m.machine.kernel().on_text = [&](const platform::TextDrawn& t) {
-        if (t.text == "X" || t.text == "O") {
-            check_cells();
-            const std::int16_t mark = t.text == "X" ? UserMark : ComputerMark;
-            int changed = 0;
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 3; ++c)
-                    if (game[r][c] != last[r][c]) {
-                        ++changed;
-                        if (r != row || c != col || last[r][c] != EmptyCell || game[r][c] != mark)
-                            fault("a mark went where it should not");
-                        last[r][c] = game[r][c];
-                    }
-            if (changed != 1)
-                fault("a mark changed " + std::to_string(changed) + " cells");
-            if (mark == ComputerMark && (ComputerChance < 1 || ComputerChance > 4))
-                fault("an O on move " + std::to_string(ComputerChance));
-            ++marks;
-        } else if (t.text == "CONGRATULATION . . .") {
-            announced = 1;
-        } else if (t.text == "I Won ! !! !!!") {
-            announced = 2;
-        } else if (t.text == "DRAW") {
-            announced = 0;
-        }
-    };
+    r.keys.read(in);
+    std::memcpy(r.last, game, sizeof game);
+    r.watching_marks = true;
 
     bool returned = true;
     try {
@@ -230,18 +265,18 @@ void whole_match(MatchMachine& m, Input& in)
     } catch (const platform::ProgramExit&) {
         returned = false;
     }
-    m.machine.kernel().on_text = [&m](const platform::TextDrawn& t) { m.texts.push_back({t, 0}); };
+    r.watching_marks = false;
     check_cells();
     if (count(ComputerMark) > 4 || count(UserMark) > 5)
         fault("too many marks");
     if (!returned)
         return;
     const int turns = UserChance + ComputerChance;
-    if (marks + (ComputerChance == 5 ? 1 : 0) != turns)
+    if (r.marks + (ComputerChance == 5 ? 1 : 0) != turns)
         fault("turns and marks disagree");
-    if (announced != CheckGame())
+    if (r.announced != CheckGame())
         fault("the message does not match the board");
-    if (announced == 0 && turns != 9)
+    if (r.announced == 0 && turns != 9)
         fault("a draw before the ninth turn");
 }
 
@@ -249,13 +284,12 @@ void whole_match(MatchMachine& m, Input& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    MatchMachine& m = machine();
-    start_afresh(m);
+    Session& s = session();
+    start_afresh(s.m, s.r);
     Input in{data, size};
     if (in.byte() % 2 == 0)
-        user_move(m, in);
+        user_move(s.r, in);
     else
-        whole_match(m, in);
-    m.machine.on_wait = nullptr;
+        whole_match(s.m, s.r, in);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -117,20 +118,19 @@ struct Framebuffer {
             touched(left, top, right, bottom);
             return;
         }
+        const std::uint64_t columns = TileSet::columns_between(left, right);
         for (int band = top / TileSet::tile; band <= bottom / TileSet::tile; ++band) {
             const int band_top = std::max(top, band * TileSet::tile);
             const int band_bottom = std::min(bottom, band * TileSet::tile + TileSet::tile - 1);
-            // Runs of tiles that are not black yet, each cut to the rectangle.
-            for (int column = left / TileSet::tile; column <= right / TileSet::tile;) {
-                if (black.contains(column, band)) {
-                    ++column;
-                    continue;
-                }
-                const int first_column = column;
-                while (column <= right / TileSet::tile && !black.contains(column, band))
-                    ++column;
+            // Runs of tiles that are not black yet, each cut to the rectangle, found in
+            // the band's bits rather than tile by tile.
+            std::uint64_t pending = columns & ~black.band(band);
+            while (pending != 0) {
+                const int first_column = std::countr_zero(pending);
+                const int end_column = first_column + std::countr_one(pending >> first_column);
+                pending &= ~TileSet::columns_between(first_column * TileSet::tile, (end_column - 1) * TileSet::tile);
                 const int first = std::max(left, first_column * TileSet::tile);
-                const int last = std::min(right, column * TileSet::tile - 1);
+                const int last = std::min(right, end_column * TileSet::tile - 1);
                 for (int y = band_top; y <= band_bottom; ++y)
                     std::memset(&pixels[index(first, y)], 0, static_cast<std::size_t>(last - first) + 1);
                 changes.mark_rect(first, band_top, last, band_bottom);

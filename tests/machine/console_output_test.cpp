@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "machine_test.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -115,6 +118,25 @@ TEST_F(TextConsole, PrintfWritesToTheTextScreenAndClrscrClearsIt)
     EXPECT_EQ(host.text().cursor_row(), 1);
     EXPECT_EQ(host.text().cursor_column(), 1);
     EXPECT_EQ(count(BLACK), 640u * 480u);  // nothing reaches the framebuffer
+}
+
+// Short texts are formatted on the stack and longer ones on the heap: either way the
+// whole text comes out, on both sides of the boundary.
+TEST_F(TextConsole, PrintfWritesLongTextsWhole)
+{
+    for (const std::size_t length : {255u, 256u, 257u, 1000u}) {
+        clrscr();
+        std::string words;
+        while (words.size() < length - 1) {
+            words += static_cast<char>('a' + words.size() % 26);
+        }
+        EXPECT_EQ(dos::printf("%s%d", words.c_str(), 7), static_cast<int>(length)) << length;
+        std::string shown;
+        for (const auto& line : text_lines()) {
+            shown += line;
+        }
+        EXPECT_EQ(shown, words + "7") << length;
+    }
 }
 
 TEST_F(TextConsole, LeavingGraphicsModeSendsOutputBackToTheTextScreen)

@@ -25,7 +25,7 @@ struct ViewPort {
 // What outtextxy drew, for the replay tool's event log: the colour as shown (0-15) and
 // the font and size in effect after any fall-back.
 struct TextDrawn {
-    int x, y, colour, font, size;
+    int x = 0, y = 0, colour = 0, font = 0, size = 0;
     std::string text;
 };
 
@@ -86,7 +86,9 @@ public:
     Framebuffer& framebuffer();
     const Framebuffer& framebuffer() const;
 
-    std::function<void(const TextDrawn&)> on_text;  // set by the replay tool
+    // Told each text drawn (the replay tool's log, tests). The record is the kernel's
+    // own and lasts until the next text: a listener that keeps it copies it.
+    std::function<void(const TextDrawn&)> on_text;
 
     // Told once for each stroked font that cannot be used, the first time a text style
     // asks for it, in one line: which file, and that the 8x8 font stands in. Unset, the
@@ -116,7 +118,8 @@ private:
     void report_unusable(int font, const std::string& why);
     std::vector<std::filesystem::path> font_search_path() const;
     void draw_bitmap_text(int x, int y, std::string_view text, std::uint8_t colour);
-    void draw_glyph_inside(int left, int top, const std::uint8_t* rows, std::uint8_t colour);
+    void draw_glyph_clipped(std::int64_t left, std::int64_t top, const std::uint8_t* rows, std::uint8_t colour);
+    void draw_glyph_turned(std::int64_t x, std::int64_t y, const std::uint8_t* rows, std::uint8_t colour);
     void draw_stroked_text(int x, int y, std::string_view text, const StrokedFont& font, std::uint8_t colour);
     template <typename Line>
     void for_each_stroke(std::string_view text, const StrokedFont& font, Line line) const;
@@ -151,6 +154,7 @@ private:
     std::array<TextShape, 8> shapes_;
     std::size_t next_shape_ = 0;
     std::array<bool, kFontCount> reported_unusable_{};
+    TextDrawn drawn_;  // what on_text is told, kept so that its text's storage is reused
 };
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -29,6 +31,87 @@ constexpr std::array<double, kLargestSize + 1> kStrokeScale = {
 constexpr int kStrokeBoxTop = -18;
 
 constexpr int kBitmapCell = 8;
+
+// A glyph row of the bitmap fonts is a byte, its top bit the leftmost pixel. Its eight
+// pixels are written as one word: the mask has 0xFF in the bytes of its ink, in memory
+// order, so a row costs one load and one store however many pixels it sets.
+constexpr std::array<std::uint64_t, 256> kInkMasks = [] {
+    std::array<std::uint64_t, 256> masks{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+        for (int column = 0; column < kBitmapCell; ++column) {
+            if (((bits >> (7 - column)) & 1) != 0) {
+                const int byte = std::endian::native == std::endian::little ? column : kBitmapCell - 1 - column;
+                masks[bits] |= std::uint64_t{0xFF} << (8 * byte);
+            }
+        }
+    }
+    return masks;
+}();
+
+constexpr std::uint64_t every_byte(std::uint8_t colour) { return colour * std::uint64_t{0x0101010101010101}; }
+
+std::uint64_t load_row(const std::uint8_t* pixels)
+{
+    std::uint64_t row;
+    std::memcpy(&row, pixels, sizeof row);
+    return row;
+}
+
+void store_row(std::uint8_t* pixels, std::uint64_t row) { std::memcpy(pixels, &row, sizeof row); }
+
+// Marks the rectangle, inclusive, as written in the pixels directly; drawn in black
+// alone, its tiles that were black still are.
+void mark_written(Framebuffer& frame, int left, int top, int right, int bottom, bool in_black)
+{
+    if (in_black) {
+        frame.changes.mark_rect(left, top, right, bottom);
+    } else {
+        frame.touched(left, top, right, bottom);
+    }
+}
+
+bool ink_at(unsigned bits, int column) { return ((bits >> (7 - column)) & 1) != 0; }
+
+// The ink of one glyph row at `line`, each pixel `scale` wide: a span for each run of
+// set bits.
+void fill_ink_runs(std::uint8_t* line, unsigned bits, int scale, std::uint8_t colour)
+{
+    for (int column = 0; column < kBitmapCell;) {
+        if (!ink_at(bits, column)) {
+            ++column;
+            continue;
+        }
+        const int first = column;
+        while (column < kBitmapCell && ink_at(bits, column)) {
+            ++column;
+        }
+        std::fill_n(line + static_cast<std::ptrdiff_t>(first) * scale, (column - first) * scale, colour);
+    }
+}
+
+// A glyph upright and wholly inside the clip box, its top left pixel at (left, top); the
+// caller marks its tiles. Pixels are set without a check each.
+void put_glyph(Framebuffer& frame, int left, int top, const std::uint8_t* rows, int scale, std::uint8_t colour)
+{
+    if (scale == 1) {
+        const std::uint64_t ink = every_byte(colour);
+        for (int row = 0; row < kBitmapCell; ++row) {
+            const unsigned bits = rows[row];
+            if (bits != 0) {
+                std::uint8_t* line = &frame.pixels[Framebuffer::index(left, top + row)];
+                const std::uint64_t mask = kInkMasks[bits];
+                store_row(line, (load_row(line) & ~mask) | (ink & mask));
+            }
+        }
+        return;
+    }
+    for (int row = 0; row < kBitmapCell; ++row) {
+        const unsigned bits = rows[row];
+        for (int dy = 0; dy < scale && bits != 0; ++dy) {
+            fill_ink_runs(&frame.pixels[Framebuffer::index(left, top + row * scale + dy)], bits, scale, colour);
+        }
+    }
+}
 
 }  // namespace
 
@@ -127,7 +210,11 @@ void GraphicsKernel::out_text_xy(int x, int y, std::string_view text)
         draw_stroked_text(x, y, text, *fonts_[static_cast<std::size_t>(font_)], colour);
     }
     if (on_text) {
-        on_text(TextDrawn{x, y, colour, font_, size_, std::string(text)});
+        // One record, its text's storage kept from call to call: a text costs no
+        // allocation once the longest has been told.
+        drawn_.x = x, drawn_.y = y, drawn_.colour = colour, drawn_.font = font_, drawn_.size = size_;
+        drawn_.text.assign(text);
+        on_text(drawn_);
     }
 }
 
@@ -142,6 +229,19 @@ void GraphicsKernel::draw_bitmap_text(int x, int y, std::string_view text, std::
     const std::int64_t ox = static_cast<std::int64_t>(x) + viewport_.left;
     const std::int64_t oy = static_cast<std::int64_t>(y) + viewport_.top;
     const bool horizontal = direction_ == HORIZ_DIR;
+    Framebuffer& frame = *frame_;
+    if (horizontal && length > 0 && ox >= box.left && ox + length - 1 <= box.right && oy >= box.top &&
+        oy + cell - 1 <= box.bottom) {
+        // The common case, a text upright and wholly inside the clip box: its box is
+        // marked once, and its glyphs drawn without a check each.
+        const int left = static_cast<int>(ox), top = static_cast<int>(oy);
+        mark_written(frame, left, top, static_cast<int>(ox + length - 1), top + cell - 1, colour == 0);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto& rows = fonts::kGraphics8x8[static_cast<unsigned char>(text[i])];
+            put_glyph(frame, left + static_cast<int>(i) * cell, top, rows.data(), scale, colour);
+        }
+        return;
+    }
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::int64_t origin = static_cast<std::int64_t>(i) * cell;
         // The glyph's cell on the screen; one wholly outside the clip box is skipped.
@@ -153,27 +253,35 @@ void GraphicsKernel::draw_bitmap_text(int x, int y, std::string_view text, std::
         const auto& rows = fonts::kGraphics8x8[static_cast<unsigned char>(text[i])];
         if (horizontal && left >= box.left && left + cell - 1 <= box.right && top >= box.top &&
             top + cell - 1 <= box.bottom) {
-            draw_glyph_inside(static_cast<int>(left), static_cast<int>(top), rows.data(), colour);
-            continue;
+            const int l = static_cast<int>(left), t = static_cast<int>(top);
+            mark_written(frame, l, t, l + cell - 1, t + cell - 1, colour == 0);
+            put_glyph(frame, l, t, rows.data(), scale, colour);
+        } else if (horizontal) {
+            draw_glyph_clipped(left, top, rows.data(), colour);
+        } else {
+            draw_glyph_turned(ox, oy + length - 1 - origin, rows.data(), colour);
         }
-        for (int row = 0; row < kBitmapCell; ++row) {
-            const unsigned bits = rows[static_cast<std::size_t>(row)];
-            if (bits == 0) {
+    }
+}
+
+// A glyph turned a quarter to the left, its pixel (column, row) at (x + row, y - column)
+// (in whole pixels of its size), clipped pixel by pixel: a rare text, drawn plainly.
+void GraphicsKernel::draw_glyph_turned(std::int64_t x, std::int64_t y, const std::uint8_t* rows, std::uint8_t colour)
+{
+    const int scale = size_;
+    const Box box = clip_box();
+    for (int row = 0; row < kBitmapCell; ++row) {
+        const unsigned bits = rows[row];
+        for (int column = 0; column < kBitmapCell; ++column) {
+            if (!ink_at(bits, column)) {
                 continue;
             }
-            for (int column = 0; column < kBitmapCell; ++column) {
-                if (((bits >> (7 - column)) & 1) == 0) {
-                    continue;
-                }
-                for (int dy = 0; dy < scale; ++dy) {
-                    for (int dx = 0; dx < scale; ++dx) {
-                        const std::int64_t along = origin + std::int64_t{column} * scale + dx;
-                        const std::int64_t across = std::int64_t{row} * scale + dy;
-                        const std::int64_t sx = horizontal ? ox + along : ox + across;
-                        const std::int64_t sy = horizontal ? oy + across : oy + length - 1 - along;
-                        if (sx >= box.left && sx <= box.right && sy >= box.top && sy <= box.bottom) {
-                            frame_->set(static_cast<int>(sx), static_cast<int>(sy), colour);
-                        }
+            for (int dy = 0; dy < scale; ++dy) {
+                for (int dx = 0; dx < scale; ++dx) {
+                    const std::int64_t sx = x + std::int64_t{row} * scale + dy;
+                    const std::int64_t sy = y - (std::int64_t{column} * scale + dx);
+                    if (sx >= box.left && sx <= box.right && sy >= box.top && sy <= box.bottom) {
+                        frame_->set(static_cast<int>(sx), static_cast<int>(sy), colour);
                     }
                 }
             }
@@ -181,36 +289,35 @@ void GraphicsKernel::draw_bitmap_text(int x, int y, std::string_view text, std::
     }
 }
 
-// The common case, a glyph upright and wholly inside the clip box: its cell is marked
-// changed once, and its pixels set without a check each.
-void GraphicsKernel::draw_glyph_inside(int left, int top, const std::uint8_t* rows, std::uint8_t colour)
+// An upright glyph that the clip box cuts: row by row, each run of ink cut to the box.
+void GraphicsKernel::draw_glyph_clipped(std::int64_t left, std::int64_t top, const std::uint8_t* rows,
+                                        std::uint8_t colour)
 {
     const int scale = size_;
+    const Box box = clip_box();
     Framebuffer& frame = *frame_;
-    if (colour != 0) {
-        frame.touched(left, top, left + kBitmapCell * scale - 1, top + kBitmapCell * scale - 1);
-    } else {
-        frame.changes.mark_rect(left, top, left + kBitmapCell * scale - 1, top + kBitmapCell * scale - 1);
-    }
     for (int row = 0; row < kBitmapCell; ++row) {
         const unsigned bits = rows[row];
-        if (bits == 0) {
-            continue;
-        }
-        for (int dy = 0; dy < scale; ++dy) {
-            const int y = top + row * scale + dy;
-            std::uint8_t* line = &frame.pixels[Framebuffer::index(left, y)];
-            if (scale == 1) {
-                for (int column = 0; column < kBitmapCell; ++column) {
-                    if (((bits >> (7 - column)) & 1) != 0) {
-                        line[column] = colour;
-                    }
+        for (int dy = 0; dy < scale && bits != 0; ++dy) {
+            const std::int64_t y = top + std::int64_t{row} * scale + dy;
+            if (y < box.top || y > box.bottom) {
+                continue;
+            }
+            for (int column = 0; column < kBitmapCell;) {
+                if (!ink_at(bits, column)) {
+                    ++column;
+                    continue;
                 }
-            } else {
-                for (int column = 0; column < kBitmapCell; ++column) {
-                    if (((bits >> (7 - column)) & 1) != 0) {
-                        std::fill_n(line + static_cast<std::ptrdiff_t>(column) * scale, scale, colour);
-                    }
+                const int first = column;
+                while (column < kBitmapCell && ink_at(bits, column)) {
+                    ++column;
+                }
+                const std::int64_t from = std::max<std::int64_t>(left + std::int64_t{first} * scale, box.left);
+                const std::int64_t to = std::min<std::int64_t>(left + std::int64_t{column} * scale - 1, box.right);
+                if (from <= to) {
+                    const int x0 = static_cast<int>(from), x1 = static_cast<int>(to), sy = static_cast<int>(y);
+                    std::fill_n(&frame.pixels[Framebuffer::index(x0, sy)], x1 - x0 + 1, colour);
+                    mark_written(frame, x0, sy, x1, sy, colour == 0);
                 }
             }
         }
@@ -328,33 +435,31 @@ const GraphicsKernel::TextShape& GraphicsKernel::text_shape(std::string_view tex
 // Console text is drawn by the console, in screen cells, whatever the viewport.
 void GraphicsKernel::draw_console_cell(int x, int y, unsigned char ch, int foreground, int background)
 {
-    const auto& rows = fonts::kConsole8x16[ch];
-    const auto fg = static_cast<std::uint8_t>(foreground & 0x0F), bg = static_cast<std::uint8_t>(background & 0x0F);
-    if (x >= 0 && x + 8 <= Framebuffer::width && y >= 0 && y + 16 <= Framebuffer::height) {
-        for (int row = 0; row < 16; ++row) {
-            std::uint8_t* line = &frame_->pixels[Framebuffer::index(x, y + row)];
-            const unsigned bits = rows[static_cast<std::size_t>(row)];
-            for (int column = 0; column < 8; ++column) {
-                line[column] = ((bits >> (7 - column)) & 1) != 0 ? fg : bg;
-            }
-        }
-        if (fg != 0 || bg != 0) {
-            frame_->touched(x, y, x + 7, y + 15);
-        } else {
-            frame_->changes.mark_rect(x, y, x + 7, y + 15);
-        }
+    if (x <= -8 || x >= Framebuffer::width || y <= -16 || y >= Framebuffer::height) {
         return;
     }
-    for (int row = 0; row < 16; ++row) {
-        for (int column = 0; column < 8; ++column) {
-            const int px = x + column, py = y + row;
-            if (px < 0 || px >= Framebuffer::width || py < 0 || py >= Framebuffer::height) {
-                continue;
+    const auto& rows = fonts::kConsole8x16[ch];
+    const auto fg = static_cast<std::uint8_t>(foreground & 0x0F), bg = static_cast<std::uint8_t>(background & 0x0F);
+    Framebuffer& frame = *frame_;
+    // The rows and columns of the cell that are on the screen.
+    const int first_column = std::max(0, -x), end_column = std::min(8, Framebuffer::width - x);
+    const int first_row = std::max(0, -y), end_row = std::min(16, Framebuffer::height - y);
+    if (first_column == 0 && end_column == 8) {
+        const std::uint64_t ink = every_byte(fg), paper = every_byte(bg);
+        for (int row = first_row; row < end_row; ++row) {
+            const std::uint64_t mask = kInkMasks[rows[static_cast<std::size_t>(row)]];
+            store_row(&frame.pixels[Framebuffer::index(x, y + row)], (ink & mask) | (paper & ~mask));
+        }
+    } else {
+        for (int row = first_row; row < end_row; ++row) {
+            std::uint8_t* line = &frame.pixels[Framebuffer::index(x + first_column, y + row)];
+            const unsigned bits = rows[static_cast<std::size_t>(row)];
+            for (int column = first_column; column < end_column; ++column) {
+                *line++ = ink_at(bits, column) ? fg : bg;
             }
-            const bool ink = (rows[static_cast<std::size_t>(row)] >> (7 - column)) & 1;
-            frame_->set(px, py, ink ? fg : bg);
         }
     }
+    mark_written(frame, x + first_column, y + first_row, x + end_column - 1, y + end_row - 1, fg == 0 && bg == 0);
 }
 
 }  // namespace platform

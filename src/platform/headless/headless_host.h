@@ -59,6 +59,7 @@ public:
     std::size_t presents() const { return presents_; }
     Micros last_present_at() const { return last_present_at_; }
     const std::vector<ToneChange>& tones() const { return tones_; }
+    void forget_tones() { tones_.clear(); }  // the log starts afresh (a host kept for many runs)
     unsigned tone_playing() const { return tone_hz_; }  // 0: silent
     const TextScreen& text() const { return text_; }
     std::size_t keys_left() const { return keys_.size(); }
