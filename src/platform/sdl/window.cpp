@@ -31,16 +31,28 @@ bool same_name(std::string_view a, std::string_view b)
            });
 }
 
-// Screen pixels first to last of a row, each as `Scale` window pixels of its colour.
+// Screen pixels first to last of a row, each as a block of `scale` x `scale` window
+// pixels of its colour at `out` (the block of pixel `first`; `stride` pixels a window
+// row). Only the pixels that differ from `before` (when there is one) are written:
+// the window's pixels are in memory the display server reads from, where every store
+// to a line not in the cache costs, and a change of colour of a word leaves the
+// space between its strokes as it was.
 template <int Scale>
-void scale_row(const std::uint8_t* in, int first, int last, const std::array<Uint32, 16>& colours, Uint32* out)
+void scale_row(const std::uint8_t* in, const std::uint8_t* before, int first, int last, int scale,
+               const std::array<Uint32, 16>& colours, Uint32* out, std::ptrdiff_t stride)
 {
-    for (int x = first; x < last; ++x) {
-        const Uint32 colour = colours[in[x] & 0x0F];
-        for (int copy = 0; copy < Scale; ++copy) {
-            out[copy] = colour;
+    const int n = Scale > 0 ? Scale : scale;
+    for (int x = first; x < last; ++x, out += n) {
+        if (before != nullptr && before[x] == in[x]) {
+            continue;
         }
-        out += Scale;
+        const Uint32 colour = colours[in[x] & 0x0F];
+        Uint32* block = out;
+        for (int row = 0; row < n; ++row, block += stride) {
+            for (int copy = 0; copy < n; ++copy) {
+                block[copy] = colour;
+            }
+        }
     }
 }
 
@@ -170,7 +182,8 @@ bool Window::take_surface()
 }
 
 // Scales the screen's `area` into the surface and notes the window pixels it covered.
-void Window::paint(const Framebuffer& frame, const Rect& area, std::vector<SDL_Rect>& sent)
+// With `before`, what the window shows now, only the pixels that changed are written.
+void Window::paint(const Framebuffer& frame, const Rect& area, const Framebuffer* before, std::vector<SDL_Rect>& sent)
 {
     const Span xs = scaled_span(area.x, area.x + area.w, kWidth, place_.w);
     const Span ys = scaled_span(area.y, area.y + area.h, kHeight, place_.h);
@@ -180,6 +193,32 @@ void Window::paint(const Framebuffer& frame, const Rect& area, std::vector<SDL_R
     }
     const int bytes = surface_->format->BytesPerPixel;
     auto* const pixels = static_cast<Uint8*>(surface_->pixels);
+    if (scale_ > 0 && bytes == 4) {
+        // A whole multiple, the usual case: each screen pixel is a block of scale_ x
+        // scale_ window pixels, written straight into the surface.
+        const std::ptrdiff_t stride = surface_->pitch / 4;
+        auto* const origin =
+            reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(place_.y + ys.begin) * surface_->pitch) +
+            place_.x + xs.begin;
+        for (int y = area.y; y < area.y + area.h; ++y) {
+            const std::uint8_t* in = &frame.pixels[Framebuffer::index(0, y)];
+            const std::uint8_t* was = before != nullptr ? &before->pixels[Framebuffer::index(0, y)] : nullptr;
+            Uint32* const out = origin + static_cast<std::ptrdiff_t>(y - area.y) * scale_ * stride;
+            const int first = area.x;
+            const int last = area.x + area.w;
+            switch (scale_) {
+            case 1: scale_row<1>(in, was, first, last, 1, colours_, out, stride); break;
+            case 2: scale_row<2>(in, was, first, last, 2, colours_, out, stride); break;
+            case 3: scale_row<3>(in, was, first, last, 3, colours_, out, stride); break;
+            case 4: scale_row<4>(in, was, first, last, 4, colours_, out, stride); break;
+            default: scale_row<0>(in, was, first, last, scale_, colours_, out, stride); break;
+            }
+        }
+        sent.push_back(SDL_Rect{place_.x + xs.begin, place_.y + ys.begin, width, ys.end - ys.begin});
+        return;
+    }
+    // Any other size, or a pixel format of another width: each window pixel looks up
+    // the screen pixel it shows, a row at a time.
     int previous_source = -1;
     const Uint8* previous = nullptr;
     for (int y = ys.begin; y < ys.end; ++y) {
@@ -193,25 +232,8 @@ void Window::paint(const Framebuffer& frame, const Rect& area, std::vector<SDL_R
         }
         const std::uint8_t* in = &frame.pixels[Framebuffer::index(0, source)];
         Uint32* target = bytes == 4 ? reinterpret_cast<Uint32*>(out) : line_.data();
-        if (scale_ > 0 && bytes == 4) {
-            // A whole multiple, the usual case: each screen pixel is `scale_` window pixels.
-            switch (scale_) {
-            case 1: scale_row<1>(in, area.x, area.x + area.w, colours_, target); break;
-            case 2: scale_row<2>(in, area.x, area.x + area.w, colours_, target); break;
-            case 3: scale_row<3>(in, area.x, area.x + area.w, colours_, target); break;
-            case 4: scale_row<4>(in, area.x, area.x + area.w, colours_, target); break;
-            default:
-                for (int x = area.x; x < area.x + area.w; ++x) {
-                    const Uint32 colour = colours_[in[x] & 0x0F];
-                    for (int copy = 0; copy < scale_; ++copy) {
-                        *target++ = colour;
-                    }
-                }
-            }
-        } else {
-            for (int x = xs.begin; x < xs.end; ++x) {
-                target[x - xs.begin] = colours_[in[source_column_[static_cast<std::size_t>(x)]] & 0x0F];
-            }
+        for (int x = xs.begin; x < xs.end; ++x) {
+            target[x - xs.begin] = colours_[in[source_column_[static_cast<std::size_t>(x)]] & 0x0F];
         }
         if (bytes != 4) {
             SDL_ConvertPixels(width, 1, SDL_PIXELFORMAT_ARGB8888, line_.data(), width * 4, surface_->format->format,
@@ -236,7 +258,7 @@ void Window::paint_all(const Framebuffer& frame)
 {
     SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
     std::vector<SDL_Rect> ignored;
-    paint(frame, Rect{0, 0, kWidth, kHeight}, ignored);
+    paint(frame, Rect{0, 0, kWidth, kHeight}, nullptr, ignored);
     whole_ = false;
 }
 
@@ -258,7 +280,7 @@ void Window::show(const Framebuffer& frame, const FrameChanges& changes)
         shown_->pixels = frame.pixels;
     } else {
         for (const Rect& area : changed_areas(changes)) {
-            paint(frame, area, sent);
+            paint(frame, area, shown_.get(), sent);
             remember(frame, area);
         }
     }

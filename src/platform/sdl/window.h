@@ -49,11 +49,12 @@ public:
     // cover the display, and put back as it was.
     void toggle_fullscreen();
     Micros refresh_interval() const;  // one refresh of the display it is on
+    SDL_Window* handle() const { return window_.get(); }
 
 private:
     bool take_surface();  // false when the window has no pixels to draw in
     void note_update(int result);  // the result of sending pixels to the display
-    void paint(const Framebuffer& frame, const Rect& area, std::vector<SDL_Rect>& sent);
+    void paint(const Framebuffer& frame, const Rect& area, const Framebuffer* before, std::vector<SDL_Rect>& sent);
     void paint_all(const Framebuffer& frame);
     void remember(const Framebuffer& frame, const Rect& area);
 
