@@ -9,7 +9,9 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #endif
 
 namespace platform::sdl {
@@ -111,7 +113,8 @@ bool X11Presenter::attach(std::size_t bytes)
         return false;
     }
     void* const address = shmat(s.segment.shmid, nullptr, 0);
-    if (address == reinterpret_cast<void*>(-1)) {
+    // shmat says it failed with (void*)-1, an address all bits set.
+    if (address == nullptr || ~reinterpret_cast<std::uintptr_t>(address) == 0) {
         shmctl(s.segment.shmid, IPC_RMID, nullptr);
         s.segment.shmid = -1;
         return false;
