@@ -22,10 +22,7 @@ constexpr Micros kLongestSleep = 60'000'000;
 constexpr Micros kPumpInterval = 10'000;
 // On X11, where a wait wakes for the display's events, the longest a run of wake-ups
 // goes without pumping all the same: for what SDL takes in on its own at a pump.
-constexpr Micros kX11PumpInterval = 50'000;
-// The longest sleep of a delay that does not wake for the display's events: a little
-// more than the refresh of a 60 Hz display, to which a short delay sleeps on.
-constexpr Micros kBlindSleep = 20'000;
+constexpr Micros kX11PumpInterval = 250'000;
 
 int milliseconds_until(Micros span) { return static_cast<int>((std::min(span, kLongestSleep) + 999) / 1000); }
 
@@ -143,15 +140,7 @@ void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
         if (!window_) {
             sleep_for(until - t);  // no window to wake us; a signal ends it early
         } else if (on_x11) {
-            // A short sleep of a delay need not wake for the display: a key is not
-            // looked for before the delay ends, and the server's word that it has read
-            // a showing, which comes just after it, would wake it for nothing. What has
-            // come is taken in when it ends.
-            const bool blind = wake == Wake::at_deadline && window_->presents_itself() && until - t <= kBlindSleep;
-            if (x11_->wait(until, quit_fd(), !blind) || blind) {
-                x11_->take_in();
-            }
-            pump = display_has_events();
+            pump = x11_->wait(until, quit_fd()) || display_has_events();
         } else if (wake == Wake::at_deadline && until - t < kPumpInterval) {
             sleep_until(std::min(until, last_pump_ + kPumpInterval));
         } else if (SDL_Event event; SDL_WaitEventTimeout(&event, milliseconds_until(until - t))) {
@@ -186,8 +175,7 @@ void SdlHost::pump_events(KeySink& keys)
 // Xlib queues the events that came with it.
 bool SdlHost::display_has_events()
 {
-    return window_->collect_shown() || x11_->queued() ||
-        SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+    return x11_->queued() || SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
 }
 
 int SdlHost::quit_fd() const

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/sdl/damage.h"
 #include "platform/sdl/sdl_error.h"
@@ -307,33 +308,46 @@ void Window::paint(const Framebuffer& frame, const Rect& area, const Framebuffer
 // its letterbox black), each as an image of its own.
 void Window::present(const Framebuffer& frame, const std::vector<Rect>& areas, bool whole)
 {
-    if (!presenter_->begin(static_cast<std::size_t>(view_w_) * static_cast<std::size_t>(view_h_))) {
+    // The places to send: all of the window, or the changed areas cut to the rows and
+    // columns that differ from what the window shows (a tile is marked for any change
+    // in it, and a word changes only its strokes).
+    std::vector<std::pair<Rect, SDL_Rect>> places;
+    std::size_t pixels = 0;
+    if (whole) {
+        places.emplace_back(Rect{0, 0, kWidth, kHeight}, SDL_Rect{0, 0, view_w_, view_h_});
+    } else {
+        for (const Rect& changed : areas) {
+            const auto area = shown_ ? differing(frame, *shown_, changed) : changed;
+            if (const auto where = area ? window_rect(*area) : std::nullopt) {
+                places.emplace_back(*area, *where);
+            }
+        }
+    }
+    for (const auto& [area, where] : places) {
+        pixels += static_cast<std::size_t>(where.w) * static_cast<std::size_t>(where.h);
+    }
+    if (places.empty()) {
+        return;
+    }
+    if (!presenter_->begin(pixels)) {
         // The server would not take a larger buffer: SDL's surface from now on.
         presenter_.reset();
         whole_ = true;
         take_surface();
         return;
     }
-    if (whole) {
-        if (Uint32* const image = presenter_->image(SDL_Rect{0, 0, view_w_, view_h_})) {
-            std::fill_n(image, static_cast<std::size_t>(view_w_) * static_cast<std::size_t>(view_h_), colours_[0]);
-            const auto at = static_cast<std::ptrdiff_t>(place_.y) * view_w_ + place_.x;
-            scale_into(frame, Rect{0, 0, kWidth, kHeight}, nullptr, reinterpret_cast<Uint8*>(image + at),
-                       std::ptrdiff_t{view_w_} * 4, 4, 0);
+    for (const auto& [area, where] : places) {
+        Uint32* const image = presenter_->image(where);
+        if (image == nullptr) {
+            continue;
         }
-    } else {
-        for (const Rect& changed : areas) {
-            // Only the rows and columns that differ from what the window shows: a tile
-            // is marked for any change in it, and a word changes only its strokes.
-            const auto area = shown_ ? differing(frame, *shown_, changed) : changed;
-            if (!area) {
-                continue;
-            }
-            const auto where = window_rect(*area);
-            Uint32* const image = where ? presenter_->image(*where) : nullptr;
-            if (image != nullptr) {
-                scale_into(frame, *area, nullptr, reinterpret_cast<Uint8*>(image), std::ptrdiff_t{where->w} * 4, 4, 0);
-            }
+        if (whole) {
+            // The letterbox black, the screen in its place.
+            std::fill_n(image, pixels, colours_[0]);
+            const auto at = static_cast<std::ptrdiff_t>(place_.y) * view_w_ + place_.x;
+            scale_into(frame, area, nullptr, reinterpret_cast<Uint8*>(image + at), std::ptrdiff_t{view_w_} * 4, 4, 0);
+        } else {
+            scale_into(frame, area, nullptr, reinterpret_cast<Uint8*>(image), std::ptrdiff_t{where.w} * 4, 4, 0);
         }
     }
     presenter_->send();
@@ -437,8 +451,6 @@ void Window::redraw()
     }
     note_update(SDL_UpdateWindowSurface(window_.get()));
 }
-
-bool Window::collect_shown() { return presenter_ && presenter_->collect(); }
 
 void Window::note_update(int result)
 {

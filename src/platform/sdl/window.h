@@ -54,9 +54,6 @@ public:
     Micros refresh_interval() const;  // one refresh of the display it is on
     // Whether the window sends its pixels to the X server itself (see X11Presenter).
     bool presents_itself() const { return presenter_ != nullptr; }
-    // Takes the server's word that it has read a showing off the front of Xlib's event
-    // queue (see X11Presenter::collect); true when other events wait behind.
-    bool collect_shown();
     SDL_Window* handle() const { return window_.get(); }
 
 private:

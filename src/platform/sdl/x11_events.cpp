@@ -30,19 +30,13 @@ bool X11Events::queued() const
     return available() && XEventsQueued(static_cast<Display*>(display_), QueuedAlready) > 0;
 }
 
-void X11Events::take_in() const
-{
-    if (available())
-        XEventsQueued(static_cast<Display*>(display_), QueuedAfterReading);
-}
-
-bool X11Events::wait(std::int64_t until, int also, bool watch) const
+bool X11Events::wait(std::int64_t until, int also) const
 {
     using namespace std::chrono;
     const std::int64_t now = duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
     const std::int64_t span = std::max<std::int64_t>(0, until - now);
     const timespec timeout{static_cast<std::time_t>(span / 1'000'000), static_cast<long>(span % 1'000'000) * 1000};
-    pollfd fds[2] = {{watch ? fd_ : -1, POLLIN, 0}, {also, POLLIN, 0}};
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {also, POLLIN, 0}};
     if (ppoll(fds, 2, &timeout, nullptr) <= 0)
         return false;  // the time is up, or a signal came
     // A broken connection counts as something to read: SDL's pumping then finds out.
@@ -51,8 +45,7 @@ bool X11Events::wait(std::int64_t until, int also, bool watch) const
 #else
 X11Events::X11Events(SDL_Window*) {}
 bool X11Events::queued() const { return false; }
-void X11Events::take_in() const {}
-bool X11Events::wait(std::int64_t, int, bool) const { return false; }
+bool X11Events::wait(std::int64_t, int) const { return false; }
 #endif
 
 }  // namespace platform::sdl

@@ -20,12 +20,10 @@ public:
     // with an answer awaited meanwhile), which a wait on the connection would not
     // notice. A look at Xlib's queue: it neither sends nor reads.
     bool queued() const;
-    // Reads what has come on the connection into Xlib's queue (one read).
-    void take_in() const;
-    // Sleeps until `until` (microseconds on the steady clock), until `also` is readable
-    // (a descriptor of our own; -1 for none), until a signal comes, or, when `watch`,
-    // until the connection has something to read. True when it has.
-    bool wait(std::int64_t until, int also, bool watch = true) const;
+    // Sleeps until `until` (microseconds on the steady clock), until the connection has
+    // something to read, or until `also` is readable (a descriptor of our own; -1 for
+    // none), or a signal comes. True when the connection has something.
+    bool wait(std::int64_t until, int also) const;
 
 private:
     void* display_ = nullptr;  // the Display, owned by SDL

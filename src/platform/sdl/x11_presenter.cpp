@@ -23,17 +23,22 @@ struct X11Presenter::State {
     Visual* visual = nullptr;
     int depth = 0;
     GC gc = nullptr;
-    int completion = 0;  // the event type of ShmCompletion
     XShmSegmentInfo segment{};
-    std::size_t bytes = 0;  // of the segment
-    std::size_t used = 0;  // by the showing under way, in pixels
+    std::size_t pixels = 0;  // the segment's
+    std::size_t next = 0;  // where the next showing's images go, in pixels
+    std::size_t end = 0;  // of the showing under way
     std::vector<SDL_Rect> places;  // where its images go
-    bool reading = false;  // the server may still read the last showing
+    bool unsynced = false;  // images were sent since the last round trip
 };
 
 namespace {
 
 bool g_attach_failed = false;
+
+// The front of the buffer that the ring of showings goes round: 1 MiB, dozens of an
+// animation's showings between two round trips, in few enough memory pages. A showing
+// larger than that (all of the window) takes the whole buffer, after a round trip.
+constexpr std::size_t kRingPixels = std::size_t{1} << 18;
 
 // XShmAttach fails asynchronously, when the server cannot reach our memory (a remote
 // display, say): the error is noted here instead of ending the process.
@@ -83,7 +88,6 @@ std::unique_ptr<X11Presenter> X11Presenter::create(SDL_Window* window)
     s.window = info.info.x11.window;
     s.visual = attributes.visual;
     s.depth = attributes.depth;
-    s.completion = XShmGetEventBase(display) + ShmCompletion;
     s.gc = XCreateGC(display, s.window, 0, nullptr);
     if (s.gc == nullptr ||
         !presenter->attach(std::size_t{4} * static_cast<std::size_t>(attributes.width) *
@@ -135,7 +139,8 @@ bool X11Presenter::attach(std::size_t bytes)
         s.segment = XShmSegmentInfo{};
         return false;
     }
-    s.bytes = bytes;
+    s.pixels = bytes / 4;
+    s.next = 0;
     return true;
 }
 
@@ -149,8 +154,18 @@ void X11Presenter::detach()
     XSync(s.display, False);  // the server lets go before the memory does
     shmdt(s.segment.shmaddr);
     s.segment = XShmSegmentInfo{};
-    s.bytes = 0;
-    s.reading = false;
+    s.pixels = 0;
+    s.next = 0;
+    s.unsynced = false;
+}
+
+void X11Presenter::sync()
+{
+    State& s = *state_;
+    if (s.unsynced) {
+        XSync(s.display, False);  // the server has read every image sent before
+        s.unsynced = false;
+    }
 }
 
 std::uint32_t X11Presenter::pixel(std::uint32_t rgb) const
@@ -169,41 +184,23 @@ std::uint32_t X11Presenter::pixel(std::uint32_t rgb) const
         place(rgb & 0xFF, v.blue_mask);
 }
 
-bool X11Presenter::collect()
+bool X11Presenter::begin(std::size_t pixels)
 {
     State& s = *state_;
-    XEvent event;
-    while (XEventsQueued(s.display, QueuedAlready) > 0) {
-        XPeekEvent(s.display, &event);
-        if (event.type != s.completion) {
-            return true;
-        }
-        XNextEvent(s.display, &event);
-        s.reading = false;
-    }
-    return false;
-}
-
-bool X11Presenter::begin(std::size_t max_pixels)
-{
-    State& s = *state_;
-    if (s.reading) {
-        // Its word may have come since the last look; else a round trip makes sure
-        // (the completion may also have gone to SDL with other events).
-        XEventsQueued(s.display, QueuedAfterReading);
-        collect();
-        if (s.reading) {
-            XSync(s.display, False);
-            s.reading = false;
-        }
-    }
-    if (max_pixels * 4 > s.bytes) {
+    if (pixels > s.pixels) {
         detach();
-        if (!attach(max_pixels * 4)) {
+        if (!attach(pixels * 4)) {
             return false;
         }
     }
-    s.used = 0;
+    const std::size_t ring = std::min(kRingPixels, s.pixels);
+    const std::size_t limit = pixels <= ring ? ring : s.pixels;
+    if (s.next + pixels > limit) {
+        // Round to the front again: the server must have read what lies there.
+        sync();
+        s.next = 0;
+    }
+    s.end = s.next;
     s.places.clear();
     return true;
 }
@@ -212,11 +209,11 @@ std::uint32_t* X11Presenter::image(const SDL_Rect& where)
 {
     State& s = *state_;
     const auto pixels = static_cast<std::size_t>(where.w) * static_cast<std::size_t>(where.h);
-    if (where.w <= 0 || where.h <= 0 || (s.used + pixels) * 4 > s.bytes) {
+    if (where.w <= 0 || where.h <= 0 || s.end + pixels > s.pixels) {
         return nullptr;
     }
-    auto* const start = reinterpret_cast<std::uint32_t*>(s.segment.shmaddr) + s.used;
-    s.used += pixels;
+    auto* const start = reinterpret_cast<std::uint32_t*>(s.segment.shmaddr) + s.end;
+    s.end += pixels;
     s.places.push_back(where);
     return start;
 }
@@ -224,30 +221,29 @@ std::uint32_t* X11Presenter::image(const SDL_Rect& where)
 void X11Presenter::send()
 {
     State& s = *state_;
-    if (s.places.empty()) {
-        return;
-    }
     XImage image{};
     image.format = ZPixmap;
     image.depth = s.depth;
     image.bits_per_pixel = 32;
     image.byte_order = ImageByteOrder(s.display);
     image.obdata = reinterpret_cast<char*>(&s.segment);
-    std::size_t offset = 0;
-    for (std::size_t n = 0; n < s.places.size(); ++n) {
-        const SDL_Rect& place = s.places[n];
+    std::size_t offset = s.next;
+    for (const SDL_Rect& place : s.places) {
         image.width = place.w;
         image.height = place.h;
         image.bytes_per_line = place.w * 4;
         image.data = s.segment.shmaddr + offset * 4;
-        // The server's word comes for the last image alone: it reads them in order.
-        const bool last = n + 1 == s.places.size();
         XShmPutImage(s.display, s.window, s.gc, &image, 0, 0, place.x, place.y, static_cast<unsigned>(place.w),
-                     static_cast<unsigned>(place.h), last ? True : False);
+                     static_cast<unsigned>(place.h), False);
         offset += static_cast<std::size_t>(place.w) * static_cast<std::size_t>(place.h);
     }
-    XFlush(s.display);
-    s.reading = true;
+    if (!s.places.empty()) {
+        XFlush(s.display);
+        s.unsynced = true;
+    }
+    // A showing larger than the ring leaves none of it free.
+    s.next = s.end > std::min(kRingPixels, s.pixels) ? s.pixels : s.end;
+    s.places.clear();
 }
 #else
 struct X11Presenter::State {};
@@ -257,9 +253,9 @@ std::uint32_t X11Presenter::pixel(std::uint32_t rgb) const { return rgb; }
 bool X11Presenter::begin(std::size_t) { return false; }
 std::uint32_t* X11Presenter::image(const SDL_Rect&) { return nullptr; }
 void X11Presenter::send() {}
-bool X11Presenter::collect() { return false; }
 bool X11Presenter::attach(std::size_t) { return false; }
 void X11Presenter::detach() {}
+void X11Presenter::sync() {}
 #endif
 
 }  // namespace platform::sdl
