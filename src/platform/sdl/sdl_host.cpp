@@ -107,13 +107,14 @@ void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
     // come. So the queue is pumped at every poll and key wait, and otherwise only when
     // something may have come. On X11 a wait sleeps on the display's connection itself
     // and pumps when the connection has something to read or Xlib or SDL hold events
-    // already, or at a wake-up when the last pump is kX11PumpInterval ago. Elsewhere a
+    // already (looked at before it sleeps: a wait that is over at once looks at
+    // nothing), or at a wake-up when the last pump is kX11PumpInterval ago. Elsewhere a
     // short sleep within a delay is a plain sleep to the exact moment, and the queue is
     // pumped for a wait that is over before it began and at least every kPumpInterval;
     // long sleeps wait on the queue itself (SDL_WaitEventTimeout pumps before it
     // sleeps, so not again after a quiet one).
     const bool on_x11 = window_ && x11_ && x11_->available();
-    bool pump = wake == Wake::on_key || (on_x11 ? display_has_events() : now() >= deadline);
+    bool pump = wake == Wake::on_key || (!on_x11 && now() >= deadline);
     for (;;) {
         const Micros interval = on_x11 ? kX11PumpInterval : kPumpInterval;
         if (window_ && (pump || now() - last_pump_ >= interval)) {
@@ -140,7 +141,8 @@ void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
         if (!window_) {
             sleep_for(until - t);  // no window to wake us; a signal ends it early
         } else if (on_x11) {
-            pump = x11_->wait(until, quit_fd()) || display_has_events();
+            // What was read off the connection already would not wake the sleep.
+            pump = display_has_events() || x11_->wait(until, quit_fd());
         } else if (wake == Wake::at_deadline && until - t < kPumpInterval) {
             sleep_until(std::min(until, last_pump_ + kPumpInterval));
         } else if (SDL_Event event; SDL_WaitEventTimeout(&event, milliseconds_until(until - t))) {
