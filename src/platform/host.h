@@ -62,6 +62,11 @@ public:
     // most once a refresh_interval(), and never with a half-drawn screen.
     virtual void present(const Framebuffer& frame, const FrameChanges& changes) = 0;
     virtual Micros refresh_interval() const { return kCommonRefresh; }
+    // Whether a delay that would end before the display's next refresh may sleep on to
+    // it: on a real clock, where every wake-up costs the processor, while nothing it
+    // could show comes sooner (see Machine::delay). A virtual clock keeps every delay
+    // to its own deadline.
+    virtual bool wakes_at_refresh() const { return false; }
 
     // Sleeps until `deadline` (on now()'s clock) or, with Wake::on_key, until `keys` is
     // not empty. Always pumps events; a deadline in the past means: pump and return.

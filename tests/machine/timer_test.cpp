@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "machine_test.h"
@@ -78,6 +79,96 @@ TEST(Pacing, ALongGapBetweenDelaysStartsAFreshPace)
     const Micros start = host.now();
     delay(100);  // nothing is taken off a delay after a long gap
     EXPECT_EQ(host.now() - start, 150'000);
+}
+
+// A host on a real clock, as far as the machine can tell: a short delay may sleep on to
+// the display's next refresh. It wakes a little late, counts its sleeps and keeps
+// what each showing showed: the number of steps drawn so far.
+class RefreshHost : public LateHost {
+public:
+    RefreshHost() { oversleep = 80; }
+    bool wakes_at_refresh() const override { return true; }
+    void wait(Micros deadline, platform::Wake wake, platform::KeySink& keys) override
+    {
+        sleeps += deadline > now() ? 1 : 0;
+        LateHost::wait(deadline, wake, keys);
+    }
+    void present(const platform::Framebuffer& frame, const platform::FrameChanges& changes) override
+    {
+        LateHost::present(frame, changes);
+        shown.push_back({now(), static_cast<int>(std::count(frame.pixels.begin(), frame.pixels.end(), WHITE))});
+    }
+    struct Showing {
+        Micros at;
+        int steps;
+    };
+    std::vector<Showing> shown;
+    int sleeps = 0;
+};
+
+// An animation of 5 ms steps, each step one more white pixel.
+void animate(int steps, int first = 0)
+{
+    for (int step = first; step < first + steps; ++step) {
+        putpixel(step % 640, step / 640, WHITE);
+        delay(5);
+    }
+}
+
+TEST(RefreshPacing, ShortDelaysWakeOnceARefreshAndKeepThePace)
+{
+    RefreshHost host;
+    platform::Machine machine(host);
+    ASSERT_EQ(machine.open_graphics(""), 0);
+
+    animate(816);
+    // The cycle lasts its 4.08 s, give or take the refresh its last step may sleep on to.
+    EXPECT_GE(host.now(), 4'080'000);
+    EXPECT_LE(host.now(), 4'080'000 + platform::kCommonRefresh + host.oversleep);
+    // 816 steps wake 245 times (once a refresh), not 816.
+    EXPECT_LE(host.sleeps, 4'080'000 / platform::kCommonRefresh + 2);
+    EXPECT_GE(host.sleeps, 4'080'000 / (platform::kCommonRefresh + host.oversleep) - 2);
+}
+
+// Each showing is the screen of a run on time at that moment: the steps whose delays
+// began by then, caught up with the clock, and never the screen the program had when
+// it woke, behind.
+TEST(RefreshPacing, EachShowingIsTheScreenOfARunOnTime)
+{
+    RefreshHost host;
+    platform::Machine machine(host);
+    ASSERT_EQ(machine.open_graphics(""), 0);
+
+    animate(816);
+    ASSERT_GE(host.shown.size(), 200u);
+    for (std::size_t n = 1; n < host.shown.size(); ++n) {
+        const auto [at, steps] = host.shown[n];
+        // On time, step k is drawn at 5k ms and on the screen until 5(k + 1) ms.
+        EXPECT_EQ(steps, at / 5'000 + 1) << "showing " << n << " at " << at << " us";
+        EXPECT_GE(at - host.shown[n - 1].at, platform::kCommonRefresh) << "two showings within a refresh";
+    }
+}
+
+// A beep's delay is never slept past, nor shortened by the time owed: the beep lasts
+// exactly its length, and the delays after it make up the lag.
+TEST(RefreshPacing, ABeepLastsItsLengthAndThePaceIsKept)
+{
+    for (const unsigned beep_ms : {1u, 5u, 100u}) {
+        RefreshHost host;
+        host.oversleep = 0;
+        platform::Machine machine(host);
+        ASSERT_EQ(machine.open_graphics(""), 0);
+
+        animate(11);  // the last step sleeps on to the refresh: the program is behind
+        sound(1000);
+        delay(beep_ms);
+        nosound();
+        animate(40, 11);
+        ASSERT_EQ(host.tones().size(), 2u);
+        EXPECT_EQ(host.tones()[1].at - host.tones()[0].at, Micros{beep_ms} * 1000) << beep_ms << " ms beep";
+        EXPECT_GE(host.now(), (51 * 5 + beep_ms) * Micros{1000}) << beep_ms << " ms beep";
+        EXPECT_LE(host.now(), (51 * 5 + beep_ms) * Micros{1000} + platform::kCommonRefresh) << beep_ms << " ms beep";
+    }
 }
 
 TEST_F(Timer, AWaitPointPresentsOnlyAChangedFrameAndAKeyReadPresentsAtOnce)

@@ -1,46 +1,97 @@
-// The window on SDL's offscreen video driver: what it shows after each kind of drawing
-// call, sent as the tiles the graphics kernel marked, is the framebuffer, pixel for
-// pixel.
+// The window: what it shows after each kind of drawing call, sent as the tiles the
+// graphics kernel marked, is the framebuffer, pixel for pixel; on SDL's offscreen video
+// driver and on a real X server.
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/graphics/kernel.h"
 #include "platform/sdl/window.h"
+#include "support/process.h"
+#include "support/x_session.h"
 
 namespace platform::sdl {
 namespace {
 
-class WindowTest : public testing::Test {
+// The window on SDL's offscreen driver (its pixels: SDL's window surface) or on a
+// private X server (its pixels: what the server shows, sent there by the window's own
+// presenter).
+class WindowTest : public testing::TestWithParam<const char*> {
 protected:
-    static void SetUpTestSuite()
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-    }
+    bool on_x11() const { return std::string_view(GetParam()) == "x11"; }
 
     void SetUp() override
     {
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+        setenv("SDL_VIDEODRIVER", GetParam(), 1);
+        if (on_x11()) {
+            if (!e2e::have_x_tools()) {
+                GTEST_SKIP() << "needs Xvfb and ImageMagick (scripts/install-deps.sh test)";
+            }
+            session = std::make_unique<e2e::XSession>();
+            ASSERT_FALSE(session->display().empty());
+            setenv("DISPLAY", session->display().c_str(), 1);
+        }
         ASSERT_EQ(window.open(), 0) << SDL_GetError();
+        if (on_x11()) {
+            ASSERT_TRUE(window.presents_itself()) << "MIT-SHM on the X server";
+        }
         kernel.set_font_directory("/usr/share/hershey-fonts");
     }
 
     void show() { window.show(kernel.framebuffer(), kernel.framebuffer().take_changes()); }
 
+    // The window's pixels, as 0xRRGGBB, `width` to a row.
+    std::vector<std::uint32_t> window_pixels(int& width)
+    {
+        std::vector<std::uint32_t> pixels;
+        if (on_x11()) {
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            EXPECT_EQ(SDL_GetWindowWMInfo(window.handle(), &info), SDL_TRUE);
+            XSync(info.info.x11.display, False);  // what the window sent is on the screen
+            const auto shot = session->shoot(std::to_string(info.info.x11.window), dir.path() / "window.ppm");
+            EXPECT_TRUE(shot) << "a screenshot of the window";
+            if (shot) {
+                width = shot->width;
+                pixels = shot->pixels;
+            }
+            return pixels;
+        }
+        const SDL_Surface* surface = window.surface();
+        width = surface->w;
+        for (int y = 0; y < surface->h; ++y)
+            for (int x = 0; x < surface->w; ++x) {
+                const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+                const Uint32 value = *reinterpret_cast<const Uint32*>(row + x * 4);
+                Uint8 r, g, b;
+                SDL_GetRGB(value, surface->format, &r, &g, &b);
+                pixels.push_back(std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b);
+            }
+        return pixels;
+    }
+
     // Screen pixels whose window pixels (every one of each pixel's block) do not show
     // its colour.
-    int wrong_pixels() const
+    int wrong_pixels()
     {
-        const SDL_Surface* surface = window.surface();
+        int width = 0;
+        const std::vector<std::uint32_t> pixels = window_pixels(width);
         const Rect place = window.place();
         const int scale = place.w / Framebuffer::width;
+        if (pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(place.y + place.h))
+            return Framebuffer::width * Framebuffer::height;
         const Framebuffer& frame = kernel.framebuffer();
         int wrong = 0;
         for (int y = 0; y < Framebuffer::height; ++y)
@@ -49,25 +100,24 @@ protected:
                 bool right = true;
                 for (int dy = 0; dy < scale; ++dy)
                     for (int dx = 0; dx < scale; ++dx) {
-                        const auto* row =
-                            static_cast<const Uint8*>(surface->pixels) + (place.y + y * scale + dy) * surface->pitch;
-                        const Uint32 value = *reinterpret_cast<const Uint32*>(row + (place.x + x * scale + dx) * 4);
-                        Uint8 r, g, b;
-                        SDL_GetRGB(value, surface->format, &r, &g, &b);
-                        right = right && (std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b) == want;
+                        const auto at =
+                            static_cast<std::size_t>(place.y + y * scale + dy) * static_cast<std::size_t>(width) +
+                            static_cast<std::size_t>(place.x + x * scale + dx);
+                        right = right && pixels[at] == want;
                     }
                 wrong += !right;
             }
         return wrong;
     }
 
+    std::unique_ptr<e2e::XSession> session;  // before the window: it outlives it
+    e2e::TempDir dir;
     Window window;
     GraphicsKernel kernel;
 };
 
-TEST_F(WindowTest, AfterEveryKindOfDrawingCallTheWindowShowsTheFramebuffer)
+TEST_P(WindowTest, AfterEveryKindOfDrawingCallTheWindowShowsTheFramebuffer)
 {
-    ASSERT_EQ(window.surface()->format->BytesPerPixel, 4);
     ASSERT_GE(window.place().w, Framebuffer::width);
     const std::vector<std::pair<const char*, std::function<void()>>> calls = {
         {"clear", [&] { kernel.clear_device(); }},
@@ -79,6 +129,7 @@ TEST_F(WindowTest, AfterEveryKindOfDrawingCallTheWindowShowsTheFramebuffer)
         {"fill", [&] { kernel.set_fill_style(11, 2), kernel.flood_fill(100, 100, 11); }},
         {"text", [&] { kernel.set_colour(10), kernel.out_text_xy(50, 50, "Tic Tac Toe"); }},
         {"stroked text", [&] { kernel.set_text_style(8, 0, 4), kernel.out_text_xy(180, 100, "Q I T"); }},
+        {"the same text in another colour", [&] { kernel.set_colour(3), kernel.out_text_xy(180, 100, "Q I T"); }},
         {"console text", [&] { kernel.draw_console_cell(312, 288, '1', 7, 0); }},
         {"clear a viewport", [&] { kernel.set_viewport(130, 230, 500, 400, true), kernel.clear_viewport(); }},
         {"line in a viewport", [&] { kernel.set_colour(15), kernel.line(-50, 0, 900, 300); }},
@@ -91,7 +142,14 @@ TEST_F(WindowTest, AfterEveryKindOfDrawingCallTheWindowShowsTheFramebuffer)
         show();
         EXPECT_EQ(wrong_pixels(), 0) << "after " << name;
     }
+    // Exposed (or resized): all of it sent again, from what it showed.
+    kernel.set_colour(14), kernel.circle(320, 240, 100);
+    show();
+    window.redraw();
+    EXPECT_EQ(wrong_pixels(), 0) << "after a redraw";
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, WindowTest, testing::Values("offscreen", "x11"));
 
 }  // namespace
 }  // namespace platform::sdl

@@ -420,6 +420,13 @@ const GraphicsKernel::TextShape& GraphicsKernel::text_shape(std::string_view tex
     for_each_stroke(text, font, [&](std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
         walk_line(x1, y1, x2, y2, -kFar, -kFar, kFar, kFar, LinePixels{nullptr, 0, &shape.pixels});
     });
+    // The strokes meet and cross: each pixel once, in the order they lie in memory, so
+    // that drawing the shape again (an animation flashes a word hundreds of times)
+    // walks the framebuffer row by row.
+    std::sort(shape.pixels.begin(), shape.pixels.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second < b.second : a.first < b.first;
+    });
+    shape.pixels.erase(std::unique(shape.pixels.begin(), shape.pixels.end()), shape.pixels.end());
     shape.left = shape.top = 0, shape.right = shape.bottom = -1;
     if (!shape.pixels.empty()) {
         shape.left = shape.right = shape.pixels.front().first;

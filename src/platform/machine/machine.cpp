@@ -134,14 +134,20 @@ void Machine::present()
 }
 
 // Nothing is drawn while time passes, so the screen shown within a wait is the one the
-// program left at its start: a change that falls due on the way is shown then.
+// program left at its start: a change that falls due on the way is shown then. A wait
+// that is over before it begins (a delay whose deadline passed while the program was
+// late, as after a sleep to the display's refresh) shows nothing: the program is
+// still catching up with the clock, and what it has drawn so far is not what a run
+// on time would show now. It shows it at its first wait that does sleep, or once the
+// change has waited a whole refresh, for a program that never catches up.
 Micros Machine::before_sleep(Micros until)
 {
+    const Micros now = host_.now();
     if (const auto due = presenter_.due()) {
-        if (*due <= host_.now())
-            present();
-        else
+        if (*due > now)
             until = std::min(until, *due);
+        else if (until > now || presenter_.is_overdue(now))
+            present();
     }
     return until;
 }
@@ -161,10 +167,30 @@ void Machine::delay(unsigned milliseconds)
 {
     // The delay runs from its call: showing the screen at its start is part of the
     // wait (as the display's scan-out was for the original), not time added to it.
-    const Micros deadline = pacer_.begin(host_.now(), milliseconds);
+    // While the speaker sounds, the delay lasts its whole length: that is the beep's.
+    const Micros deadline = pacer_.begin(host_.now(), milliseconds, tone_on_);
     wait_point(WaitKind::delay, milliseconds);
-    keys_->delay(deadline, milliseconds);
+    keys_->delay(wake_time(deadline), milliseconds);
     pacer_.end(deadline, host_.now());
+}
+
+// When a delay with `deadline` wakes. The display shows nothing new before its next
+// refresh, so a delay that would end sooner may sleep on to that refresh (on a host
+// where waking costs): the program then runs the steps whose deadlines have passed
+// meanwhile straight through, their delays over at once, up to the step a run on time
+// is at, and that is what the refresh shows. The title's 5 ms steps so wake the
+// program once a refresh instead of three times, and the pace is kept (the pacer
+// takes the lateness off the delays after). Never while the speaker sounds, whose
+// delays time a beep; never in text mode, which shows no refresh.
+Micros Machine::wake_time(Micros deadline)
+{
+    const Micros now = host_.now();
+    if (!host_.wakes_at_refresh() || mode_ != ScreenMode::graphics || tone_on_ || deadline <= now)
+        return deadline;
+    // Caught up with the clock: what is drawn now is what is due to be shown.
+    if (presenter_.is_due(now))
+        present();
+    return std::max(deadline, presenter_.next_refresh().value_or(deadline));
 }
 
 int Machine::read_key(bool echo_it)

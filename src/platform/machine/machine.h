@@ -109,6 +109,7 @@ private:
     // Before each sleep of the host towards `until`: shows a pending change when it is
     // due, and returns how far to sleep (to the moment it falls due, when that is sooner).
     Micros before_sleep(Micros until) override;
+    Micros wake_time(Micros deadline);
     void echo(int code);
     void draw_char(unsigned char ch);
 

@@ -25,6 +25,13 @@ bool PresentPacer::is_due(Micros now) const
 
 bool PresentPacer::is_overdue(Micros now) const { return is_due(now) && *seen_ + refresh_ <= now; }
 
+std::optional<Micros> PresentPacer::next_refresh() const
+{
+    if (!last_shown_)
+        return std::nullopt;
+    return *last_shown_ + refresh_;
+}
+
 void PresentPacer::shown(Micros now)
 {
     last_shown_ = now;

@@ -29,6 +29,9 @@ public:
     bool is_due(Micros now) const;
     // At a poll: the pending change has waited a whole refresh unshown.
     bool is_overdue(Micros now) const;
+    // The display's next refresh after the last showing: nothing drawn before it can
+    // be shown sooner. Nothing before the first showing.
+    std::optional<Micros> next_refresh() const;
 
     void shown(Micros now);
     void forget() { last_shown_.reset(), seen_.reset(); }  // the display was opened afresh

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 
 #include "platform/program.h"
@@ -19,6 +20,9 @@ constexpr Micros kLongestSleep = 60'000'000;
 
 // The longest a short sleep of a delay goes without looking at the display's events.
 constexpr Micros kPumpInterval = 10'000;
+// On X11, where a wait wakes for the display's events, the longest a run of wake-ups
+// goes without pumping all the same: for what SDL takes in on its own at a pump.
+constexpr Micros kX11PumpInterval = 250'000;
 
 int milliseconds_until(Micros span) { return static_cast<int>((std::min(span, kLongestSleep) + 999) / 1000); }
 
@@ -64,6 +68,7 @@ int SdlHost::open_display()
         return error;
     }
     window_ = std::move(window);
+    x11_.emplace(window_->handle());
     refresh_ = window_->refresh_interval();
     if (wake_event_ == 0) {
         wake_event_ = SDL_RegisterEvents(1);
@@ -84,6 +89,7 @@ int SdlHost::open_display()
 void SdlHost::close_display()
 {
     signals_.set_wake({});
+    x11_.reset();
     window_.reset();
 }
 
@@ -97,23 +103,24 @@ void SdlHost::present(const Framebuffer& frame, const FrameChanges& changes)
 void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
 {
     // The game waits two hundred times a second in its animations, and every pump of
-    // the display's event queue costs a handful of system calls. So a short sleep
-    // within a delay is a plain sleep to the exact moment, and the queue is pumped
-    // where it matters: at every poll and key wait, for a wait that is over before it
-    // began, and at least every kPumpInterval in between; long sleeps wait on the queue
-    // itself (SDL_WaitEventTimeout pumps before it sleeps, so not again after a quiet
-    // one).
-    const bool over_at_once = now() >= deadline;
-    bool pumped = false;
+    // the display's event queue costs a handful of system calls, even when nothing has
+    // come. So the queue is pumped at every poll and key wait, and otherwise only when
+    // something may have come. On X11 a wait sleeps on the display's connection itself
+    // and pumps when the connection has something to read or Xlib or SDL hold events
+    // already (looked at before it sleeps: a wait that is over at once looks at
+    // nothing), or at a wake-up when the last pump is kX11PumpInterval ago. Elsewhere a
+    // short sleep within a delay is a plain sleep to the exact moment, and the queue is
+    // pumped for a wait that is over before it began and at least every kPumpInterval;
+    // long sleeps wait on the queue itself (SDL_WaitEventTimeout pumps before it
+    // sleeps, so not again after a quiet one).
+    const bool on_x11 = window_ && x11_ && x11_->available();
+    bool pump = wake == Wake::on_key || (!on_x11 && now() >= deadline);
     for (;;) {
-        SDL_Event event;
-        if (window_ && !pumped && (wake == Wake::on_key || over_at_once || now() - last_pump_ >= kPumpInterval)) {
-            while (SDL_PollEvent(&event)) {
-                handle(event, keys);
-            }
-            last_pump_ = now();
+        const Micros interval = on_x11 ? kX11PumpInterval : kPumpInterval;
+        if (window_ && (pump || now() - last_pump_ >= interval)) {
+            pump_events(keys);
         }
-        pumped = false;
+        pump = false;
         quit_if_asked();
         if (wake == Wake::on_key && !keys.empty()) {
             return;
@@ -124,7 +131,7 @@ void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
         if (t >= deadline) {
             return;
         }
-        Micros until = deadline;
+        Micros until = std::min(deadline, t + kLongestSleep);
         if (const auto due = speaker_.close_due()) {
             until = std::min(until, *due);
         }
@@ -132,16 +139,54 @@ void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
             continue;
         }
         if (!window_) {
-            sleep_for(std::min(until - t, kLongestSleep));  // no window to wake us; a signal ends it early
+            sleep_for(until - t);  // no window to wake us; a signal ends it early
+        } else if (on_x11) {
+            // What was read off the connection already would not wake the sleep.
+            pump = display_has_events() || x11_->wait(until, quit_fd());
         } else if (wake == Wake::at_deadline && until - t < kPumpInterval) {
             sleep_until(std::min(until, last_pump_ + kPumpInterval));
-        } else if (SDL_WaitEventTimeout(&event, milliseconds_until(until - t))) {
+        } else if (SDL_Event event; SDL_WaitEventTimeout(&event, milliseconds_until(until - t))) {
             handle(event, keys);
         } else {
-            pumped = true;
             last_pump_ = now();
         }
     }
+}
+
+// Takes in every event that has come, pumping once.
+void SdlHost::pump_events(KeySink& keys)
+{
+    SDL_PumpEvents();
+    std::array<SDL_Event, 16> events{};
+    for (;;) {
+        const int taken =
+            SDL_PeepEvents(events.data(), static_cast<int>(events.size()), SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        if (taken <= 0) {
+            break;
+        }
+        for (int n = 0; n < taken; ++n) {
+            handle(events[static_cast<std::size_t>(n)], keys);
+        }
+    }
+    last_pump_ = now();
+}
+
+// Whether events wait that a sleep on the X connection would not notice: in SDL's
+// queue (one of its own, or pushed by another thread) or in Xlib's, read off the
+// connection already. SDL's update of the window waits for the server's answer, and
+// Xlib queues the events that came with it.
+bool SdlHost::display_has_events()
+{
+    return x11_->queued() || SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
+int SdlHost::quit_fd() const
+{
+#ifdef _WIN32
+    return -1;  // no X11 there
+#else
+    return signals_.ready_fd();
+#endif
 }
 
 void SdlHost::handle(const SDL_Event& event, KeySink& keys)

@@ -3,12 +3,14 @@
 #include <SDL_events.h>
 
 #include <memory>
+#include <optional>
 
 #include "platform/host.h"
 #include "platform/sdl/key_map.h"
 #include "platform/system/quit_signals.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/window.h"
+#include "platform/sdl/x11_events.h"
 #include "platform/terminal/terminal_text.h"
 
 namespace platform::sdl {
@@ -31,6 +33,7 @@ public:
     void close_display() override;
     void present(const Framebuffer& frame, const FrameChanges& changes) override;
     Micros refresh_interval() const override { return refresh_; }
+    bool wakes_at_refresh() const override { return true; }
     void wait(Micros deadline, Wake wake, KeySink& keys) override;
     Micros now() override;
     std::int64_t calendar_seconds() override;
@@ -42,6 +45,9 @@ public:
 
 private:
     void handle(const SDL_Event& event, KeySink& keys);
+    void pump_events(KeySink& keys);
+    bool display_has_events();
+    int quit_fd() const;
     void quit_if_asked();
 
     // Declared first, so that SDL is shut down after everything that uses it.
@@ -55,6 +61,7 @@ private:
     Uint32 wake_event_ = 0;
     TerminalText text_;
     std::unique_ptr<Window> window_;
+    std::optional<X11Events> x11_;  // the window's connection, on X11
     Speaker speaker_;
     Micros refresh_ = kCommonRefresh;  // of the display the window is on
     KeyTranslator keyboard_;

@@ -4,13 +4,16 @@
 #include <SDL_video.h>
 
 #include <array>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/framebuffer.h"
 #include "platform/host.h"
 #include "platform/sdl/scaling.h"
+#include "platform/sdl/x11_presenter.h"
 #include "platform/sdl/x11_window.h"
 
 namespace platform::sdl {
@@ -49,11 +52,18 @@ public:
     // cover the display, and put back as it was.
     void toggle_fullscreen();
     Micros refresh_interval() const;  // one refresh of the display it is on
+    // Whether the window sends its pixels to the X server itself (see X11Presenter).
+    bool presents_itself() const { return presenter_ != nullptr; }
+    SDL_Window* handle() const { return window_.get(); }
 
 private:
     bool take_surface();  // false when the window has no pixels to draw in
     void note_update(int result);  // the result of sending pixels to the display
-    void paint(const Framebuffer& frame, const Rect& area, std::vector<SDL_Rect>& sent);
+    void scale_into(const Framebuffer& frame, const Rect& area, const Framebuffer* before, Uint8* out,
+                    std::ptrdiff_t pitch, int bytes, Uint32 format);
+    std::optional<SDL_Rect> window_rect(const Rect& area) const;
+    void paint(const Framebuffer& frame, const Rect& area, const Framebuffer* before, std::vector<SDL_Rect>& sent);
+    void present(const Framebuffer& frame, const std::vector<Rect>& areas, bool whole);
     void paint_all(const Framebuffer& frame);
     void remember(const Framebuffer& frame, const Rect& area);
 
@@ -83,6 +93,7 @@ private:
     std::array<Uint32, 16> colours_{};  // the palette in the surface's pixel format
     std::vector<Uint32> line_;  // one scaled row, when the surface is not 32-bit
 
+    std::unique_ptr<X11Presenter> presenter_;  // on X11 with MIT-SHM
     std::unique_ptr<Framebuffer> shown_;  // what the window shows
     bool whole_ = true;  // the next showing sends everything
     bool update_failure_reported_ = false;  // said once: a failing display fails every frame
