@@ -67,6 +67,33 @@ TEST(PresentPacer, APollShowsAChangeOnlyAfterItWaitedARefresh)
     }
 }
 
+// A showing that comes a little after the refresh it was due at (a timer that fires a
+// millisecond late) keeps the refreshes where they were; a showing long after starts
+// them afresh. Late wake-ups must not stretch every refresh by their lateness.
+TEST(PresentPacer, ALateShowingKeepsTheRefreshes)
+{
+    struct Case {
+        Micros shown_at;
+        Micros next_due;
+    };
+    for (const Case c : {
+             Case{kRefresh, 2 * kRefresh},  // on time
+             Case{kRefresh + 2'000, 2 * kRefresh},  // a timer's lateness
+             Case{kRefresh + kRefresh / 2 - 1, 2 * kRefresh},
+             Case{kRefresh + kRefresh / 2, 2 * kRefresh + kRefresh / 2},  // a stall: afresh
+             Case{500'000, 500'000 + kRefresh},  // after a quiet spell
+         }) {
+        PresentPacer pacer(kRefresh);
+        pacer.changed(0);
+        pacer.shown(0);
+        pacer.changed(1'000);
+        pacer.shown(c.shown_at);
+        pacer.changed(c.shown_at + 1);
+        ASSERT_TRUE(pacer.due());
+        EXPECT_EQ(*pacer.due(), c.next_due) << "shown at " << c.shown_at;
+    }
+}
+
 TEST(PresentPacer, ShowingEndsThePendingChange)
 {
     PresentPacer pacer(kRefresh);

@@ -34,7 +34,12 @@ std::optional<Micros> PresentPacer::next_refresh() const
 
 void PresentPacer::shown(Micros now)
 {
-    last_shown_ = now;
+    // A showing a little after the refresh it was due at belongs to that refresh: the
+    // next one comes a refresh after it, as a display's do, not a refresh after the
+    // late wake-up. Otherwise a host whose timers fire a millisecond or two late would
+    // show one refresh in eight or so fewer.
+    const auto slot = next_refresh();
+    last_shown_ = slot && *slot <= now && now - *slot < refresh_ / 2 ? *slot : now;
     seen_.reset();
 }
 

@@ -15,6 +15,9 @@ public:
     int open_display() override;
     void close_display() override;
     void present(const Framebuffer& frame, const FrameChanges& changes) override;
+    // Every wake-up of a page costs the browser a task; the machine lets a short delay
+    // sleep on to the display's next refresh instead.
+    bool wakes_at_refresh() const override { return true; }
 
     void wait(Micros deadline, Wake wake, KeySink& keys) override;
     Micros now() override;

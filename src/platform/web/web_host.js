@@ -51,12 +51,12 @@ Module['host'] = (function () {
   // ---- Time ----------------------------------------------------------------------
 
   // Resolves after `ms` milliseconds (never, for Infinity) or, with `untilKey`, as soon
-  // as a key is waiting. A short delay ends at the first display refresh after its
-  // time, reckoned from the clock: the steps of an animation in between could never be
-  // seen, and the pace is kept all the same (the program's next delays are shortened by
-  // as much). That is a third of the wake-ups of the title's 5 ms steps. A timer, not
-  // an animation-frame callback: one of those runs the page's whole frame (style,
-  // layout, paint) each time, which costs the browser more than the screen's drawing.
+  // as a key is waiting. The machine already lets a short delay sleep on to the
+  // display's next refresh (the steps of an animation in between could never be seen),
+  // reckoned from when it last showed the screen, so the wake-up here is exactly the
+  // one asked for. A timer, not an animation-frame callback: one of those runs the
+  // page's whole frame (style, layout, paint) each time, which costs the browser more
+  // than the screen's drawing.
   host.sleep = function (ms, untilKey) {
     return new Promise((resolve) => {
       let timer = null;
@@ -75,15 +75,9 @@ Module['host'] = (function () {
         }
       }
       if (ms === Infinity) return;
-      let wait = Math.max(0, ms);
-      if (!untilKey && ms < REFRESH_MS) {
-        const now = performance.now();
-        wait = Math.ceil((now + ms) / REFRESH_MS) * REFRESH_MS - now;
-      }
-      timer = setTimeout(done, wait);
+      timer = setTimeout(done, Math.max(0, ms));
     });
   };
-  const REFRESH_MS = 1000 / 60;  // a refresh of the common display
 
   // Lets the browser run its event loop once (a message is not clamped like a timer),
   // so that a program that only polls the keyboard never freezes the tab.
