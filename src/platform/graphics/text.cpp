@@ -72,9 +72,9 @@ void mark_written(Framebuffer& frame, int left, int top, int right, int bottom, 
 
 bool ink_at(unsigned bits, int column) { return ((bits >> (7 - column)) & 1) != 0; }
 
-// The ink of one glyph row at `line`, each pixel `scale` wide: a span for each run of
-// set bits.
-void fill_ink_runs(std::uint8_t* line, unsigned bits, int scale, std::uint8_t colour)
+// Calls run(first, end) for each run of set bits in a glyph row, columns [first, end).
+template <typename Run>
+void for_each_ink_run(unsigned bits, Run run)
 {
     for (int column = 0; column < kBitmapCell;) {
         if (!ink_at(bits, column)) {
@@ -85,8 +85,17 @@ void fill_ink_runs(std::uint8_t* line, unsigned bits, int scale, std::uint8_t co
         while (column < kBitmapCell && ink_at(bits, column)) {
             ++column;
         }
-        std::fill_n(line + static_cast<std::ptrdiff_t>(first) * scale, (column - first) * scale, colour);
+        run(first, column);
     }
+}
+
+// The ink of one glyph row at `line`, each pixel `scale` wide: a span for each run of
+// set bits.
+void fill_ink_runs(std::uint8_t* line, unsigned bits, int scale, std::uint8_t colour)
+{
+    for_each_ink_run(bits, [&](int first, int end) {
+        std::fill_n(line + static_cast<std::ptrdiff_t>(first) * scale, (end - first) * scale, colour);
+    });
 }
 
 // A glyph upright and wholly inside the clip box, its top left pixel at (left, top); the
@@ -303,23 +312,15 @@ void GraphicsKernel::draw_glyph_clipped(std::int64_t left, std::int64_t top, con
             if (y < box.top || y > box.bottom) {
                 continue;
             }
-            for (int column = 0; column < kBitmapCell;) {
-                if (!ink_at(bits, column)) {
-                    ++column;
-                    continue;
-                }
-                const int first = column;
-                while (column < kBitmapCell && ink_at(bits, column)) {
-                    ++column;
-                }
+            for_each_ink_run(bits, [&](int first, int end) {
                 const std::int64_t from = std::max<std::int64_t>(left + std::int64_t{first} * scale, box.left);
-                const std::int64_t to = std::min<std::int64_t>(left + std::int64_t{column} * scale - 1, box.right);
+                const std::int64_t to = std::min<std::int64_t>(left + std::int64_t{end} * scale - 1, box.right);
                 if (from <= to) {
                     const int x0 = static_cast<int>(from), x1 = static_cast<int>(to), sy = static_cast<int>(y);
                     std::fill_n(&frame.pixels[Framebuffer::index(x0, sy)], x1 - x0 + 1, colour);
                     mark_written(frame, x0, sy, x1, sy, colour == 0);
                 }
-            }
+            });
         }
     }
 }
