@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/console.h"
 #include "platform/machine/machine.h"
 #include "platform/dos/stdlib.h"
@@ -20,7 +22,10 @@ namespace fs = std::filesystem;
 
 class WaitTrace : public ::testing::Test {
 protected:
-    fs::path path = fs::path(::testing::TempDir()) / "wait_trace.txt";
+    // A name of each test's own: ctest runs the cases as processes side by side.
+    fs::path path = fs::path(::testing::TempDir()) /
+        ("wait_trace_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+         std::to_string(getpid()) + ".txt");
 
     void SetUp() override { fs::remove(path); }
     void TearDown() override
