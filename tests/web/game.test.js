@@ -11,7 +11,7 @@ import { fileURLToPath } from 'node:url';
 
 import { launchChromium } from './support/browser.js';
 import { serveSite } from './support/server.js';
-import { COLOUR, colourCounts, has, keyWaits, pixel, snapshot, until, untilKeyRead } from './support/screen.js';
+import { COLOUR, colourCounts, has, keyWaits, pixel, snapshot, stillFor, until, untilKeyRead } from './support/screen.js';
 import { checkCreditsLines, promptShown, untilTitleAnimates } from './support/game.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -199,12 +199,13 @@ test('an arrow key at the move prompt is refused, and the page does not scroll',
     assert.equal(await snapshot(page, 270, 120, 360, 210), board, 'no mark placed');
     // The keys the game reads are its own while its screen has focus: they neither
     // scroll the page nor move the focus.
+    // A scroll is smooth and a focus change takes its time: a key that moved either
+    // would show within a few hundred milliseconds, so each is watched that long.
     for (const key of ['ArrowUp', 'ArrowRight', 'Tab', 'Space']) {
       await page.keyboard.press(key);
-      assert.equal(await page.evaluate(() => window.scrollY), 0, `${key} did not scroll`);
-      assert.equal(await page.evaluate(() => document.activeElement.id), 'stage', `${key} kept the focus`);
+      await stillFor(page, 400, () => window.scrollY === 0 && document.activeElement.id === 'stage',
+        `${key} neither scrolled nor moved the focus`);
     }
-    assert.equal(await page.evaluate(() => window.scrollY), 0);
 
     // With the focus elsewhere every key is the browser's, and the game gets none.
     waits = await untilKeyRead(page, waits);
@@ -217,7 +218,7 @@ test('an arrow key at the move prompt is refused, and the page does not scroll',
     await page.keyboard.press('1');
     assert.deepEqual(await page.evaluate(() => window.prevented), [false, false]);
     assert.equal(await page.evaluate(() => window.ticTacToe.run.host.queuedKeys()), 0, 'no key for the game');
-    assert.ok(await page.evaluate(() => window.scrollY) > 0, 'Space scrolled the page');
+    await until(() => page.evaluate(() => window.scrollY > 0), 5_000, 'Space scrolling the page');
   } catch (error) {
     error.message += `\n${page.log.join('\n')}`;
     throw error;
