@@ -3,9 +3,10 @@
 
     check_docs.py CHECK --source DIR --build DIR --game PATH --replay PATH
 
-CHECK is one of: readme, links, options, paths, exit-codes, test-stages. Each reads the
-pages as a reader does and asks the built programs (their --help, their exit codes),
-never a copy of what they say. Prints every claim that does not hold, exits 1 if any.
+CHECK is one of: readme, links, options, paths, exit-codes, test-stages, manual-pages.
+Each reads the pages as a reader does and asks the built programs (their --help, their
+exit codes), never a copy of what they say. Prints every claim that does not hold, and
+exits 1 if there is any.
 """
 
 import argparse
@@ -30,7 +31,6 @@ FOREIGN_OPTIONS = {
     "appstreamcli": {"--no-net"},
     "dpkg-deb": {"--field"},
 }
-
 
 # Paths in the source tree the pages name, from the top or, for the platform's folders,
 # from src/ or src/platform/.
@@ -79,7 +79,16 @@ class Checks:
         return self._help[program]
 
     def options_of(self, program):
-        return set(re.findall(r"(?<![\w-])(--[a-z][a-z0-9-]*|-[a-zA-Z])\b", self.help_text(program)))
+        """The options a program's --help lists as its own: those that begin a line of
+        it ("  -h, --help"), and those in brackets on its usage line."""
+        options = set()
+        for line in self.help_text(program).splitlines():
+            listed = re.match(r"\s+((?:-[a-zA-Z]|--[a-z][a-z0-9-]*)(?:, (?:-[a-zA-Z]|--[a-z][a-z0-9-]*))*)", line)
+            if listed:
+                options |= set(listed.group(1).split(", "))
+            if line.lower().startswith("usage:"):
+                options |= set(re.findall(r"\[(--?[a-zA-Z][a-z0-9-]*)", line))
+        return options
 
     # --- the checks ---------------------------------------------------------------
 
@@ -231,6 +240,50 @@ class Checks:
         if named and named[-1] not in commands[-1]:
             self.fail(self.name(testing), f"scripts/test.sh ends with `{commands[-1]}`, not {named[-1]}")
 
+    def manual_pages(self):
+        for program, page in (("tictactoe", "tictactoe.6"), ("tictactoe-replay", "tictactoe-replay.6")):
+            file = self.build / "data" / page
+            entries = manual_entries(file.read_text())
+            # Each option of --help has its entry under OPTIONS.
+            tagged = set()
+            for section, tag, _ in entries:
+                if section == "OPTIONS":
+                    tagged |= set(re.findall(r"(?<![\w-])(--[a-z][a-z0-9-]*|-[a-zA-Z])(?![\w-])", tag))
+            for option in sorted(self.options_of(program) - tagged):
+                self.fail(page, f"{option}, which {program} --help names, has no entry under OPTIONS")
+            # No entry is said twice, word for word, in one page.
+            seen = {}
+            for section, tag, body in entries:
+                words = " ".join((tag + " " + body).split())
+                if words in seen:
+                    shown = " ".join(tag.replace('"', "").split())
+                    self.fail(page, f"the entry \"{shown}\" under {section} repeats the one under {seen[words]}")
+                seen.setdefault(words, section)
+
+
+def manual_entries(roff):
+    """(section, tag, body) of each tagged paragraph (.TP) of a manual page, the roff
+    escapes of dashes undone."""
+    entries = []
+    section = ""
+    lines = roff.replace("\\-", "-").splitlines()
+    n = 0
+    while n < len(lines):
+        line = lines[n]
+        if line.startswith(".SH "):
+            section = line[4:].strip().strip('"')
+        elif line.startswith(".TP") and n + 1 < len(lines):
+            tag = re.sub(r"^\.B[IR]? ", "", lines[n + 1])
+            body = []
+            n += 2
+            while n < len(lines) and not lines[n].startswith((".TP", ".SH", ".PP")):
+                body.append(lines[n])
+                n += 1
+            entries.append((section, tag, "\n".join(body)))
+            continue
+        n += 1
+    return entries
+
 
 def anchors(markdown):
     found = set()
@@ -266,7 +319,8 @@ def exit_code_table(markdown):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("check", choices=["readme", "links", "options", "paths", "exit-codes", "test-stages"])
+    parser.add_argument("check", choices=["readme", "links", "options", "paths", "exit-codes", "test-stages",
+                                          "manual-pages"])
     parser.add_argument("--source", required=True)
     parser.add_argument("--build", required=True)
     parser.add_argument("--game", required=True)
