@@ -3,7 +3,8 @@
 
     check_docs.py CHECK --source DIR --build DIR --game PATH --replay PATH
 
-CHECK is one of: readme, links, options, paths, exit-codes, test-stages, manual-pages.
+CHECK is one of: readme, links, options, paths, exit-codes, test-stages, manual-pages,
+source-layout.
 Each reads the pages as a reader does and asks the built programs (their --help, their
 exit codes), never a copy of what they say. Prints every claim that does not hold, and
 exits 1 if there is any.
@@ -240,6 +241,24 @@ class Checks:
         if named and named[-1] not in commands[-1]:
             self.fail(self.name(testing), f"scripts/test.sh ends with `{commands[-1]}`, not {named[-1]}")
 
+    def source_layout(self):
+        layout = self.source / "docs" / "source-layout.md"
+        named = set(code_snippets(layout.read_text()))
+        named_words = " ".join(named)
+        src = self.source / "src"
+        # Every folder of src/, by its path from src/ or from src/platform/, or as a
+        # file of it the page names.
+        for folder in sorted(p for p in src.rglob("*") if p.is_dir()):
+            relative = folder.relative_to(src).as_posix()
+            inside_platform = folder.relative_to(src / "platform").as_posix() if relative.startswith("platform/") else None
+            spellings = {f"src/{relative}/", f"{relative}/"} | ({f"{inside_platform}/"} if inside_platform else set())
+            if not spellings & named and not any(f"{s}" in named_words for s in spellings):
+                self.fail(self.name(layout), f"src/{relative}/ is not in the layout")
+        # And the headers the layers meet on.
+        for header in sorted((src / "platform").glob("*.h")):
+            if header.name not in named:
+                self.fail(self.name(layout), f"src/platform/{header.name}, a header of the host seam, is not in the layout")
+
     def manual_pages(self):
         for program, page in (("tictactoe", "tictactoe.6"), ("tictactoe-replay", "tictactoe-replay.6")):
             file = self.build / "data" / page
@@ -320,7 +339,7 @@ def exit_code_table(markdown):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("check", choices=["readme", "links", "options", "paths", "exit-codes", "test-stages",
-                                          "manual-pages"])
+                                          "manual-pages", "source-layout"])
     parser.add_argument("--source", required=True)
     parser.add_argument("--build", required=True)
     parser.add_argument("--game", required=True)
