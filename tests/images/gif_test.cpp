@@ -101,18 +101,34 @@ Framebuffer screen(int n)
 
 std::filesystem::path scratch(const std::string& name) { return std::filesystem::path(::testing::TempDir()) / name; }
 
-TEST(Gif, EveryFrameIsTheScreenGivenForItsTimeRoundedWithoutAddingUp)
+// Browsers show a picture of under 2/100 s for a tenth of a second, so the frames keep
+// to the refreshes of a 50 Hz display: each from the first refresh at or after its
+// moment to that of the next, none shorter than a refresh.
+TEST(Gif, EveryFrameIsTheScreenGivenAsA50HzDisplayShowsIt)
 {
+    struct Frame {
+        int screen;
+        int delay_cs;
+    };
     struct Case {
         const char* name;
         std::vector<std::int64_t> at_us;  // one screen each, then the end
+        std::vector<Frame> expected;
     };
     const Case cases[] = {
-        {"one screen", {0, 2'000'000}},
-        {"tenths of a second", {0, 100'000, 200'000, 300'000, 400'000}},
-        {"5 ms steps", {0, 5'000, 10'000, 15'000, 20'000, 25'000, 30'000, 35'000}},
-        {"uneven", {0, 3'000, 1'003'000, 1'004'400, 1'020'000, 1'020'001, 4'000'000}},
-        {"longer than a GIF delay", {0, 700'000'000, 700'010'000}},
+        {"one screen", {0, 2'000'000}, {{0, 200}}},
+        {"tenths of a second", {0, 100'000, 200'000, 300'000, 400'000}, {{0, 10}, {1, 10}, {2, 10}, {3, 10}}},
+        // Screens 1 to 3 are drawn over before the refresh at 20 ms; 5 and 6 would be
+        // shown at 40 ms, where the animation ends.
+        {"5 ms steps", {0, 5'000, 10'000, 15'000, 20'000, 25'000, 30'000, 35'000}, {{0, 2}, {4, 2}}},
+        {"uneven",
+         {0, 3'000, 1'003'000, 1'004'400, 1'020'000, 1'020'001, 4'000'000},
+         {{0, 2}, {1, 100}, {4, 2}, {5, 296}}},
+        {"the only screen, shorter than a refresh", {0, 5'000}, {{0, 2}}},
+        {"a last screen no refresh shows", {0, 101'000, 110'000}, {{0, 12}}},
+        // A delay too long for one picture goes on in more that show the same screen,
+        // each whole refreshes.
+        {"longer than a GIF delay", {0, 700'000'000, 700'010'000}, {{0, 65'534}, {0, 4'466}, {1, 2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,19 +141,11 @@ TEST(Gif, EveryFrameIsTheScreenGivenForItsTimeRoundedWithoutAddingUp)
         }
         const Decoded decoded = decode(file);
         EXPECT_TRUE(decoded.loops);
-        // Each screen ends at its moment rounded, so the rounding does not add up; one
-        // that gets no time at all (5 ms steps) is drawn over at once by the next, and a
-        // delay too long for one picture goes on in more that show the same screen.
-        std::vector<std::pair<int, int>> expected;  // screen, delay
-        for (std::size_t n = 0; n + 1 < c.at_us.size(); ++n) {
-            const auto rounded = [](std::int64_t us) { return static_cast<int>((us + 5'000) / 10'000); };
-            for (int delay = rounded(c.at_us[n + 1]) - rounded(c.at_us[n]); delay > 0; delay -= 0xFFFF)
-                expected.push_back({static_cast<int>(n), std::min(delay, 0xFFFF)});
-        }
-        ASSERT_EQ(decoded.frames.size(), expected.size());
-        for (std::size_t n = 0; n < expected.size(); ++n) {
-            EXPECT_TRUE(decoded.frames[n].frame->pixels == screen(expected[n].first).pixels) << "frame " << n;
-            EXPECT_EQ(decoded.frames[n].delay_cs, expected[n].second) << "frame " << n;
+        EXPECT_EQ(decoded.pictures, static_cast<int>(decoded.frames.size())) << "a frame is one picture";
+        ASSERT_EQ(decoded.frames.size(), c.expected.size());
+        for (std::size_t n = 0; n < c.expected.size(); ++n) {
+            EXPECT_TRUE(decoded.frames[n].frame->pixels == screen(c.expected[n].screen).pixels) << "frame " << n;
+            EXPECT_EQ(decoded.frames[n].delay_cs, c.expected[n].delay_cs) << "frame " << n;
         }
     }
 }
@@ -160,8 +168,9 @@ TEST(Gif, OnlyWhatChangedIsWrittenAndTheSameScreenAgainOnlyLengthensIt)
     EXPECT_EQ(decoded.frames[1].delay_cs, 10);
     EXPECT_EQ(decoded.frames[2].delay_cs, 20);
     EXPECT_TRUE(decoded.frames[2].frame->pixels == screen(3).pixels);
-    // The square at the top and the block in the middle are pictures of their own.
-    EXPECT_EQ(decoded.pictures, 1 + 2 + 2);
+    // The square at the top and the block in the middle change, as one picture a frame
+    // with what did not change between them transparent.
+    EXPECT_EQ(decoded.pictures, 3);
     EXPECT_LT(std::filesystem::file_size(file), 4000u);
 }
 

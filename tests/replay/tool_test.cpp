@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <gif_lib.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -249,6 +252,41 @@ TEST_F(ReplayTool, AnAnimationIsWrittenOfThePartAskedFor)
     const Outcome unwritable = replay({"--keys", "x", "--animate", "no-such-folder/x.gif"});
     EXPECT_EQ(unwritable.code, 2);
     EXPECT_NE(unwritable.errors.find("no-such-folder/x.gif"), std::string::npos) << unwritable.errors;
+}
+
+// The delay of each picture of a GIF, in hundredths of a second.
+std::vector<int> gif_delays(const fs::path& file)
+{
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(file.c_str(), &error);
+    if (gif == nullptr)
+        return {};
+    const std::unique_ptr<GifFileType, void (*)(GifFileType*)> owner(gif,
+                                                                     [](GifFileType* g) { DGifCloseFile(g, nullptr); });
+    if (DGifSlurp(gif) == GIF_ERROR)
+        return {};
+    std::vector<int> delays;
+    for (int n = 0; n < gif->ImageCount; ++n) {
+        GraphicsControlBlock control{};
+        DGifSavedExtensionToGCB(gif, n, &control);
+        delays.push_back(control.DelayTime);
+    }
+    return delays;
+}
+
+// The title's rings step every 5 ms; a browser would show each picture of under 2/100 s
+// for a tenth, so the animation is the title as a 50 Hz display shows it, its cycle of
+// 816 steps still 4.08 s.
+TEST_F(ReplayTool, TheTitlesCycleAnimatesAtItsOwnPaceInABrowser)
+{
+    const Outcome run = replay({"--root", "root", "--keys", "@6000 space", "--animate", "title.gif", "--animate-from",
+                                "1000", "--animate-to", "5080"});
+    ASSERT_EQ(run.code, 3) << run.errors;
+    const std::vector<int> delays = gif_delays(dir / "title.gif");
+    ASSERT_FALSE(delays.empty());
+    EXPECT_EQ(std::accumulate(delays.begin(), delays.end(), 0), 408);
+    EXPECT_EQ(*std::min_element(delays.begin(), delays.end()), 2);
+    EXPECT_GT(delays.size(), 150u) << "every refresh shows a step of the rings";
 }
 
 TEST_F(ReplayTool, ACommandLineItCannotUseIsRefusedWithTwo)

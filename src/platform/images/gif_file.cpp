@@ -18,70 +18,39 @@ namespace platform {
 namespace {
 
 constexpr int kColours = 16;
-constexpr int kLongestDelay = 0xFFFF;  // in 1/100 s: the GIF field's largest value
+// Browsers show a picture of 0 or 1 hundredths of a second for a tenth, so a frame
+// is a single picture, and frames keep to the refreshes of a 50 Hz display: each is
+// shown from the first refresh at or after its moment, and one replaced before then
+// is never seen, as on such a display.
+constexpr std::int64_t kRefreshUs = 20'000;
+// The largest delay the GIF field holds that is whole refreshes (0xFFFF is not), so a
+// long frame continued in more pictures never leaves a last one of under a refresh.
+constexpr int kLongestDelay = 0xFFFE;  // in 1/100 s
 
-// Changes further apart than this go into pictures of their own: the rings round the
-// edge and the signature in the middle are two small pictures, not one big one.
-constexpr int kApart = 16;
+std::int64_t next_refresh(std::int64_t us) { return (us + kRefreshUs - 1) / kRefreshUs * kRefreshUs; }
 
-std::vector<GifAnimation::Rectangle> changed_areas(const Framebuffer& before, const Framebuffer& after)
+// The one rectangle round every pixel that differs.
+GifAnimation::Rectangle changed_area(const Framebuffer& before, const Framebuffer& after)
 {
-    const auto changed = [&](int x, int y) { return before.at(x, y) != after.at(x, y); };
-    std::vector<GifAnimation::Rectangle> areas;
-    std::vector<bool> columns(Framebuffer::width);
-    int y = 0;
-    while (y < Framebuffer::height) {
-        // A band of rows with changes, none of its gaps kApart rows or more.
-        const auto row_changed = [&](int row) {
-            const auto* old_row = &before.pixels[Framebuffer::index(0, row)];
-            const auto* new_row = &after.pixels[Framebuffer::index(0, row)];
-            return !std::equal(old_row, old_row + Framebuffer::width, new_row);
-        };
-        if (!row_changed(y)) {
-            ++y;
+    GifAnimation::Rectangle area;
+    for (int y = 0; y < Framebuffer::height; ++y) {
+        const auto* old_row = &before.pixels[Framebuffer::index(0, y)];
+        const auto* new_row = &after.pixels[Framebuffer::index(0, y)];
+        const auto first = std::mismatch(old_row, old_row + Framebuffer::width, new_row);
+        if (first.first == old_row + Framebuffer::width)
             continue;
-        }
-        const int top = y;
-        int bottom = y;
-        for (int row = y + 1; row < Framebuffer::height && row - bottom <= kApart; ++row)
-            if (row_changed(row))
-                bottom = row;
-        y = bottom + 1;
-
-        // Within it, runs of columns with changes, split the same way.
-        std::fill(columns.begin(), columns.end(), false);
-        for (int row = top; row <= bottom; ++row)
-            for (int x = 0; x < Framebuffer::width; ++x)
-                if (changed(x, row))
-                    columns[static_cast<std::size_t>(x)] = true;
-        int x = 0;
-        while (x < Framebuffer::width) {
-            if (!columns[static_cast<std::size_t>(x)]) {
-                ++x;
-                continue;
-            }
-            GifAnimation::Rectangle area;
-            area.left = x;
-            area.right = x;
-            for (int column = x + 1; column < Framebuffer::width && column - area.right <= kApart; ++column)
-                if (columns[static_cast<std::size_t>(column)])
-                    area.right = column;
-            x = area.right + 1;
-            for (int row = top; row <= bottom; ++row)
-                for (int column = area.left; column <= area.right; ++column)
-                    if (changed(column, row)) {
-                        area.top = std::min(area.top, row);
-                        area.bottom = std::max(area.bottom, row);
-                        break;
-                    }
-            areas.push_back(area);
-        }
+        int last = Framebuffer::width - 1;
+        while (old_row[last] == new_row[last])
+            --last;
+        area.left = std::min(area.left, static_cast<int>(first.first - old_row));
+        area.right = std::max(area.right, last);
+        area.top = std::min(area.top, y);
+        area.bottom = y;
     }
-    return areas;
+    return area;
 }
 
-// Hundredths of a second, to the nearest.
-std::int64_t centiseconds(std::int64_t us) { return (us + 5'000) / 10'000; }
+std::int64_t centiseconds(std::int64_t us) { return us / 10'000; }
 
 }  // namespace
 
@@ -114,23 +83,24 @@ void GifAnimation::add(const Framebuffer& frame, std::int64_t at_us)
 {
     if (finished_)
         throw std::logic_error("GifAnimation::add after finish");
+    const std::int64_t shown_at = next_refresh(at_us);
     if (pending_) {
         if (pending_->pixels == frame.pixels)
             return;
-        // A frame that is replaced at the moment it came is never seen.
-        if (at_us > pending_at_)
-            write_pending(at_us);
+        // A frame that is replaced before a refresh shows it is never seen.
+        if (shown_at > pending_at_)
+            write_pending(shown_at);
     } else {
         pending_ = std::make_unique<Framebuffer>();
     }
     pending_->pixels = frame.pixels;
-    pending_at_ = at_us;
+    pending_at_ = shown_at;
 }
 
 void GifAnimation::write_pending(std::int64_t until_us)
 {
     GifFileType* gif = file_->gif;
-    std::vector<Rectangle> areas;
+    Rectangle area;
     bool changes_only = true;
     if (!shown_) {
         // The screen, the colour table, and the loop for ever (the NETSCAPE2.0 block).
@@ -151,21 +121,17 @@ void GifAnimation::write_pending(std::int64_t until_us)
             EGifPutExtensionBlock(gif, 3, kLoopForEver) == GIF_ERROR || EGifPutExtensionTrailer(gif) == GIF_ERROR)
             throw std::runtime_error(path_.string() + ": " + GifErrorString(gif->Error));
         shown_ = std::make_unique<Framebuffer>();
-        areas = {{0, 0, Framebuffer::width - 1, Framebuffer::height - 1}};
+        area = {0, 0, Framebuffer::width - 1, Framebuffer::height - 1};
         changes_only = false;
     } else {
-        areas = changed_areas(*shown_, *pending_);
+        area = changed_area(*shown_, *pending_);
     }
-    if (areas.empty())
-        areas = {{0, 0, 0, 0}};
+    if (area.empty())
+        area = {0, 0, 0, 0};
 
-    // The pictures of one frame follow each other at once; the last one holds the delay,
-    // which runs to the frame's end rounded, so the rounding never adds up. A frame
-    // longer than a GIF delay holds is continued by pictures of one unchanged pixel.
+    // A frame longer than a GIF delay holds is continued by pictures of one unchanged
+    // pixel.
     std::int64_t delay = centiseconds(until_us) - written_cs_;
-    for (std::size_t n = 0; n + 1 < areas.size(); ++n)
-        write_image(areas[n], 0, changes_only);
-    Rectangle area = areas.back();
     do {
         const int this_delay = static_cast<int>(std::min<std::int64_t>(delay, kLongestDelay));
         write_image(area, this_delay, changes_only);
@@ -265,7 +231,10 @@ void GifAnimation::finish(std::int64_t end_us)
     finished_ = true;
     if (!pending_)
         throw std::runtime_error(path_.string() + ": no frame to write");
-    write_pending(std::max(end_us, pending_at_));
+    // A last frame that no refresh before the end would show is left out, unless it is
+    // the only one: that one is shown for a refresh at least.
+    if (!shown_ || next_refresh(end_us) > pending_at_)
+        write_pending(std::max(next_refresh(end_us), pending_at_ + kRefreshUs));
     GifFileType* gif = file_->gif;
     file_->gif = nullptr;
     int error = 0;

@@ -10,12 +10,13 @@
 namespace platform {
 
 // An animated GIF of the screen, written as the frames come: the standard 16 colours
-// exactly (the file's one colour table), each frame shown from the moment it is given
-// until the next one, looping for ever. Only what changed is written, as the one
-// rectangle around it, with the pixels inside that did not change left transparent.
-// GIF counts in hundredths of a second; each frame's delay is rounded so that it ends
-// at its moment rounded, so the total is never more than 5 ms off however many frames
-// there are. Throws std::runtime_error with the file's name and the reason on failure.
+// exactly (the file's one colour table), looping for ever, each frame shown as a 50 Hz
+// display shows it: from the first refresh at or after the moment it is given until
+// the refresh of the next one, so no frame is shorter than the 2/100 s that browsers
+// keep to, and the moments, whole refreshes, need no rounding. Only what changed is
+// written, as one picture of the rectangle around it, with the pixels inside that did
+// not change left transparent. Throws std::runtime_error with the file's name and the
+// reason on failure.
 class GifAnimation {
 public:
     explicit GifAnimation(const std::filesystem::path& file);
@@ -24,9 +25,11 @@ public:
     GifAnimation& operator=(const GifAnimation&) = delete;
 
     // `frame` is shown from `at_us` microseconds (from the animation's start, 0) on.
-    // Moments must not go back; a frame like the one before only lengthens it.
+    // Moments must not go back; a frame like the one before only lengthens it, and one
+    // replaced before the next refresh is never seen.
     void add(const Framebuffer& frame, std::int64_t at_us);
-    // The last frame is shown until `end_us`; the file is complete.
+    // The last frame is shown until `end_us` (for one refresh at least); the file is
+    // complete.
     void finish(std::int64_t end_us);
 
     struct Rectangle {
