@@ -129,6 +129,23 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
     return line;
 }
 
+Settings settings_for_run(const CommandLine& line, Settings stored)
+{
+    if (line.fullscreen)
+        stored.fullscreen = *line.fullscreen;
+    if (line.scale) {
+        stored.scale = *line.scale;
+        stored.window_size.reset();
+    }
+    if (line.display) {
+        stored.display = *line.display;
+        stored.window_position.reset();
+    }
+    if (line.mute)
+        stored.sound = false;
+    return stored;
+}
+
 std::string usage(const std::filesystem::path& settings_file)
 {
     std::string text = kAbout;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/settings/settings.h"
+
 namespace platform::sdl {
 
 // What the command line asks of the game's executable.
@@ -25,6 +27,11 @@ struct CommandLine {
 // "--name=VALUE" for each option of the table in command_line.cpp. Throws
 // std::invalid_argument with a one-line message for the user when they make no sense.
 CommandLine parse_command_line(const std::vector<std::string>& arguments);
+
+// The settings of this run: `stored`, with what the command line asks instead. A scale
+// asked for opens the window at that scale, whatever size it had; a display asked for,
+// in the middle of that display.
+Settings settings_for_run(const CommandLine& line, Settings stored);
 
 // The text of --help: what the program does, every option of the table, and where the
 // settings file is.

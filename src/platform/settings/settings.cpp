@@ -132,6 +132,24 @@ std::optional<int> parse_scale(std::string_view text)
 
 std::optional<int> parse_display(std::string_view text) { return parse_int(text, 0, kLargestDisplay); }
 
+Settings remembered(const Settings& stored, const Settings& started, const Settings& ended, bool save)
+{
+    if (save)
+        return ended;
+    Settings kept = stored;
+    const auto keep = [&](auto member) {
+        if (started.*member != ended.*member)
+            kept.*member = ended.*member;
+    };
+    keep(&Settings::fullscreen);
+    keep(&Settings::window_size);
+    keep(&Settings::window_position);
+    keep(&Settings::display);
+    keep(&Settings::scale);
+    keep(&Settings::sound);
+    return kept;
+}
+
 SettingsText parse_settings(std::string_view text, std::vector<std::string>& warnings)
 {
     SettingsText file;

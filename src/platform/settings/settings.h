@@ -48,6 +48,12 @@ SettingsText parse_settings(std::string_view text, std::vector<std::string>& war
 // lines as they were read.
 std::string format_settings(const SettingsText& file);
 
+// What the file keeps after a run that `started` with some settings (the file's, `stored`,
+// with the command line's over them) and `ended` with others (the player went full
+// screen, moved the window): each setting the run changed, as it ended; with `save`
+// every setting as it ended; the rest as the file had them.
+Settings remembered(const Settings& stored, const Settings& started, const Settings& ended, bool save);
+
 // The value forms the command line shares with the file. Nothing when the text is not one.
 std::optional<int> parse_scale(std::string_view text);  // "1", "2"... or "fit"
 std::optional<int> parse_display(std::string_view text);  // "0", "1"...
