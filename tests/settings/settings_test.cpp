@@ -191,6 +191,51 @@ TEST_F(SettingsFile, WritingMakesTheFolderAndLeavesNothingBeside)
     EXPECT_TRUE(fs::is_directory(file));
 }
 
+// What a run changed is remembered; what the command line asked for one run is not,
+// unless with --save.
+TEST(Remembered, WhatTheRunChangedOrEverythingWithSave)
+{
+    const Settings stored = with([](Settings& s) { s.scale = 2; });
+    const Settings started = with([](Settings& s) {
+        s.scale = 1;  // --scale 1
+        s.sound = false;  // --mute
+    });
+    struct Case {
+        const char* name;
+        Settings ended;
+        bool save;
+        Settings kept;
+    };
+    const Case cases[] = {
+        {"Nothing changed: the file as it was", started, false, stored},
+        {"Full screen at the end",
+         with([&](Settings& s) {
+             s = started;
+             s.fullscreen = true;
+         }),
+         false, with([&](Settings& s) {
+             s = stored;
+             s.fullscreen = true;
+         })},
+        {"Moved and resized",
+         with([&](Settings& s) {
+             s = started;
+             s.window_size = Settings::Size{700, 500};
+             s.window_position = Settings::Position{5, 6};
+         }),
+         false, with([&](Settings& s) {
+             s = stored;
+             s.window_size = Settings::Size{700, 500};
+             s.window_position = Settings::Position{5, 6};
+         })},
+        {"With --save: all of it", started, true, started},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(remembered(stored, started, c.ended, c.save), c.kept);
+    }
+}
+
 TEST(SettingsPath, IsInTheUsersConfigurationFolder)
 {
     const char* saved = std::getenv("XDG_CONFIG_HOME");
