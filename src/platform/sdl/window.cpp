@@ -139,6 +139,12 @@ int Window::open(const Settings& settings)
                                   SDL_WINDOWPOS_CENTERED_DISPLAY(placement.display));
         }
     }
+    if (!placement.centred) {
+        // The window manager's frame is known now: the window is put where it was, as
+        // SDL tells places (the frame's corner under some window managers), once more.
+        SDL_SetWindowPosition(window_.get(), inside.x, inside.y);
+        SDL_PumpEvents();
+    }
     SDL_GetWindowPosition(window_.get(), &opened_.x, &opened_.y);
     SDL_GetWindowSize(window_.get(), &opened_.w, &opened_.h);
     windowed_ = opened_;
