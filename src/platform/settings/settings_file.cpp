@@ -99,31 +99,32 @@ SettingsText load_settings(const fs::path& file, std::ostream& errors)
 bool save_settings(const fs::path& file, const SettingsText& settings, std::ostream& errors)
 {
     const std::string name = file.string();
-    const auto fail = [&](int reason) {
-        errors << "tictactoe: " << name << ": " << std::strerror(reason) << "; the settings were not saved\n";
+    const auto fail = [&](const std::string& reason) {
+        errors << "tictactoe: " << name << ": " << reason << "; the settings were not saved\n";
         return false;
     };
+    const auto fail_with = [&](int error_number) { return fail(std::strerror(error_number)); };
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
     if (error)
-        return fail(error.category() == std::generic_category() ? error.value() : EIO);
+        return fail(error.message());
     const fs::path target = dos::end_of_links(file);
     if (target.empty())
-        return fail(errno);
+        return fail_with(errno);
     const fs::file_status status = fs::status(target, error);
     const bool exists = fs::exists(status);
     if (exists && !fs::is_regular_file(status))
-        return fail(fs::is_directory(status) ? EISDIR : EINVAL);
+        return fail(fs::is_directory(status) ? "is a folder" : "not a plain file");
     dos::StagedFile staged = dos::stage_beside(target, exists ? std::optional(status.permissions()) : std::nullopt);
     if (staged.fd < 0)
-        return fail(errno);
+        return fail_with(errno);
     if (!write_all(staged.fd, format_settings(settings))) {
         const int reason = errno;
         dos::discard(staged);
-        return fail(reason);
+        return fail_with(reason);
     }
     if (!dos::put_in_place(staged, target))
-        return fail(errno);
+        return fail_with(errno);
     return true;
 }
 
