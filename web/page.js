@@ -21,6 +21,7 @@ const creditsText = element('credits-text');
 const downloadButton = element('download');
 const playAgainButton = element('play-again');
 const fullscreenButton = element('fullscreen');
+const muteButton = element('mute');
 const scalingChoice = element('scaling');
 const screenshotButton = element('screenshot');
 const screen = createScreen(canvas);
@@ -97,6 +98,35 @@ scalingChoice.addEventListener('change', () => {
   stage.focus();
 });
 
+// ---- What the page remembers -----------------------------------------------------
+
+// A privacy setting may refuse the storage: then a choice holds for this visit only.
+function remembered(key) {
+  try { return localStorage.getItem(key); } catch { return null; }
+}
+function remember(key, value) {
+  try { localStorage.setItem(key, value); } catch { /* this visit only */ }
+}
+
+// ---- Sound ------------------------------------------------------------------------
+
+// Mute silences the speaker; the program never knows, and its beeps last as long.
+const MUTED_KEY = 'tictactoe.muted';
+let muted = remembered(MUTED_KEY) === 'yes';
+
+function showMuted() {
+  muteButton.setAttribute('aria-pressed', String(muted));
+  muteButton.textContent = muted ? 'Sound off' : 'Mute';
+  page.run?.host.setMuted(muted);
+}
+showMuted();
+muteButton.addEventListener('click', () => {
+  muted = !muted;
+  remember(MUTED_KEY, muted ? 'yes' : 'no');
+  showMuted();
+  stage.focus();
+});
+
 // ---- Full screen ------------------------------------------------------------------
 
 // The screen and the key row go full screen together; the screen follows the same
@@ -108,7 +138,22 @@ function toggleFullscreen() {
 
 fullscreenButton.hidden = !document.fullscreenEnabled;
 fullscreenButton.addEventListener('click', () => { toggleFullscreen(); stage.focus(); });
-document.addEventListener('fullscreenchange', () => { fitScreen(); stage.focus(); });
+
+// A visit that ended full screen starts the next one so, at its first key or tap: a
+// page may go full screen only when the player does something.
+const FULLSCREEN_KEY = 'tictactoe.fullscreen';
+let fullscreenDue = remembered(FULLSCREEN_KEY) === 'yes';
+function fullscreenAsBefore() {
+  if (!fullscreenDue) return;
+  fullscreenDue = false;
+  if (!document.fullscreenElement && play.requestFullscreen) play.requestFullscreen().catch(() => {});
+}
+document.addEventListener('fullscreenchange', () => {
+  fullscreenDue = false;
+  remember(FULLSCREEN_KEY, document.fullscreenElement ? 'yes' : 'no');
+  fitScreen();
+  stage.focus();
+});
 
 // ---- Pictures of the screen -------------------------------------------------------
 
@@ -136,6 +181,7 @@ document.addEventListener('keydown', (event) => {
   const what = pageKey(event);
   if (!what) return;
   event.preventDefault();
+  if (what.action !== 'fullscreen') fullscreenAsBefore();
   if (what.action === 'fullscreen') {
     if (!event.repeat) toggleFullscreen();
   } else if (what.action === 'screenshot') {
@@ -164,6 +210,7 @@ stage.addEventListener('pointerdown', (event) => {
   if (!event.isPrimary || event.button !== 0) return;
   stage.focus({ preventScroll: true });
   if (!page.run) return;
+  fullscreenAsBefore();
   const box = canvas.getBoundingClientRect();
   const x = ((event.clientX - box.left) * WIDTH) / box.width;
   const y = ((event.clientY - box.top) * HEIGHT) / box.height;
@@ -305,6 +352,7 @@ async function startRun() {
   page.run = run;
   // The factory fills in `run` at once (its `host` first), then starts the program.
   window.createTicTacToe(run);
+  run.host.setMuted(muted);
 }
 
 function runEnded(run, exitCode, creditsPath) {

@@ -57,6 +57,12 @@ protected:
     virtual GameStart game_start() const { return {}; }
 
     Game& game() { return *game_; }
+    // Starts the game once more on the same X server, once the one before has ended.
+    bool start_again(const GameStart& start)
+    {
+        game_ = std::make_unique<Game>(*x_, start);
+        return game_->show();
+    }
     const std::string& display() const { return x_->display(); }
 
     // Waits until the window shows `expected` in `area` outside `except`; fails with

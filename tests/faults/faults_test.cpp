@@ -119,6 +119,22 @@ void user_dirs(const Scene& scene, const std::function<void(const fs::path&)>& m
     make(scene.home / ".config" / "user-dirs.dirs");
 }
 
+// The game in a window of SDL's offscreen driver, playing a recording that ends at the
+// title: a run with a window that ends at once (exit 3), and writes its settings.
+void windowed_run_to_the_title(Scene& s)
+{
+    write_bytes(s.dir.path() / "title.keys", "# start-time 1000000000\n");
+    s.arguments = {"--playback", (s.dir.path() / "title.keys").string()};
+    s.env["SDL_VIDEODRIVER"] = "offscreen";
+    s.env["SDL_AUDIODRIVER"] = "dummy";
+    fs::create_directories(s.home / ".config" / "tictactoe");
+}
+
+fs::path settings_file(const Scene& s) { return s.home / ".config" / "tictactoe" / "tictactoe.ini"; }
+
+constexpr const char* kOldSettings = "# an earlier run's\nscale = 2\nsound = off\n";
+constexpr const char* kRecordingEnds = "tictactoe: the recording ends here, at \\d+ ms\n";
+
 // Runs the program through a shell that first closes the given descriptor.
 std::vector<std::string> with_closed(const char* redirection)
 {
@@ -310,6 +326,42 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"CreditsFileIsADevice", Program::replay,
               [](Scene& s) { fs::create_symlink("/dev/null", s.start / "TicTacToe.txt"); }, 2, kCreditsNotRegular,
               [](const Scene& s) { EXPECT_EQ(fs::read_symlink(s.start / "TicTacToe.txt"), "/dev/null"); }},
+
+        // The settings file: never half-written, never waited on, never fatal.
+        Fault{"KilledWhileWritingTheSettings", Program::game,
+              [](Scene& s) {
+                  windowed_run_to_the_title(s);
+                  write_bytes(settings_file(s), kOldSettings);
+                  s.wrapper = {"/usr/bin/prlimit", "--fsize=100"};
+                  if (!fs::exists(s.wrapper[0]))
+                      s.skip_reason = "no prlimit here";
+              },
+              128 + SIGXFSZ, kRecordingEnds,
+              [](const Scene& s) { EXPECT_EQ(old_or_new(settings_file(s)), kOldSettings); }},
+        Fault{"SettingsFileIsAPipe", Program::game,
+              [](Scene& s) {
+                  windowed_run_to_the_title(s);
+                  make_fifo(settings_file(s));
+              },
+              3,
+              "tictactoe: .+/tictactoe\\.ini: not a plain file; the settings are the defaults\n"
+              "tictactoe: the recording ends here, at \\d+ ms\n"
+              "tictactoe: .+/tictactoe\\.ini: not a plain file; the settings were not saved\n",
+              [](const Scene& s) { EXPECT_TRUE(fs::is_fifo(settings_file(s))); }},
+        Fault{"SettingsFileWithABadLine", Program::game,
+              [](Scene& s) {
+                  windowed_run_to_the_title(s);
+                  write_bytes(settings_file(s), "sound = off\nscale = huge\nfrom-the-future = 1\n");
+              },
+              3,
+              "tictactoe: .+/tictactoe\\.ini:2: scale wants a whole multiple from 1, or fit; the default is used\n"
+              "tictactoe: the recording ends here, at \\d+ ms\n",
+              [](const Scene& s) {
+                  const std::string kept = old_or_new(settings_file(s));
+                  EXPECT_NE(kept.find("\nsound = off\n"), std::string::npos) << kept;
+                  EXPECT_NE(kept.find("\nscale = fit\n"), std::string::npos) << kept;
+                  EXPECT_NE(kept.find("\nfrom-the-future = 1\n"), std::string::npos) << kept;
+              }},
 
         // Neighbours that must go on as they did.
         Fault{"NoDesktopIsSilent", Program::replay, [](Scene& s) { fs::remove(s.desktop()); }, 0, "",

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -91,9 +92,59 @@ TEST(ParseCommandLine, TakesTheFileOfARecordingOrOfAPlayback)
     }
 }
 
+TEST(ParseCommandLine, TakesTheSettingsOfOneRun)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<bool> fullscreen;
+        std::optional<int> scale;
+        std::optional<int> display;
+        bool mute, save;
+        const char* error;  // the message's start, or nullptr when the line is good
+    };
+    const Case cases[] = {
+        {{}, std::nullopt, std::nullopt, std::nullopt, false, false, nullptr},
+        {{"--fullscreen"}, true, std::nullopt, std::nullopt, false, false, nullptr},
+        {{"--window", "--window"}, false, std::nullopt, std::nullopt, false, false, nullptr},
+        {{"--scale", "1"}, std::nullopt, 1, std::nullopt, false, false, nullptr},
+        {{"--scale=fit", "--display", "1"}, std::nullopt, 0, 1, false, false, nullptr},
+        {{"--mute", "--save", "--fullscreen"}, true, std::nullopt, std::nullopt, true, true, nullptr},
+        {{"--fullscreen", "--window"}, std::nullopt, std::nullopt, std::nullopt, false, false,
+         "--window and --fullscreen do not go together"},
+        {{"--scale", "0"}, std::nullopt, std::nullopt, std::nullopt, false, false,
+         "--scale wants a whole multiple from 1, or fit, not '0'"},
+        {{"--scale", "2x"}, std::nullopt, std::nullopt, std::nullopt, false, false, "--scale wants"},
+        {{"--scale", "FIT"}, std::nullopt, std::nullopt, std::nullopt, false, false, "--scale wants"},
+        {{"--display", "-1"}, std::nullopt, std::nullopt, std::nullopt, false, false,
+         "--display wants a display number from 0, not '-1'"},
+        {{"--display"}, std::nullopt, std::nullopt, std::nullopt, false, false, "--display wants a N"},
+        {{"--mute=yes"}, std::nullopt, std::nullopt, std::nullopt, false, false, "--mute takes no value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        try {
+            const CommandLine line = parse_command_line(c.arguments);
+            EXPECT_EQ(c.error, nullptr) << "accepted";
+            EXPECT_EQ(line.fullscreen, c.fullscreen);
+            EXPECT_EQ(line.scale, c.scale);
+            EXPECT_EQ(line.display, c.display);
+            EXPECT_EQ(line.mute, c.mute);
+            EXPECT_EQ(line.save, c.save);
+        } catch (const std::invalid_argument& wrong) {
+            ASSERT_NE(c.error, nullptr) << wrong.what();
+            EXPECT_EQ(std::string(wrong.what()).rfind(c.error, 0), 0u) << wrong.what();
+        }
+    }
+}
+
 TEST(Usage, ListsEveryOptionTheParserTakes)
 {
-    const std::string text = usage();
+    const std::string text = usage("/home/someone/.config/tictactoe/tictactoe.ini");
+    EXPECT_NE(text.find("The settings file: /home/someone/.config/tictactoe/tictactoe.ini\n"), std::string::npos)
+        << text;
+    for (const char* option : {"--fullscreen", "--window", "--scale N|fit", "--display N", "--mute", "--save"}) {
+        EXPECT_NE(text.find(std::string("\n  ") + option + " "), std::string::npos) << option << " is not listed";
+    }
     EXPECT_EQ(text.rfind("Usage: tictactoe [OPTION]...\n", 0), 0u) << text;
     for (const char* option : {"-h, --help", "--version", "--record FILE", "--playback FILE"}) {
         EXPECT_NE(text.find(std::string("\n  ") + option + " "), std::string::npos) << option << " is not listed";

@@ -37,6 +37,9 @@ protected:
         ASSERT_TRUE(WinePrefix::get().ready()) << "wineboot failed";
         remove_files_in(WinePrefix::get().desktop());
         remove_files_in(WinePrefix::get().pictures());
+        // Each test starts as a first run: nothing remembered from the one before.
+        ASSERT_FALSE(WinePrefix::get().app_data().empty()) << "no %APPDATA% in the prefix";
+        fs::remove_all(settings_file().parent_path());
         GameTest::SetUp();
     }
 
@@ -47,6 +50,8 @@ protected:
     }
 
     GameStart game_start() const override { return WinePrefix::get().game_start(); }
+
+    static fs::path settings_file() { return WinePrefix::get().app_data() / "TicTacToe" / "tictactoe.ini"; }
 };
 
 TEST_F(UnderWine, TitleBoardMatchCreditsThenTheCreditsFileInTheStartFolderAndOnTheDesktop)
@@ -134,6 +139,28 @@ TEST_F(UnderWine, ClosingTheWindowEndsTheRunWithCode129AndWritesNoFile)
     EXPECT_EQ(*code, 129) << game().errors();
     EXPECT_FALSE(fs::exists(game().drive_e() / "TicTacToe.txt"));
     EXPECT_FALSE(fs::exists(WinePrefix::get().desktop() / "TicTacToe.txt"));
+}
+
+// The settings go into %APPDATA%, and a run that ends full screen starts the next one so.
+TEST_F(UnderWine, FullScreenComesBackFromTheSettingsInAppData)
+{
+    ASSERT_TRUE(reach_title());
+    game().keys({"alt+Return"});
+    ASSERT_TRUE(game().wait_for("full screen", [](const Screen& s) { return s.window_width() == 1280; }));
+    const auto closed = run_command({close_window_program().string(), game().window()}, {{"DISPLAY", display()}});
+    ASSERT_EQ(closed.code, 0);
+    const auto code = game().process().wait_for(10s);
+    ASSERT_TRUE(code) << "the game did not end";
+    EXPECT_EQ(*code, 129) << game().errors();
+    const std::string text = read_file(settings_file());
+    EXPECT_NE(text.find("fullscreen = yes\n"), std::string::npos) << settings_file() << ": " << text;
+    WinePrefix::get().stop_programs();
+
+    ASSERT_TRUE(start_again(game_start()));
+    ASSERT_TRUE(game().wait_for("full screen again", [](const Screen& s) {
+        return s.window_width() == 1280 && s.window_height() == 1024;
+    }));
+    ASSERT_TRUE(reach_title());
 }
 
 // Print Screen saves the screen into the known Pictures folder (Wine's is the home's

@@ -86,4 +86,16 @@ void WinePrefix::stop_programs() const
     run_command({kWineserver, "-w"}, env(), 30s);
 }
 
+std::filesystem::path WinePrefix::app_data() const
+{
+    // Wine names the prefix's user after the Unix one; Public is everybody's.
+    std::error_code error;
+    for (const auto& user : std::filesystem::directory_iterator(prefix_ / "drive_c" / "users", error)) {
+        if (user.path().filename() != "Public" && std::filesystem::is_directory(user.path() / "AppData" / "Roaming")) {
+            return user.path() / "AppData" / "Roaming";
+        }
+    }
+    return {};
+}
+
 }  // namespace e2e

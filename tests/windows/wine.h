@@ -28,6 +28,9 @@ public:
     const std::filesystem::path& home() const { return home_; }
     std::filesystem::path desktop() const { return home_ / "Desktop"; }
     std::filesystem::path pictures() const { return home_ / "Pictures"; }
+    // The roaming application data folder (%APPDATA%) of the prefix's user; empty before
+    // wineboot made it.
+    std::filesystem::path app_data() const;
 
     // What a Windows program started under Wine needs in its environment.
     std::map<std::string, std::optional<std::string>> env() const;

@@ -5,9 +5,20 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/settings/settings.h"
+
 namespace platform::sdl {
 
 namespace {
+
+// --fullscreen and --window answer the same question: only one of them.
+void set_once(std::optional<bool>& choice, bool value, std::string_view name)
+{
+    if (choice && *choice != value)
+        throw std::invalid_argument(std::string(name) + " and " + (value ? "--window" : "--fullscreen") +
+                                    " do not go together");
+    choice = value;
+}
 
 // One option: its names, the word for its value in the usage ("" when it takes none),
 // what it does, and how it changes the command line.
@@ -28,6 +39,28 @@ constexpr Option kOptions[] = {
      [](CommandLine& line, const std::string& file) { line.record = file; }},
     {"--playback", "", "FILE", "play the run kept in FILE, at its pace; Esc ends it",
      [](CommandLine& line, const std::string& file) { line.playback = file; }},
+    {"--fullscreen", "", "", "start full screen",
+     [](CommandLine& line, const std::string&) { set_once(line.fullscreen, true, "--fullscreen"); }},
+    {"--window", "", "", "start in a window",
+     [](CommandLine& line, const std::string&) { set_once(line.fullscreen, false, "--window"); }},
+    {"--scale", "", "N|fit", "open the window at N times 640x480, or the largest that fits",
+     [](CommandLine& line, const std::string& value) {
+         const auto scale = parse_scale(value);
+         if (!scale)
+             throw std::invalid_argument("--scale wants a whole multiple from 1, or fit, not '" + value + "'");
+         line.scale = scale;
+     }},
+    {"--display", "", "N", "open on display N (0 is the first)",
+     [](CommandLine& line, const std::string& value) {
+         const auto display = parse_display(value);
+         if (!display)
+             throw std::invalid_argument("--display wants a display number from 0, not '" + value + "'");
+         line.display = display;
+     }},
+    {"--mute", "", "", "keep the speaker silent (the game's timing is the same)",
+     [](CommandLine& line, const std::string&) { line.mute = true; }},
+    {"--save", "", "", "keep this run's settings in the settings file for the next runs",
+     [](CommandLine& line, const std::string&) { line.save = true; }},
 };
 
 const Option* find_option(std::string_view name)
@@ -50,6 +83,11 @@ const char* const kKeys =
     "Keys: a move is two digits 0-2, the row, then the column; Print Screen or\n"
     "Ctrl+F5 saves the screen as a PNG picture; Alt+Enter switches between the\n"
     "window and full screen.\n"
+    "\n"
+    "Settings: the game remembers full screen or window, the window's size and\n"
+    "place, the display, the scale and the sound in its settings file, written at\n"
+    "the end of every run; the options above count for one run, unless with --save.\n"
+    "The settings file: %s\n"
     "\n"
     "A recording plays again headless with tictactoe-replay --keys-file FILE.\n"
     "\n"
@@ -91,7 +129,24 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
     return line;
 }
 
-std::string usage()
+Settings settings_for_run(const CommandLine& line, Settings stored)
+{
+    if (line.fullscreen)
+        stored.fullscreen = *line.fullscreen;
+    if (line.scale) {
+        stored.scale = *line.scale;
+        stored.window_size.reset();
+    }
+    if (line.display) {
+        stored.display = *line.display;
+        stored.window_position.reset();
+    }
+    if (line.mute)
+        stored.sound = false;
+    return stored;
+}
+
+std::string usage(const std::filesystem::path& settings_file)
 {
     std::string text = kAbout;
     for (const Option& option : kOptions) {
@@ -104,7 +159,10 @@ std::string usage()
         names.resize(std::max<std::size_t>(names.size() + 2, 24), ' ');
         text += names + std::string(option.what) + "\n";
     }
-    return text + kKeys;
+    std::string keys = kKeys;
+    const std::size_t at = keys.find("%s");
+    keys.replace(at, 2, settings_file.empty() ? std::string("none (no configuration folder)") : settings_file.string());
+    return text + keys;
 }
 
 }  // namespace platform::sdl

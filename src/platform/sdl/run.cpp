@@ -13,6 +13,7 @@
 #include "platform/machine/machine.h"
 #include "platform/program.h"
 #include "platform/sdl/command_line.h"
+#include "platform/settings/settings_file.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/system/quit_signals.h"
 #include "platform/system/standard_streams.h"
@@ -50,7 +51,7 @@ int run(int argc, char* argv[], void (*program)())
         return kUsageExit;
     }
     if (line.help) {
-        std::cout << sdl::usage();
+        std::cout << sdl::usage(settings_path());
         return 0;
     }
     if (line.version) {
@@ -72,13 +73,20 @@ int run(int argc, char* argv[], void (*program)())
         return kUsageExit;
     }
 
+    // What the last runs left, with this run's command line over it.
+    const std::filesystem::path settings_file = settings_path();
+    SettingsText stored = settings_file.empty() ? SettingsText{} : load_settings(settings_file, std::cerr);
+    const Settings run_settings = sdl::settings_for_run(line, stored.settings);
+
     try {
         // E: is where the game was started, c:\windows\desktop the user's desktop.
         dos::drives() = {start_folder(), desktop_folder()};
         QuitSignals signals;
         int code = 0;
+        std::optional<Settings> left;
         {
             sdl::SdlHost host(signals);
+            host.use_settings(run_settings);
             Machine machine(host);
             const KeyPlayback* playback = nullptr;
             if (record) {
@@ -94,6 +102,13 @@ int run(int argc, char* argv[], void (*program)())
             code = machine.run(program);
             if (playback && playback->ran_out())
                 std::cerr << "tictactoe: the recording ends here, at " << playback->moment() / 1000 << " ms\n";
+            host.close_display();
+            left = host.settings_left();
+        }
+        // A run that never had a window has nothing to remember.
+        if (left && !settings_file.empty()) {
+            stored.settings = remembered(stored.settings, run_settings, *left, line.save);
+            save_settings(settings_file, stored, std::cerr);
         }
         // A signal that came after the last wait (while the credits file was being
         // written, which is never left half done) still says the run was interrupted.

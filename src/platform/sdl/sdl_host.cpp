@@ -64,7 +64,7 @@ int SdlHost::open_display()
         return 0;
     }
     auto window = std::make_unique<Window>();
-    if (const int error = window->open(); error != 0) {
+    if (const int error = window->open(settings_); error != 0) {
         return error;
     }
     window_ = std::move(window);
@@ -86,8 +86,17 @@ int SdlHost::open_display()
     return 0;
 }
 
+void SdlHost::use_settings(const Settings& settings)
+{
+    settings_ = settings;
+    speaker_.mute(!settings.sound);
+}
+
 void SdlHost::close_display()
 {
+    if (window_) {
+        settings_left_ = window_->settings_now(settings_);
+    }
     signals_.set_wake({});
     x11_.reset();
     window_.reset();

@@ -29,6 +29,12 @@ public:
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
+    // Where and how the window opens, and whether the speaker sounds: before open_display.
+    void use_settings(const Settings& settings);
+    // The settings as the window left them (see Window::settings_now), once a window
+    // was open; nothing when none ever was.
+    const std::optional<Settings>& settings_left() const { return settings_left_; }
+
     int open_display() override;
     void close_display() override;
     void present(const Framebuffer& frame, const FrameChanges& changes) override;
@@ -67,6 +73,8 @@ private:
     KeyTranslator keyboard_;
     bool window_closed_ = false;
     Micros last_pump_ = 0;  // when the display's events were last taken in
+    Settings settings_;
+    std::optional<Settings> settings_left_;
 };
 
 }  // namespace platform::sdl

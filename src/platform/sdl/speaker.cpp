@@ -80,7 +80,7 @@ void Speaker::close()
 
 void Speaker::tone(unsigned hz, Micros now)
 {
-    if (hz == 0) {
+    if (hz == 0 || muted_) {
         silence(now);
         return;
     }

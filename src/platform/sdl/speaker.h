@@ -26,6 +26,9 @@ public:
 
     void tone(unsigned hz, Micros now);
     void silence(Micros now);
+    // A muted speaker sounds nothing and opens no device; the game, whose beeps last
+    // by its own delays, plays on at the same pace.
+    void mute(bool muted) { muted_ = muted; }
 
     // When the device is due to be closed for silence; nothing while none is open or a
     // tone sounds.
@@ -42,6 +45,7 @@ private:
     SDL_AudioDeviceID device_ = 0;
     std::unique_ptr<SquareWave> wave_;
     bool on_ = false;
+    bool muted_ = false;
     Micros silent_since_ = 0;
 };
 

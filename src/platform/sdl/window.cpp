@@ -85,7 +85,7 @@ Window::VideoSubsystem::~VideoSubsystem()
     }
 }
 
-int Window::open()
+int Window::open(const Settings& settings)
 {
     tolerate_late_wakeups();
     report_lost_display();
@@ -99,32 +99,55 @@ int Window::open()
         return -2;
     }
 
-    SDL_Rect usable{0, 0, kWidth, kHeight};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-        SDL_GetDisplayBounds(0, &usable);
+    std::vector<DisplayArea> displays;
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_Rect bounds{0, 0, kWidth, kHeight};
+        SDL_GetDisplayBounds(d, &bounds);
+        SDL_Rect usable = bounds;
+        if (SDL_GetDisplayUsableBounds(d, &usable) != 0) {
+            usable = bounds;
+        }
+        displays.push_back({{bounds.x, bounds.y, bounds.w, bounds.h}, {usable.x, usable.y, usable.w, usable.h}});
     }
-    const int scale = window_scale(usable.w, usable.h);
-    window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
-                                   kHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    const Placement placement = place_window(settings, displays);
+    const Rect inside = placement.inside;
+    const int x = placement.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(placement.display)) : inside.x;
+    const int y = placement.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(placement.display)) : inside.y;
+    window_.reset(
+        SDL_CreateWindow(kTitle, x, y, inside.w, inside.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) {
         report_sdl_failure("cannot open a window");
         return kNoWindow;
     }
     SDL_SetWindowMinimumSize(window_.get(), kWidth, kHeight);
     // The window manager's frame is known once the window is up (its size comes in
-    // with the events that mapping the window brought): the window fits the desktop
-    // only with it.
+    // with the events that mapping the window brought): a window of the largest multiple
+    // fits the desktop only with it.
     SDL_PumpEvents();
+    const DisplayArea& display = displays[static_cast<std::size_t>(placement.display)];
+    const int scale = inside.w / kWidth;
     int top = 0;
     int left = 0;
     int bottom = 0;
     int right = 0;
-    if (scale > 1 && SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) == 0) {
-        if (const int framed = window_scale(usable.w - left - right, usable.h - top - bottom); framed < scale) {
+    if (!settings.window_size && settings.scale == Settings::kFit && scale > 1 &&
+        SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) == 0) {
+        if (const int framed = window_scale(display.usable.w - left - right, display.usable.h - top - bottom);
+            framed < scale) {
             SDL_SetWindowSize(window_.get(), kWidth * framed, kHeight * framed);
-            SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED_DISPLAY(placement.display),
+                                  SDL_WINDOWPOS_CENTERED_DISPLAY(placement.display));
         }
     }
+    if (!placement.centred) {
+        // The window manager's frame is known now: the window is put where it was, as
+        // SDL tells places (the frame's corner under some window managers), once more.
+        SDL_SetWindowPosition(window_.get(), inside.x, inside.y);
+        SDL_PumpEvents();
+    }
+    SDL_GetWindowPosition(window_.get(), &opened_.x, &opened_.y);
+    SDL_GetWindowSize(window_.get(), &opened_.w, &opened_.h);
+    windowed_ = opened_;
 
     // The window's own pixels, sent through shared memory: no GPU pipeline to load
     // (see window.h). A user who wants one can still ask (SDL_FRAMEBUFFER_ACCELERATION).
@@ -139,7 +162,32 @@ int Window::open()
         return kNoSurface;
     }
     redraw();  // black until the first frame
+    if (settings.fullscreen) {
+        toggle_fullscreen();
+    }
     return 0;
+}
+
+Settings Window::settings_now(const Settings& opened) const
+{
+    SDL_Window* const window = window_.get();
+    Settings now = opened;
+    now.fullscreen = covering_ || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_Rect windowed = windowed_;
+    if (!now.fullscreen) {
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+    }
+    if (windowed.w != opened_.w || windowed.h != opened_.h) {
+        now.window_size = Settings::Size{windowed.w, windowed.h};
+    }
+    if (windowed.x != opened_.x || windowed.y != opened_.y) {
+        now.window_position = Settings::Position{windowed.x, windowed.y};
+    }
+    if (const int display = SDL_GetWindowDisplayIndex(window); display >= 0) {
+        now.display = display;
+    }
+    return now;
 }
 
 bool Window::take_surface()
@@ -473,6 +521,8 @@ void Window::toggle_fullscreen()
             report_sdl_failure("cannot leave full screen");
         }
     } else if (has_window_manager(window)) {
+        SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
         if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             report_sdl_failure("cannot go full screen");
         }

@@ -13,6 +13,7 @@
 #include "platform/framebuffer.h"
 #include "platform/host.h"
 #include "platform/sdl/scaling.h"
+#include "platform/sdl/window_placement.h"
 #include "platform/sdl/x11_presenter.h"
 #include "platform/sdl/x11_window.h"
 
@@ -38,9 +39,14 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Opens the window: 0, or the graphics error code (-2 no display, positive when the
-    // display is there but no window can be made on it).
-    int open();
+    // Opens the window where the settings place it, full screen if they say so: 0, or
+    // the graphics error code (-2 no display, positive when the display is there but no
+    // window can be made on it).
+    int open(const Settings& settings = {});
+    // The settings as the window stands now: full screen or not, its display, and the size
+    // and place of the window (as a window, also while full screen) when they are no longer
+    // those it opened with; the rest from `opened`, the settings it was opened with.
+    Settings settings_now(const Settings& opened) const;
 
     void show(const Framebuffer& frame, const FrameChanges& changes);
     const Framebuffer* shown() const { return shown_.get(); }  // what the window shows
@@ -86,7 +92,8 @@ private:
     int view_h_ = 0;
     Rect place_;  // where the screen goes in it
     bool covering_ = false;  // made to cover the display, for want of a window manager
-    SDL_Rect windowed_{};  // where the window was before that
+    SDL_Rect windowed_{};  // where the window was before it went full screen
+    SDL_Rect opened_{};  // where it was once it first stood on the desktop
     int scale_ = 0;  // its whole multiple, 0 when shrunk to fit
     std::vector<int> source_column_;  // the screen column each column of place_ shows
     std::vector<int> source_row_;  // the screen row each row of place_ shows

@@ -145,4 +145,6 @@ std::filesystem::path desktop_folder()
 
 std::filesystem::path user_pictures_folder() { return user_dir("XDG_PICTURES_DIR"); }
 
+std::filesystem::path config_folder() { return xdg_config_folder(home_folder()); }
+
 }  // namespace platform

@@ -22,6 +22,10 @@ std::filesystem::path desktop_folder();
 // when there is none.
 std::filesystem::path user_pictures_folder();
 
+// The folder where programs keep their settings: $XDG_CONFIG_HOME, else ~/.config (on
+// Windows the roaming application data folder, %APPDATA%); empty when there is none.
+std::filesystem::path config_folder();
+
 #ifndef _WIN32
 // The XDG user-dirs.dirs file, which the free desktops keep.
 

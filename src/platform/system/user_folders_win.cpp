@@ -42,4 +42,6 @@ std::filesystem::path desktop_folder() { return known_folder(FOLDERID_Desktop); 
 
 std::filesystem::path user_pictures_folder() { return known_folder(FOLDERID_Pictures); }
 
+std::filesystem::path config_folder() { return known_folder(FOLDERID_RoamingAppData); }
+
 }  // namespace platform

@@ -23,6 +23,7 @@ Module['host'] = (function () {
     onPresent: null,
     // Likewise for the speaker: called with the frequency of each tone, 0 for silence.
     onSound: null,
+    muted: false,          // the page's Mute: the speaker sounds nothing, the program never knows
     waitingForKey: false,  // the program is blocked reading a key
     keyWaits: 0,           // how many times it has blocked so
     displayOpen: false,
@@ -201,6 +202,7 @@ Module['host'] = (function () {
   const REST_MS = 100;        // silence this long, and the audio stops rendering
   let audio = null;
   let oscillator = null;
+  let toneHz = 0;  // the tone that sounds (or would, unmuted)
   let gain = null;
   let sounding = false;
   let restTimer = null;
@@ -247,10 +249,26 @@ Module['host'] = (function () {
   host.tone = function (hz) {
     if (host.onSound) host.onSound(hz);
     sounding = true;
+    toneHz = hz;
+    if (!host.muted) sound(hz);
+  };
+
+  function sound(hz) {
     startAudio();
     if (!audio) return;
     oscillator.frequency.setValueAtTime(hz, audio.currentTime);
     glideTo(VOLUME);
+  }
+
+  // Muting during a tone silences it at once; unmuting lets the rest of it be heard.
+  host.setMuted = function (muted) {
+    host.muted = Boolean(muted);
+    if (!sounding) return;
+    if (!host.muted) {
+      sound(toneHz);
+    } else if (audio) {
+      glideTo(0);
+    }
   };
 
   host.silence = function () {

@@ -50,6 +50,8 @@ public:
 
     void keys(const std::vector<std::string>& names) { x_.keys(names); }
     void resize(int width, int height) { x_.resize(window_, width, height); }
+    void move(int x, int y) { x_.move(window_, x, y); }
+    std::optional<XSession::Geometry> geometry() { return x_.geometry(window_); }
 
     // Keeps a picture of `screen` in the test's folder, which a failing test leaves.
     void keep(const Screen& screen, const std::string& name) const;

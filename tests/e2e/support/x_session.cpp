@@ -1,5 +1,7 @@
 #include "support/x_session.h"
 
+#include <sstream>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -189,6 +191,45 @@ void XSession::resize(const std::string& window, int width, int height)
     const auto resized =
         run_command({kXdotool, "windowsize", "--sync", window, std::to_string(width), std::to_string(height)}, env());
     EXPECT_EQ(resized.code, 0) << "xdotool windowsize failed";
+}
+
+void XSession::move(const std::string& window, int x, int y)
+{
+    const auto moved =
+        run_command({kXdotool, "windowmove", "--sync", window, std::to_string(x), std::to_string(y)}, env());
+    EXPECT_EQ(moved.code, 0) << "xdotool windowmove failed";
+}
+
+std::optional<XSession::Geometry> XSession::geometry(const std::string& window)
+{
+    // --shell prints WINDOW=, X=, Y=, WIDTH=, HEIGHT= and SCREEN= lines.
+    const auto told = run_command({kXdotool, "getwindowgeometry", "--shell", window}, env());
+    if (told.code != 0) {
+        return std::nullopt;
+    }
+    Geometry geometry;
+    int found = 0;
+    std::istringstream lines(told.out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos) {
+            continue;
+        }
+        const std::string name = line.substr(0, equals);
+        int* const field = name == "X" ? &geometry.x
+            : name == "Y"              ? &geometry.y
+            : name == "WIDTH"          ? &geometry.width
+            : name == "HEIGHT"         ? &geometry.height
+                                       : nullptr;
+        if (field != nullptr) {
+            *field = std::stoi(line.substr(equals + 1));
+            ++found;
+        }
+    }
+    if (found != 4) {
+        return std::nullopt;
+    }
+    return geometry;
 }
 
 std::optional<Shot> XSession::shoot(const std::string& window, const std::filesystem::path& file)

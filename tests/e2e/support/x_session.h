@@ -45,6 +45,14 @@ public:
     std::optional<Shot> shoot(const std::string& window, const std::filesystem::path& file);
     // Resizes the window as a user dragging its border would.
     void resize(const std::string& window, int width, int height);
+    // Moves the window as a user dragging its title bar would.
+    void move(const std::string& window, int x, int y);
+    // Where the window's inside is on the screen, and its size; nothing when it cannot be told.
+    struct Geometry {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const Geometry&) const = default;
+    };
+    std::optional<Geometry> geometry(const std::string& window);
 
 private:
     std::map<std::string, std::optional<std::string>> env() const;

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// What the game remembers from one run to the next. Every value has a default, so a
+// setting that is missing or unreadable costs that setting only.
+struct Settings {
+    struct Size {
+        int width = 0;
+        int height = 0;
+        friend bool operator==(const Size&, const Size&) = default;
+    };
+    struct Position {
+        int x = 0;
+        int y = 0;
+        friend bool operator==(const Position&, const Position&) = default;
+    };
+    static constexpr int kFit = 0;  // the scale: the largest whole multiple that fits
+
+    bool fullscreen = false;
+    std::optional<Size> window_size;  // the window's inside, once the player sized it
+    std::optional<Position> window_position;  // its place on the desktop, once moved
+    int display = 0;  // the display the window opens on, 0 the first
+    int scale = kFit;  // a whole multiple of 640x480, or kFit
+    bool sound = true;
+
+    friend bool operator==(const Settings&, const Settings&) = default;
+};
+
+// A settings file as read: the values, and the lines of keys this program does not know,
+// kept as they were so that writing the file back loses nothing another version put there.
+struct SettingsText {
+    Settings settings;
+    std::vector<std::string> unknown_lines;
+};
+
+// Reads the text of a settings file: `key = value` lines; blank lines and lines whose
+// first character is # or ; are comments. A line that makes no sense gets one warning,
+// "LINE: what is wrong", and leaves its setting at the default.
+SettingsText parse_settings(std::string_view text, std::vector<std::string>& warnings);
+
+// The text of a settings file: a comment on what it is, every setting, then the unknown
+// lines as they were read.
+std::string format_settings(const SettingsText& file);
+
+// What the file keeps after a run that `started` with some settings (the file's, `stored`,
+// with the command line's over them) and `ended` with others (the player went full
+// screen, moved the window): each setting the run changed, as it ended; with `save`
+// every setting as it ended; the rest as the file had them.
+Settings remembered(const Settings& stored, const Settings& started, const Settings& ended, bool save);
+
+// The value forms the command line shares with the file. Nothing when the text is not one.
+std::optional<int> parse_scale(std::string_view text);  // "1", "2"... or "fit"
+std::optional<int> parse_display(std::string_view text);  // "0", "1"...
+
+}  // namespace platform

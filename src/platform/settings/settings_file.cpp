@@ -1,0 +1,131 @@
+#include "platform/settings/settings_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/dos/replacement.h"
+#include "platform/system/user_folders.h"
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A settings file is a dozen short lines; anything this long is not one.
+constexpr std::uintmax_t kLongestFile = 64 * 1024;
+
+#ifdef _WIN32
+constexpr const char* kFolder = "TicTacToe";
+#else
+constexpr const char* kFolder = "tictactoe";
+#endif
+
+bool write_all(int fd, const std::string& text)
+{
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const auto n = ::write(fd, data, static_cast<unsigned>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+fs::path settings_path()
+{
+    const fs::path folder = config_folder();
+    return folder.empty() ? fs::path() : folder / kFolder / "tictactoe.ini";
+}
+
+SettingsText load_settings(const fs::path& file, std::ostream& errors)
+{
+    const std::string name = file.string();
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    if (status.type() == fs::file_type::not_found)
+        return {};
+    // A pipe would wait for a writer for ever, a device could be endless.
+    if (error || !fs::is_regular_file(status)) {
+        errors << "tictactoe: " << name << ": "
+               << (error ? error.message() : fs::is_directory(status) ? "is a folder" : "not a plain file")
+               << "; the settings are the defaults\n";
+        return {};
+    }
+    const std::uintmax_t size = fs::file_size(file, error);
+    if (!error && size > kLongestFile) {
+        errors << "tictactoe: " << name << ": longer than " << kLongestFile << " bytes, not a settings file;"
+               << " the settings are the defaults\n";
+        return {};
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string text;
+    if (in) {
+        try {
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        } catch (const std::ios_base::failure&) {
+            in.setstate(std::ios::badbit);
+        }
+    }
+    if (!in.is_open() || in.bad()) {
+        errors << "tictactoe: " << name << ": " << std::strerror(errno != 0 ? errno : EIO)
+               << "; the settings are the defaults\n";
+        return {};
+    }
+    std::vector<std::string> warnings;
+    SettingsText read = parse_settings(text, warnings);
+    for (const std::string& warning : warnings)
+        errors << "tictactoe: " << name << ":" << warning << "\n";
+    return read;
+}
+
+bool save_settings(const fs::path& file, const SettingsText& settings, std::ostream& errors)
+{
+    const std::string name = file.string();
+    const auto fail = [&](const std::string& reason) {
+        errors << "tictactoe: " << name << ": " << reason << "; the settings were not saved\n";
+        return false;
+    };
+    const auto fail_with = [&](int error_number) { return fail(std::strerror(error_number)); };
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    if (error)
+        return fail(error.message());
+    const fs::path target = dos::end_of_links(file);
+    if (target.empty())
+        return fail_with(errno);
+    const fs::file_status status = fs::status(target, error);
+    const bool exists = fs::exists(status);
+    if (exists && !fs::is_regular_file(status))
+        return fail(fs::is_directory(status) ? "is a folder" : "not a plain file");
+    dos::StagedFile staged = dos::stage_beside(target, exists ? std::optional(status.permissions()) : std::nullopt);
+    if (staged.fd < 0)
+        return fail_with(errno);
+    if (!write_all(staged.fd, format_settings(settings))) {
+        const int reason = errno;
+        dos::discard(staged);
+        return fail_with(reason);
+    }
+    if (!dos::put_in_place(staged, target))
+        return fail_with(errno);
+    return true;
+}
+
+}  // namespace platform
