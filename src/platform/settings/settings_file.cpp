@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A settings file is a dozen short lines; anything this long is not one.
-constexpr std::uintmax_t kLongestFile = 64 * 1024;
+constexpr std::uintmax_t kLongestFile = std::uintmax_t{64} * 1024;
 
 #ifdef _WIN32
 constexpr const char* kFolder = "TicTacToe";
