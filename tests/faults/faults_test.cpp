@@ -127,6 +127,9 @@ void windowed_run_to_the_title(Scene& s)
     s.arguments = {"--playback", (s.dir.path() / "title.keys").string()};
     s.env["SDL_VIDEODRIVER"] = "offscreen";
     s.env["SDL_AUDIODRIVER"] = "dummy";
+    // The window's own pixels: through OpenGL, Mesa keeps allocations to the end, which
+    // the sanitizer build's leak check counts against the game.
+    s.env["SDL_FRAMEBUFFER_ACCELERATION"] = "0";
     fs::create_directories(s.home / ".config" / "tictactoe");
 }
 
