@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/machine/key_source.h"
+#include "platform/machine/run_clock.h"
 
 namespace platform {
 
@@ -21,7 +21,7 @@ inline constexpr int kRecordingOverExit = 3;
 // this time line reaches the keyboard buffer at the first wait point that gets there.
 // So a run whose keys are handed over at the same wait points, and whose calendar
 // reads the same, is the same run: the same screens, texts, files and exit code.
-class KeyTimeline : public KeySource {
+class KeyTimeline : public RunClock {
 public:
     KeyTimeline(Host& host, KeyboardBuffer& buffer, std::int64_t start_time);
 

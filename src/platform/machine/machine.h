@@ -9,7 +9,7 @@
 
 #include "platform/machine/delay_pacer.h"
 #include "platform/keyboard/keyboard_buffer.h"
-#include "platform/machine/key_source.h"
+#include "platform/machine/run_clock.h"
 #include "platform/machine/present_pacer.h"
 #include "platform/machine/text_cursor.h"
 #include "platform/graphics/kernel.h"
@@ -94,10 +94,10 @@ public:
     int random();
     long calendar_time();
 
-    // Where the keys come from (see key_source.h): the host, as they come, unless a
+    // Where the keys come from (see run_clock.h): the host, as they come, unless a
     // recorder or a playback is set, before run(). It is made for this machine's host
     // and keyboard().
-    void set_key_source(std::unique_ptr<KeySource> source);
+    void set_clock(std::unique_ptr<RunClock> clock);
 
     // Called at the start of every wait point (before the host sleeps).
     std::function<void(WaitKind)> on_wait;
@@ -116,7 +116,7 @@ private:
     Host& host_;
     std::unique_ptr<GraphicsKernel> kernel_;
     KeyboardBuffer keyboard_;
-    std::unique_ptr<KeySource> keys_;
+    std::unique_ptr<RunClock> clock_;
     TextCursor cursor_;
     ScreenMode mode_ = ScreenMode::text;
     DelayPacer pacer_;

@@ -82,14 +82,14 @@ int run(int argc, char* argv[], void (*program)())
             Machine machine(host);
             const KeyPlayback* playback = nullptr;
             if (record) {
-                machine.set_key_source(std::make_unique<KeyRecorder>(
+                machine.set_clock(std::make_unique<KeyRecorder>(
                     host, machine.keyboard(), start_time, [&record](const ScriptedKey& key) { record->write(key); }));
             } else if (recording) {
                 auto player = std::make_unique<KeyPlayback>(host, machine.keyboard(),
                                                             recording->start_time.value_or(kDefaultStartTime),
                                                             std::move(recording->keys));
                 playback = player.get();
-                machine.set_key_source(std::move(player));
+                machine.set_clock(std::move(player));
             }
             code = machine.run(program);
             if (playback && playback->ran_out())

@@ -21,12 +21,12 @@ protected:
     ~SleepPacing() = default;
 };
 
-class KeySource {
+class RunClock {
 public:
-    KeySource(Host& host, KeyboardBuffer& buffer) : host_(host), buffer_(buffer) {}
-    virtual ~KeySource() = default;
-    KeySource(const KeySource&) = delete;
-    KeySource& operator=(const KeySource&) = delete;
+    RunClock(Host& host, KeyboardBuffer& buffer) : host_(host), buffer_(buffer) {}
+    virtual ~RunClock() = default;
+    RunClock(const RunClock&) = delete;
+    RunClock& operator=(const RunClock&) = delete;
 
     // A delay of `milliseconds`: returns at `deadline` on the host's clock, not before.
     virtual void delay(Micros deadline, unsigned milliseconds);
