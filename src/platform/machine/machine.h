@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/console_stream.h"
 #include "platform/machine/delay_pacer.h"
 #include "platform/keyboard/keyboard_buffer.h"
 #include "platform/machine/run_clock.h"
@@ -94,9 +95,9 @@ public:
     int random();
     long calendar_time();
 
-    // Where the keys come from (see run_clock.h): the host, as they come, unless a
-    // recorder or a playback is set, before run(). It is made for this machine's host
-    // and keyboard().
+    // The run's time, and the keys that come in it (see run_clock.h): the host's, as
+    // they come, unless a recorder or a playback is set, before run(). It is made for
+    // this machine's host and keyboard().
     void set_clock(std::unique_ptr<RunClock> clock);
 
     // Called at the start of every wait point (before the host sleeps).
