@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "platform/machine/wait_trace.h"
-#include "platform/dos/console_stream.h"
 #include "platform/dos/stdio.h"
 #include "platform/program.h"
 
@@ -38,7 +37,6 @@ Machine::Machine(Host& host)
         throw std::logic_error("a machine is already running");
     running_machine = this;
     clock_->pace_with(this);
-    dos::set_console_writer([this](std::string_view text) { write_console(text); });
 }
 
 void Machine::set_clock(std::unique_ptr<RunClock> clock)
@@ -49,7 +47,6 @@ void Machine::set_clock(std::unique_ptr<RunClock> clock)
 
 Machine::~Machine()
 {
-    dos::set_console_writer(nullptr);
     if (tone_on_)
         host_.silence();
     if (mode_ == ScreenMode::graphics)

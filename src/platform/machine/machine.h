@@ -34,7 +34,7 @@ enum class WaitKind {
 // buffer, the console's text cursor and the screen mode. The global services of
 // console.h, graphics.h and dos/stdlib.h act on it. Constructing a Machine makes it
 // the running one; only one may exist at a time.
-class Machine final : private SleepPacing {
+class Machine final : private SleepPacing, private dos::ConsoleSink {
 public:
     explicit Machine(Host& host);
     ~Machine();
@@ -82,7 +82,7 @@ public:
     // places text itself: there the cursor only follows along, and gotoxy affects
     // graphics-mode output alone. clrscr homes the cursor and clears the text screen,
     // or in graphics mode blanks the 80x25 cells of the text window.
-    void write_console(std::string_view text);
+    void write_console(std::string_view text) override;
     void move_cursor(int column, int row);
     void clear_screen();
 
@@ -128,6 +128,8 @@ private:
     std::uint32_t seed_ = 1;
     std::optional<std::int64_t> last_time_;
     std::unique_ptr<WaitTrace> trace_;  // TICTACTOE_TRACE_WAITS
+    // The program's standard output comes here while the machine runs.
+    dos::ConsoleOutput console_output_{*this};
 };
 
 }  // namespace platform
