@@ -13,7 +13,7 @@
 #include "platform/console.h"
 #include "platform/dos/paths.h"
 #include "platform/dos/stdio.h"
-#include "platform/dos/stdlib.h"
+#include "platform/stdlib.h"
 #include "platform/graphics.h"
 #include "platform/program.h"
 

@@ -32,7 +32,7 @@ enum class WaitKind {
 
 // The one running machine: the host it runs on, the graphics kernel, the keyboard
 // buffer, the console's text cursor and the screen mode. The global services of
-// console.h, graphics.h and dos/stdlib.h act on it. Constructing a Machine makes it
+// console.h, graphics.h and stdlib.h act on it. Constructing a Machine makes it
 // the running one; only one may exist at a time.
 class Machine final : private SleepPacing, private dos::ConsoleSink {
 public:
