@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/graphics.h"
+#include "platform/graphics/classic_numbers.h"
 #include "platform/graphics/bitmap_fonts.h"
 #include "platform/graphics/font_files.h"
 #include "platform/graphics/kernel.h"
