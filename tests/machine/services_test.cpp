@@ -165,7 +165,7 @@ TEST_F(Services, AwaitClockChangeSleepsToTheNextSecondOnlyWhenTheClockHasNotMove
     dos::time(nullptr);
     dos::await_clock_change();
     EXPECT_EQ(elapsed_ms(), 1000);
-    EXPECT_EQ(dos::time(nullptr), platform::HeadlessHost::kDefaultStartTime + 1);
+    EXPECT_EQ(dos::time(nullptr), platform::kDefaultStartTime + 1);
 
     delay(1500);  // the second changed meanwhile: no wait
     dos::await_clock_change();

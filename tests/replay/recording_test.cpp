@@ -248,7 +248,7 @@ TEST(Playback, APlayedBackRunIsTheRecordedRunWhateverIsTyped)
         EXPECT_EQ(parting(played.events, replayed.events), "");
         EXPECT_EQ(played.code, replayed.code);
         EXPECT_EQ(played.credits, replayed.credits);
-        EXPECT_EQ(played.ran_out, replayed.code == platform::kRecordingOverExit);
+        EXPECT_EQ(played.ran_out, replayed.code == platform::kOutOfKeysExit);
     }
 }
 

@@ -114,7 +114,7 @@ void KeyPlayback::stop_if_asked() const
 void KeyPlayback::over()
 {
     ran_out_ = true;
-    throw ProgramExit{kRecordingOverExit};
+    throw ProgramExit{kOutOfKeysExit};
 }
 
 // Waits on the host until its clock reads `host_deadline`, watching for Esc.

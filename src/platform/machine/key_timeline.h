@@ -10,10 +10,6 @@
 
 namespace platform {
 
-// The exit code of a playback that came to the end of its recording while the program
-// waited for a key: the replay tool's for a script without a key left to come.
-inline constexpr int kRecordingOverExit = 3;
-
 // The time line of a run as the replay tool keeps it: it starts at 0; a delay lasts
 // exactly its length, a poll of the keyboard no time at all, a blocking read until its
 // key comes, a wait for the calendar goes in 10 ms steps of its grid; the calendar is
@@ -85,7 +81,7 @@ private:
 // the time line reaches them, the host's clock keeping to the time line's, and the
 // host's own keys go nowhere, except Esc, which ends the run (exit code 0; a closed
 // window or a signal end it as always). When the program waits for a key and the
-// recording has none left, the run ends with kRecordingOverExit.
+// recording has none left, the run ends with kOutOfKeysExit, as a replay does.
 class KeyPlayback final : public KeyTimeline {
 public:
     KeyPlayback(Host& host, KeyboardBuffer& buffer, std::int64_t start_time, std::vector<ScriptedKey> keys);

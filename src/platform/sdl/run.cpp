@@ -9,6 +9,7 @@
 
 #include "platform/dos/paths.h"
 #include "platform/keyboard/key_file.h"
+#include "platform/keyboard/key_script.h"
 #include "platform/machine/key_timeline.h"
 #include "platform/machine/machine.h"
 #include "platform/program.h"
@@ -24,7 +25,6 @@ namespace platform {
 namespace {
 
 constexpr int kUsageExit = 2;
-constexpr std::int64_t kDefaultStartTime = 1'000'000'000;  // the replay tool's
 
 std::int64_t seconds_since_1970()
 {
