@@ -30,10 +30,11 @@ enum class WaitKind {
     clock_change,  // dos::await_clock_change()
 };
 
-// The one running machine: the host it runs on, the graphics kernel, the keyboard
-// buffer, the console's text cursor and the screen mode. The global services of
-// console.h, graphics.h and stdlib.h act on it. Constructing a Machine makes it
-// the running one; only one may exist at a time.
+// The one running machine: the host it runs on, the run's clock, the graphics kernel,
+// the keyboard buffer, the console's text cursor and the screen mode. The global
+// services of console.h, graphics.h and stdlib.h act on it, and the program's standard
+// output is its console while it lives. Constructing a Machine makes it the running
+// one; only one may exist at a time.
 class Machine final : private SleepPacing, private dos::ConsoleSink {
 public:
     explicit Machine(Host& host);
