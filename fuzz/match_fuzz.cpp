@@ -254,7 +254,7 @@ void whole_match(MatchMachine& m, Run& r, Input& in)
     std::uint32_t clock = 0;
     for (int k = 0; k < 4; ++k)
         clock = clock << 8 | in.byte();
-    m.set_calendar(platform::HeadlessHost::kDefaultStartTime + clock);
+    m.set_calendar(platform::kDefaultStartTime + clock);
     r.keys.read(in);
     std::memcpy(r.last, game, sizeof game);
     r.watching_marks = true;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "match/board.h"
-#include "platform/dos/stdlib.h"
+#include "platform/stdlib.h"
 #include "platform/graphics.h"
 
 // The computer's move, chosen by its move number alone: a random cell first, then the

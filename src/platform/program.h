@@ -8,6 +8,10 @@ struct ProgramExit {
     int code;
 };
 
+// The exit code of a run that waits for a key when no key is left to come: a key
+// script or a recording that ends before the program does.
+inline constexpr int kOutOfKeysExit = 3;
+
 // The entry point of one executable: sets up this executable's host (each host library
 // defines it), runs `program` and returns the process exit code.
 int run(int argc, char* argv[], void (*program)());

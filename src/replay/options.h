@@ -14,7 +14,7 @@ namespace replay {
 struct Options {
     std::vector<platform::ScriptedKey> keys;
     std::optional<std::filesystem::path> keys_file;  // read by load_keys_file()
-    std::int64_t start_time = 1'000'000'000;  // seconds since 1970
+    std::int64_t start_time = platform::kDefaultStartTime;  // seconds since 1970
     bool start_time_given = false;
     std::optional<std::filesystem::path> shots;  // folder for the PNG snapshots
     std::vector<std::int64_t> shot_at_ms;  // sorted

@@ -13,6 +13,13 @@
 #include "platform/dos/paths.h"
 #include "platform/dos/stdio.h"
 
+// The console's text, as the program wrote it, for as long as this lives.
+struct CapturedConsole final : dos::ConsoleSink {
+    void write_console(std::string_view written) override { text += written; }
+    std::string text;
+    dos::ConsoleOutput output{*this};
+};
+
 // A fixture whose drive E: and desktop folder are fresh folders of its own, with the
 // streams as a program finds them at start.
 class ScratchDrives : public ::testing::Test {
@@ -32,7 +39,6 @@ protected:
     void TearDown() override
     {
         dos::reset_streams();
-        dos::set_console_writer(nullptr);
         dos::drives() = saved;
         std::filesystem::remove_all(root);
     }

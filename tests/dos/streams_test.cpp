@@ -110,8 +110,7 @@ TEST_F(Streams, ReadingPastTheBufferKeepsEveryByte)
 // character by character into the desktop folder.
 TEST_F(Streams, CopyLoopOfAReopenedStandardOutputIsByteIdentical)
 {
-    std::string console;
-    dos::set_console_writer([&](std::string_view text) { console += text; });
+    CapturedConsole console;
 
     ASSERT_EQ(dos::freopen("e:\\TicTacToe.txt", "w+", dos::stdout_stream()), dos::stdout_stream());
     for (const char* text :
@@ -133,7 +132,7 @@ TEST_F(Streams, CopyLoopOfAReopenedStandardOutputIsByteIdentical)
               "Credit line\r\nName (Dept)\r\n\r\nEmail # a@example.com\r\n"
               "        b@example.org\r\n\r\nTHANK YOU");
     EXPECT_EQ(read_bytes(root / "desktop" / "TicTacToe.txt"), written);
-    EXPECT_EQ(console, "");
+    EXPECT_EQ(console.text, "");
 }
 
 TEST_F(Streams, WriteModesReplaceAnExistingFileAndAppendModeAppends)
@@ -167,16 +166,15 @@ TEST_F(Streams, WritingAfterReadingOnAnUpdateStreamWritesWhereReadingStopped)
     EXPECT_EQ(read_bytes(root / "e" / "rw.txt"), "aXcd");
 }
 
-TEST_F(Streams, ConsoleStreamGoesToTheWriterAndReopeningNeverTouchesTheProcessOutput)
+TEST_F(Streams, ConsoleStreamGoesToTheSinkAndReopeningNeverTouchesTheProcessOutput)
 {
-    std::string console;
-    dos::set_console_writer([&](std::string_view text) { console += text; });
+    CapturedConsole console;
     struct stat before {};
     ASSERT_EQ(fstat(STDOUT_FILENO, &before), 0);
 
     EXPECT_GE(dos::fputs("Graphics error\n", dos::stdout_stream()), 0);
     EXPECT_EQ(dos::putc('x', dos::stdout_stream()), 'x');
-    EXPECT_EQ(console, "Graphics error\nx");
+    EXPECT_EQ(console.text, "Graphics error\nx");
 
     ASSERT_NE(dos::freopen("e:\\out.txt", "w", dos::stdout_stream()), nullptr);
     EXPECT_GE(dos::fputs("to the file\n", dos::stdout_stream()), 0);
@@ -187,7 +185,7 @@ TEST_F(Streams, ConsoleStreamGoesToTheWriterAndReopeningNeverTouchesTheProcessOu
     EXPECT_EQ(dos::putc('x', dos::stdout_stream()), dos::EOF_);
     EXPECT_EQ(dos::fclose(dos::stdout_stream()), dos::EOF_);
 
-    EXPECT_EQ(console, "Graphics error\nx");
+    EXPECT_EQ(console.text, "Graphics error\nx");
     EXPECT_EQ(read_bytes(root / "e" / "out.txt"), "to the file\r\n");
     struct stat after {};
     ASSERT_EQ(fstat(STDOUT_FILENO, &after), 0);
@@ -217,14 +215,35 @@ std::string capture_process_output(Body body)
     return arrived;
 }
 
-TEST_F(Streams, ConsoleStreamWithoutAWriterWritesToTheProcessOutputUntranslated)
+TEST_F(Streams, ConsoleStreamWithoutASinkWritesToTheProcessOutputUntranslated)
 {
-    dos::set_console_writer(nullptr);
     const std::string arrived = capture_process_output([] {
         dos::fputs("line\n", dos::stdout_stream());
         dos::putc('!', dos::stdout_stream());
     });
     EXPECT_EQ(arrived, "line\n!");
+}
+
+// A test's captured console inside a machine's, say: each one's end hands the console
+// back to the one before it, and the last one's to the process.
+TEST_F(Streams, TheEndOfAConsoleOutputGivesTheConsoleBackToTheOneBeforeIt)
+{
+    std::string outer_text;
+    const std::string arrived = capture_process_output([&outer_text] {
+        {
+            CapturedConsole outer;
+            {
+                CapturedConsole inner;
+                dos::fputs("inner ", dos::stdout_stream());
+                EXPECT_EQ(inner.text, "inner ");
+            }
+            dos::fputs("outer ", dos::stdout_stream());
+            outer_text = outer.text;
+        }
+        dos::fputs("process", dos::stdout_stream());
+    });
+    EXPECT_EQ(outer_text, "outer ");
+    EXPECT_EQ(arrived, "process");
 }
 
 // Makes every file this process writes stop growing at `bytes`, as a full disk would,
@@ -343,11 +362,10 @@ TEST_F(Streams, OpensThatCannotWorkFailWithTheSystemsReason)
     EXPECT_FALSE(std::filesystem::exists(root / "x.txt"));
 
     // A failed reopen leaves standard output closed, not on the console.
-    std::string console;
-    dos::set_console_writer([&](std::string_view text) { console += text; });
+    CapturedConsole console;
     EXPECT_EQ(dos::freopen("d:\\x.txt", "w+", dos::stdout_stream()), nullptr);
     EXPECT_EQ(dos::fputs("lost", dos::stdout_stream()), dos::EOF_);
-    EXPECT_EQ(console, "");
+    EXPECT_EQ(console.text, "");
 }
 
 TEST_F(Streams, MisusedStreamsFailInsteadOfMisbehaving)
@@ -391,8 +409,7 @@ TEST_F(Streams, CloseAllWritesOutWhatIsStillOpen)
 
 TEST_F(Streams, ResetGivesBackTheConsole)
 {
-    std::string console;
-    dos::set_console_writer([&](std::string_view text) { console += text; });
+    CapturedConsole console;
     dos::fclose(dos::stdout_stream());
     dos::fopen("e:\\nothing", "r");
     EXPECT_STRNE(dos::last_error(), "");
@@ -400,7 +417,7 @@ TEST_F(Streams, ResetGivesBackTheConsole)
     dos::reset_streams();
     EXPECT_STREQ(dos::last_error(), "");
     EXPECT_GE(dos::fputs("back", dos::stdout_stream()), 0);
-    EXPECT_EQ(console, "back");
+    EXPECT_EQ(console.text, "back");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "platform/console.h"
 #include "platform/dos/paths.h"
 #include "platform/dos/stdio.h"
-#include "platform/dos/stdlib.h"
+#include "platform/stdlib.h"
 #include "platform/graphics.h"
 #include "platform/program.h"
 
@@ -165,7 +165,7 @@ TEST_F(Services, AwaitClockChangeSleepsToTheNextSecondOnlyWhenTheClockHasNotMove
     dos::time(nullptr);
     dos::await_clock_change();
     EXPECT_EQ(elapsed_ms(), 1000);
-    EXPECT_EQ(dos::time(nullptr), platform::HeadlessHost::kDefaultStartTime + 1);
+    EXPECT_EQ(dos::time(nullptr), platform::kDefaultStartTime + 1);
 
     delay(1500);  // the second changed meanwhile: no wait
     dos::await_clock_change();

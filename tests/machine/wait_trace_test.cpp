@@ -13,7 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/machine/machine.h"
-#include "platform/dos/stdlib.h"
+#include "platform/stdlib.h"
 #include "platform/headless/headless_host.h"
 
 namespace {

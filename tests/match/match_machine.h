@@ -12,7 +12,7 @@
 #include "match/board.h"
 #include "platform/machine/machine.h"
 #include "platform/dos/stdio.h"
-#include "platform/dos/stdlib.h"
+#include "platform/stdlib.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_host.h"
 

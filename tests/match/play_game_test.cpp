@@ -56,7 +56,7 @@ protected:
     {
         const int lot = opener == Opener::user ? 1 : 0;
         const int wait = opener == Opener::user ? 1 : 0;
-        host.set_start_time(find_second(platform::HeadlessHost::kDefaultStartTime, [&](std::int64_t t) {
+        host.set_start_time(find_second(platform::kDefaultStartTime, [&](std::int64_t t) {
             return MatchMachine::first_draw(t) % 2 == lot && MatchMachine::first_draw(t + wait) % 3 == v;
         }));
     }

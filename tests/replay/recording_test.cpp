@@ -118,7 +118,7 @@ Outcome run_game(Keys how, const std::vector<ScriptedKey>& keys, const Timing& t
         case Keys::scripted: host.add_keys(keys); break;
         case Keys::recorded:
             host.add_keys(keys);
-            machine.set_key_source(std::make_unique<platform::KeyRecorder>(
+            machine.set_clock(std::make_unique<platform::KeyRecorder>(
                 host, machine.keyboard(), kStart, [&run](const ScriptedKey& key) { run.recorded.push_back(key); }));
             break;
         case Keys::played_back: {
@@ -127,7 +127,7 @@ Outcome run_game(Keys how, const std::vector<ScriptedKey>& keys, const Timing& t
             host.add_key({'z', 0}, 1'000'000'000'000);
             auto player = std::make_unique<platform::KeyPlayback>(host, machine.keyboard(), kStart, keys);
             playback = player.get();
-            machine.set_key_source(std::move(player));
+            machine.set_clock(std::move(player));
             break;
         }
         }
@@ -248,7 +248,7 @@ TEST(Playback, APlayedBackRunIsTheRecordedRunWhateverIsTyped)
         EXPECT_EQ(parting(played.events, replayed.events), "");
         EXPECT_EQ(played.code, replayed.code);
         EXPECT_EQ(played.credits, replayed.credits);
-        EXPECT_EQ(played.ran_out, replayed.code == platform::kRecordingOverExit);
+        EXPECT_EQ(played.ran_out, replayed.code == platform::kOutOfKeysExit);
     }
 }
 

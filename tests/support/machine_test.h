@@ -16,7 +16,7 @@
 namespace test_support {
 
 // A fresh machine on a headless host for every test: virtual clock from 0, calendar at
-// HeadlessHost::kDefaultStartTime, a display to open, no keys. The machine is the
+// platform::kDefaultStartTime, a display to open, no keys. The machine is the
 // running one for the test's length, so the global services (getch, outtextxy, ...)
 // act on it. A wait for a key with no key left to come throws
 // platform::ProgramExit{platform::kOutOfKeysExit} rather than hanging.

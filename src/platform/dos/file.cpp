@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/dos/console_stream.h"
 #include "platform/dos/host_files.h"
 
 namespace dos {
@@ -223,8 +224,8 @@ bool FILE::write(std::string_view text)
     switch (kind) {
     case Kind::closed: errno = EBADF; return false;
     case Kind::console:
-        if (console_writer()) {
-            console_writer()(text);
+        if (ConsoleSink* sink = console_sink()) {
+            sink->write_console(text);
             return true;
         }
         return write_all(STDOUT_FILENO, text.data(), text.size());

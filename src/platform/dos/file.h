@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,7 +36,7 @@ const char* error_text(int reason);
 // One stream. A file stream owns a descriptor and buffers both ways; one opened to
 // write a file anew ("w", "w+") writes a staged file beside it, which takes the old
 // file's place when it is closed with nothing lost (see dos/replacement.h). The console
-// stream hands every write straight to the console writer (DOS's console is
+// stream hands every write straight to the console's sink (DOS's console is
 // unbuffered); the error stream writes straight to the process's standard error.
 // The object outlives close and reopen, so that freopen can keep its address.
 struct FILE {
@@ -86,8 +85,5 @@ struct FILE {
     int put(unsigned char c);
     bool write(std::string_view text);
 };
-
-// The console stream's destination; the process's own standard output when none is set.
-std::function<void(std::string_view)>& console_writer();
 
 }  // namespace dos

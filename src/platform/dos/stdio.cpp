@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos/console_stream.h"
 #include "platform/dos/file.h"
 #include "platform/dos/paths.h"
 
@@ -109,14 +108,6 @@ bool close_stream(FILE& stream)
 }
 
 }  // namespace
-
-std::function<void(std::string_view)>& console_writer()
-{
-    static std::function<void(std::string_view)> writer;
-    return writer;
-}
-
-void set_console_writer(std::function<void(std::string_view)> writer) { console_writer() = std::move(writer); }
 
 FILE* stdout_stream() { return &streams().standard_output; }
 

@@ -55,7 +55,7 @@ const char* last_error();
 
 // A fresh start, for tests: every file stream closed (flushed first), standard output
 // the console stream again, standard error open, last_error() cleared. The console
-// writer stays as it is.
+// sink stays as it is.
 void reset_streams();
 
 }  // namespace dos

@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/graphics.h"
+#include "platform/graphics/classic_numbers.h"
 #include "platform/graphics/kernel.h"
 
 namespace platform {

@@ -2,7 +2,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/graphics/classic_numbers.h"
 #include "platform/graphics/fill_patterns.h"
 #include "platform/graphics/kernel.h"
 

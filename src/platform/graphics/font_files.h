@@ -18,11 +18,6 @@ struct StrokedFontFile {
 };
 const StrokedFontFile& stroked_font_file(int font);
 
-// $TICTACTOE_FONT_DIR (when set), <the executable's folder>/../share/tictactoe/fonts and
-// /usr/share/hershey-fonts, in this order; on Windows $TICTACTOE_FONT_DIR and the fonts
-// folder beside the executable.
-std::vector<std::filesystem::path> default_font_directories();
-
 enum class FontLoad { loaded, missing, invalid };
 struct LoadedFont {
     FontLoad status = FontLoad::missing;

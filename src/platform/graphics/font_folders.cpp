@@ -1,4 +1,4 @@
-#include "platform/graphics/font_files.h"
+#include "platform/graphics/font_folders.h"
 
 #include <cstdlib>
 #include <system_error>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/graphics.h"
+#include "platform/graphics/classic_numbers.h"
 #include "platform/graphics/stroked_font.h"
 
 namespace platform {

@@ -6,9 +6,10 @@
 #include <iostream>
 #include <string>
 
-#include "platform/graphics.h"
+#include "platform/graphics/classic_numbers.h"
 #include "platform/graphics/bitmap_fonts.h"
 #include "platform/graphics/font_files.h"
+#include "platform/graphics/font_folders.h"
 #include "platform/graphics/kernel.h"
 #include "platform/graphics/line_walk.h"
 #include "platform/graphics/stroked_font.h"

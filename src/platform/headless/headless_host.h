@@ -10,11 +10,9 @@
 #include "platform/keyboard/key_script.h"
 #include "platform/headless/text_screen.h"
 #include "platform/host.h"
+#include "platform/program.h"
 
 namespace platform {
-
-// The exit code of a run that waited for a key when none was left to come.
-inline constexpr int kOutOfKeysExit = 3;
 
 // A change of the speaker at a moment of the virtual clock; hz 0 is silence.
 struct ToneChange {
@@ -25,16 +23,15 @@ struct ToneChange {
 // A machine without a screen, a keyboard or a speaker, for tests and the replay tool.
 // Its clock is virtual: a wait moves it straight to the deadline (or to the next key),
 // so delays cost no real time. Keys are scripted to arrive at virtual moments. The
-// calendar starts at a settable second and goes on with the virtual clock. It keeps
-// a log of the speaker, an 80x25 text screen and, when asked, the screen as shown.
+// calendar starts at a settable second (kDefaultStartTime unless set) and goes on with
+// the virtual clock. It keeps a log of the speaker, an 80x25 text screen and, when
+// asked, the screen as shown.
 //
 // A wait for a key when the buffer is empty and no scripted key is left to come would
 // never end, so it ends the run instead: ProgramExit{kOutOfKeysExit}, and
 // keys_exhausted() tells it happened.
 class HeadlessHost : public Host {
 public:
-    static constexpr std::int64_t kDefaultStartTime = 1'000'000'000;
-
     HeadlessHost();
     ~HeadlessHost() override;
 

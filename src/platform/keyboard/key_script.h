@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,10 @@ namespace platform {
 // std::invalid_argument naming the token it cannot read, a moment past the latest, or
 // a moment earlier than one before it.
 std::vector<ScriptedKey> parse_key_script(std::string_view script);
+
+// The calendar at the start of a scripted or recorded run that names none (seconds since
+// 1970): always the same, so that a run's screens and files are the same at every replay.
+inline constexpr std::int64_t kDefaultStartTime = 1'000'000'000;
 
 // A day: the longest a scripted run can last before its last key. A run that waits
 // longer only animates the title (about 340 KB of log a virtual second) for nothing.

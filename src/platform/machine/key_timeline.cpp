@@ -15,7 +15,7 @@ constexpr std::uint8_t kEsc = 27;
 }  // namespace
 
 KeyTimeline::KeyTimeline(Host& host, KeyboardBuffer& buffer, std::int64_t start_time)
-    : KeySource(host, buffer), origin_(host.now()), start_time_(start_time)
+    : RunClock(host, buffer), origin_(host.now()), start_time_(start_time)
 {}
 
 std::int64_t KeyTimeline::calendar_seconds() { return start_time_ + moment_ / 1'000'000; }
@@ -114,7 +114,7 @@ void KeyPlayback::stop_if_asked() const
 void KeyPlayback::over()
 {
     ran_out_ = true;
-    throw ProgramExit{kRecordingOverExit};
+    throw ProgramExit{kOutOfKeysExit};
 }
 
 // Waits on the host until its clock reads `host_deadline`, watching for Esc.

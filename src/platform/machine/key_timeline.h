@@ -6,13 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/machine/key_source.h"
+#include "platform/machine/run_clock.h"
 
 namespace platform {
-
-// The exit code of a playback that came to the end of its recording while the program
-// waited for a key: the replay tool's for a script without a key left to come.
-inline constexpr int kRecordingOverExit = 3;
 
 // The time line of a run as the replay tool keeps it: it starts at 0; a delay lasts
 // exactly its length, a poll of the keyboard no time at all, a blocking read until its
@@ -21,7 +17,7 @@ inline constexpr int kRecordingOverExit = 3;
 // this time line reaches the keyboard buffer at the first wait point that gets there.
 // So a run whose keys are handed over at the same wait points, and whose calendar
 // reads the same, is the same run: the same screens, texts, files and exit code.
-class KeyTimeline : public KeySource {
+class KeyTimeline : public RunClock {
 public:
     KeyTimeline(Host& host, KeyboardBuffer& buffer, std::int64_t start_time);
 
@@ -85,7 +81,7 @@ private:
 // the time line reaches them, the host's clock keeping to the time line's, and the
 // host's own keys go nowhere, except Esc, which ends the run (exit code 0; a closed
 // window or a signal end it as always). When the program waits for a key and the
-// recording has none left, the run ends with kRecordingOverExit.
+// recording has none left, the run ends with kOutOfKeysExit, as a replay does.
 class KeyPlayback final : public KeyTimeline {
 public:
     KeyPlayback(Host& host, KeyboardBuffer& buffer, std::int64_t start_time, std::vector<ScriptedKey> keys);

@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "platform/machine/wait_trace.h"
-#include "platform/dos/console_stream.h"
 #include "platform/dos/stdio.h"
 #include "platform/program.h"
 
@@ -31,25 +30,23 @@ constexpr Micros kClockStep = 10'000;
 Machine::Machine(Host& host)
     : host_(host),
       kernel_(std::make_unique<GraphicsKernel>()),
-      keys_(std::make_unique<KeySource>(host, keyboard_)),
+      clock_(std::make_unique<RunClock>(host, keyboard_)),
       trace_(WaitTrace::from_environment())
 {
     if (running_machine != nullptr)
         throw std::logic_error("a machine is already running");
     running_machine = this;
-    keys_->pace_with(this);
-    dos::set_console_writer([this](std::string_view text) { write_console(text); });
+    clock_->pace_with(this);
 }
 
-void Machine::set_key_source(std::unique_ptr<KeySource> source)
+void Machine::set_clock(std::unique_ptr<RunClock> clock)
 {
-    keys_ = std::move(source);
-    keys_->pace_with(this);
+    clock_ = std::move(clock);
+    clock_->pace_with(this);
 }
 
 Machine::~Machine()
 {
-    dos::set_console_writer(nullptr);
     if (tone_on_)
         host_.silence();
     if (mode_ == ScreenMode::graphics)
@@ -170,7 +167,7 @@ void Machine::delay(unsigned milliseconds)
     // While the speaker sounds, the delay lasts its whole length: that is the beep's.
     const Micros deadline = pacer_.begin(host_.now(), milliseconds, tone_on_);
     wait_point(WaitKind::delay, milliseconds);
-    keys_->delay(wake_time(deadline), milliseconds);
+    clock_->delay(wake_time(deadline), milliseconds);
     pacer_.end(deadline, host_.now());
 }
 
@@ -200,16 +197,16 @@ int Machine::read_key(bool echo_it)
     int code;
     if (mode_ == ScreenMode::text) {
         // Keys typed earlier are in the buffer; otherwise the text screen gives one.
-        keys_->poll();
+        clock_->poll();
         if (keyboard_.empty())
-            keyboard_.push(keys_->text_key());
+            keyboard_.push(clock_->text_key());
         code = keyboard_.take_code();
     } else {
         // The program waits on the user: what it drew is shown at once.
         if (presenter_.pending())
             present();
         while (keyboard_.empty())
-            keys_->await_key();
+            clock_->await_key();
         code = keyboard_.take_code();
     }
     if (echo_it)
@@ -222,7 +219,7 @@ bool Machine::key_waiting()
     wait_point(WaitKind::key_poll);
     if (presenter_.is_overdue(host_.now()))
         present();
-    keys_->poll();
+    clock_->poll();
     return !keyboard_.empty();
 }
 
@@ -231,8 +228,8 @@ void Machine::await_clock_change()
     wait_point(WaitKind::clock_change);
     if (!last_time_)
         return;
-    while (keys_->calendar_seconds() == *last_time_)
-        keys_->clock_step(kClockStep);
+    while (clock_->calendar_seconds() == *last_time_)
+        clock_->clock_step(kClockStep);
 }
 
 // ---- console output ------------------------------------------------------------------
@@ -325,7 +322,7 @@ int Machine::random()
 
 long Machine::calendar_time()
 {
-    const std::int64_t now = keys_->calendar_seconds();
+    const std::int64_t now = clock_->calendar_seconds();
     last_time_ = now;
     return static_cast<long>(now);
 }

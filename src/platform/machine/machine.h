@@ -7,9 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/console_stream.h"
 #include "platform/machine/delay_pacer.h"
 #include "platform/keyboard/keyboard_buffer.h"
-#include "platform/machine/key_source.h"
+#include "platform/machine/run_clock.h"
 #include "platform/machine/present_pacer.h"
 #include "platform/machine/text_cursor.h"
 #include "platform/graphics/kernel.h"
@@ -29,11 +30,12 @@ enum class WaitKind {
     clock_change,  // dos::await_clock_change()
 };
 
-// The one running machine: the host it runs on, the graphics kernel, the keyboard
-// buffer, the console's text cursor and the screen mode. The global services of
-// console.h, graphics.h and dos/stdlib.h act on it. Constructing a Machine makes it
-// the running one; only one may exist at a time.
-class Machine final : private SleepPacing {
+// The one running machine: the host it runs on, the run's clock, the graphics kernel,
+// the keyboard buffer, the console's text cursor and the screen mode. The global
+// services of console.h, graphics.h and stdlib.h act on it, and the program's standard
+// output is its console while it lives. Constructing a Machine makes it the running
+// one; only one may exist at a time.
+class Machine final : private SleepPacing, private dos::ConsoleSink {
 public:
     explicit Machine(Host& host);
     ~Machine();
@@ -81,7 +83,7 @@ public:
     // places text itself: there the cursor only follows along, and gotoxy affects
     // graphics-mode output alone. clrscr homes the cursor and clears the text screen,
     // or in graphics mode blanks the 80x25 cells of the text window.
-    void write_console(std::string_view text);
+    void write_console(std::string_view text) override;
     void move_cursor(int column, int row);
     void clear_screen();
 
@@ -94,10 +96,10 @@ public:
     int random();
     long calendar_time();
 
-    // Where the keys come from (see key_source.h): the host, as they come, unless a
-    // recorder or a playback is set, before run(). It is made for this machine's host
-    // and keyboard().
-    void set_key_source(std::unique_ptr<KeySource> source);
+    // The run's time, and the keys that come in it (see run_clock.h): the host's, as
+    // they come, unless a recorder or a playback is set, before run(). It is made for
+    // this machine's host and keyboard().
+    void set_clock(std::unique_ptr<RunClock> clock);
 
     // Called at the start of every wait point (before the host sleeps).
     std::function<void(WaitKind)> on_wait;
@@ -116,7 +118,7 @@ private:
     Host& host_;
     std::unique_ptr<GraphicsKernel> kernel_;
     KeyboardBuffer keyboard_;
-    std::unique_ptr<KeySource> keys_;
+    std::unique_ptr<RunClock> clock_;
     TextCursor cursor_;
     ScreenMode mode_ = ScreenMode::text;
     DelayPacer pacer_;
@@ -127,6 +129,8 @@ private:
     std::uint32_t seed_ = 1;
     std::optional<std::int64_t> last_time_;
     std::unique_ptr<WaitTrace> trace_;  // TICTACTOE_TRACE_WAITS
+    // The program's standard output comes here while the machine runs.
+    dos::ConsoleOutput console_output_{*this};
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include "platform/dos/paths.h"
 #include "platform/keyboard/key_file.h"
+#include "platform/keyboard/key_script.h"
 #include "platform/machine/key_timeline.h"
 #include "platform/machine/machine.h"
 #include "platform/program.h"
@@ -25,7 +26,6 @@ namespace platform {
 namespace {
 
 constexpr int kUsageExit = 2;
-constexpr std::int64_t kDefaultStartTime = 1'000'000'000;  // the replay tool's
 
 std::int64_t seconds_since_1970()
 {
@@ -90,14 +90,14 @@ int run(int argc, char* argv[], void (*program)())
             Machine machine(host);
             const KeyPlayback* playback = nullptr;
             if (record) {
-                machine.set_key_source(std::make_unique<KeyRecorder>(
+                machine.set_clock(std::make_unique<KeyRecorder>(
                     host, machine.keyboard(), start_time, [&record](const ScriptedKey& key) { record->write(key); }));
             } else if (recording) {
                 auto player = std::make_unique<KeyPlayback>(host, machine.keyboard(),
                                                             recording->start_time.value_or(kDefaultStartTime),
                                                             std::move(recording->keys));
                 playback = player.get();
-                machine.set_key_source(std::move(player));
+                machine.set_clock(std::move(player));
             }
             code = machine.run(program);
             if (playback && playback->ran_out())

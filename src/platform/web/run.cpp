@@ -46,7 +46,7 @@ int run(int /*argc*/, char* /*argv*/[], void (*program)())
         }
         Machine machine(host);
         if (record)
-            machine.set_key_source(std::make_unique<KeyRecorder>(
+            machine.set_clock(std::make_unique<KeyRecorder>(
                 host, machine.keyboard(), start_time, [&record](const ScriptedKey& key) { record->write(key); }));
         // A tap on the screen types a move's digits only while a move is read, and the
         // page knows that from the kind of the latest key read.

@@ -7,10 +7,6 @@
 
 namespace platform {
 
-// Where the machine's keys come from, and so how its wait points wait and what its
-// calendar says. This one is the live machine: the host's keys as they come, the
-// host's calendar. KeyRecorder and KeyPlayback (key_timeline.h) put a run's keys on
-// the time line a replay keeps.
 // What the machine does before the host sleeps: it may show the screen, and it says
 // how far to sleep (less far when a showing falls due on the way).
 class SleepPacing {
@@ -21,12 +17,18 @@ protected:
     ~SleepPacing() = default;
 };
 
-class KeySource {
+// The run's time: how long each wait point of the machine lasts, and so which keys have
+// come into the buffer by its end, and what the calendar says. The keys belong here
+// because they come in time: a replay hands each over at the moment it was taken.
+// This one is the live machine's: the host's clock, its keys as they come, its
+// calendar. KeyRecorder and KeyPlayback (key_timeline.h) keep a run on the time line a
+// replay keeps.
+class RunClock {
 public:
-    KeySource(Host& host, KeyboardBuffer& buffer) : host_(host), buffer_(buffer) {}
-    virtual ~KeySource() = default;
-    KeySource(const KeySource&) = delete;
-    KeySource& operator=(const KeySource&) = delete;
+    RunClock(Host& host, KeyboardBuffer& buffer) : host_(host), buffer_(buffer) {}
+    virtual ~RunClock() = default;
+    RunClock(const RunClock&) = delete;
+    RunClock& operator=(const RunClock&) = delete;
 
     // A delay of `milliseconds`: returns at `deadline` on the host's clock, not before.
     virtual void delay(Micros deadline, unsigned milliseconds);

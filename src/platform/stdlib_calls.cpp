@@ -1,6 +1,6 @@
 // The C library's pseudo-random generator and calendar clock, on the running machine.
 
-#include "platform/dos/stdlib.h"
+#include "platform/stdlib.h"
 
 #include "platform/machine/machine.h"
 
