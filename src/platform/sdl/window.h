@@ -38,8 +38,8 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Opens the window: 0, or the graphics error code (-2 no display, positive when the
-    // display is there but no window can be made on it).
+    // Opens the window: 0, or the graphics error code (grNotDetected without a display or
+    // a window on it, grInvalidMode when the window's pixels cannot be drawn in).
     int open();
 
     void show(const Framebuffer& frame, const FrameChanges& changes);
