@@ -164,7 +164,7 @@ TEST_F(UnderWine, PrintScreenSavesTheScreenInThePicturesFolder)
             for (const auto& area : kTitleAnimation) {
                 animated = animated || area.contains(x, y);
             }
-            const auto at = static_cast<std::size_t>(y * platform::Framebuffer::width + x);
+            const auto at = static_cast<std::size_t>(y) * platform::Framebuffer::width + static_cast<std::size_t>(x);
             differing += !animated && picture.pixels[at] != title->pixels[at];
         }
     }
