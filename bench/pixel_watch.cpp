@@ -1,12 +1,16 @@
 // Watches a few columns of a window's pixels from outside the program that draws them,
 // as a person would see them: every millisecond it reads the columns from the X server
-// and prints the moment (microseconds on the steady clock, the clock of the game's wait
-// trace) and, for each column, one character a screen pixel: 1 where it is white.
+// and prints the moment (microseconds on the clock of the game's wait trace) and, for
+// each column, one character a screen pixel: 1 where it is white.
 //
-// Usage: tictactoe-bench-pixels WINDOW SECONDS X,X,... TOP BOTTOM
+// Usage: tictactoe-bench-pixels [--raw-clock] WINDOW SECONDS X,X,... TOP BOTTOM
 // WINDOW is the X window id; X, TOP and BOTTOM are in the game's 640x480 screen
 // pixels (TOP to BOTTOM inclusive), placed in the window as the game places its
 // picture: the largest whole multiple that fits, in the middle.
+// The game's steady clock is CLOCK_MONOTONIC; under Wine it is CLOCK_MONOTONIC_RAW
+// (Wine's performance counter, which a Windows program's steady clock reads), and
+// --raw-clock says so. The two drift apart as NTP slews the first: here by 263 ms half
+// an hour after the machine started, more than two rain frames.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -15,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -26,10 +31,13 @@ namespace {
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 
+clockid_t game_clock = CLOCK_MONOTONIC;
+
 long long micros_now()
 {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+    timespec now{};
+    clock_gettime(game_clock, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
 }
 
 std::vector<int> numbers(const std::string& list)
@@ -54,8 +62,14 @@ struct ImageDeleter {
 
 int main(int argc, char* argv[])
 {
+    const char* program = argv[0];
+    if (argc > 1 && std::strcmp(argv[1], "--raw-clock") == 0) {
+        game_clock = CLOCK_MONOTONIC_RAW;
+        --argc;
+        ++argv;
+    }
     if (argc != 6) {
-        std::fprintf(stderr, "usage: %s WINDOW SECONDS X,X,... TOP BOTTOM\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--raw-clock] WINDOW SECONDS X,X,... TOP BOTTOM\n", program);
         return 2;
     }
     const Window window = std::strtoul(argv[1], nullptr, 0);

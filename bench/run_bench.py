@@ -196,13 +196,14 @@ def rain_visibility(samples, frame_starts):
 class PixelWatch:
     """The rain's columns read from the X server every millisecond (tictactoe-bench-pixels)."""
 
-    def __init__(self, tool, env, window, seconds, path):
+    def __init__(self, tool, env, window, seconds, path, raw_clock):
         # Into a file: a pipe nobody reads until the end would stall the watcher.
         self.path = path
         with open(path, "w") as out:
             self.process = subprocess.Popen(
-                [str(tool), window, f"{seconds:g}", ",".join(map(str, RAIN_COLUMNS)), str(RAIN_TOP),
-                 str(RAIN_BOTTOM)], env=env, stdout=out, stderr=subprocess.PIPE, text=True)
+                [str(tool), *(["--raw-clock"] if raw_clock else []), window, f"{seconds:g}",
+                 ",".join(map(str, RAIN_COLUMNS)), str(RAIN_TOP), str(RAIN_BOTTOM)],
+                env=env, stdout=out, stderr=subprocess.PIPE, text=True)
 
     def samples(self):
         _, err = self.process.communicate(timeout=120)
@@ -220,7 +221,7 @@ def xdotool(env, *args):
                           timeout=30).stdout
 
 
-def measure_real_game(command, watcher, env, work, title_cycles, rain_frames, idle_seconds):
+def measure_real_game(command, watcher, env, work, title_cycles, rain_frames, idle_seconds, under_wine=False):
     run_dir = work / "run"          # drive E:, the folder the game starts in
     home = work / "home"
     (home / "Desktop").mkdir(parents=True, exist_ok=True)
@@ -283,7 +284,8 @@ def measure_real_game(command, watcher, env, work, title_cycles, rain_frames, id
 
         # The credits: time rain frames by their delays, the CPU alongside, and watch
         # the window's pixels for the moving row.
-        watch = PixelWatch(watcher, env, window, rain_frames * 0.1 + 1, work / "rain-pixels.txt")
+        # Under Wine the game's clock is CLOCK_MONOTONIC_RAW (tictactoe-bench-pixels).
+        watch = PixelWatch(watcher, env, window, rain_frames * 0.1 + 1, work / "rain-pixels.txt", under_wine)
         cpu.start()
         wait_for("the rain", lambda: (trace.refresh(), trace.count("delay", 100) >= rain_frames + 2)[1],
                  process, rain_frames * 0.3 + 30)
@@ -415,7 +417,7 @@ def main():
             log(f"under Wine: {args.windows}")
             env = wine_environment(env, work)
             real = measure_real_game(["wine", str(args.windows.resolve())], watcher, env, work, args.title_cycles,
-                                     args.rain_frames, args.idle_seconds)
+                                     args.rain_frames, args.idle_seconds, under_wine=True)
             delays = headless = None
         else:
             real = measure_real_game([str(game)], watcher, env, work, args.title_cycles, args.rain_frames,

@@ -52,8 +52,8 @@ class Host {
 public:
     virtual ~Host() = default;
 
-    // Opens the graphics display: 0, or a graphics error code (-2 when there is no
-    // display at all; a positive code when the display exists but could not be used).
+    // Opens the graphics display: 0, or one of the graphics kernel's error codes (-2 when
+    // there is no display to use).
     virtual int open_display() = 0;
     virtual void close_display() = 0;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -189,7 +191,7 @@ TEST_F(UnderWine, PrintScreenSavesTheScreenInThePicturesFolder)
             for (const auto& area : kTitleAnimation) {
                 animated = animated || area.contains(x, y);
             }
-            const auto at = static_cast<std::size_t>(y * platform::Framebuffer::width + x);
+            const auto at = static_cast<std::size_t>(y) * platform::Framebuffer::width + static_cast<std::size_t>(x);
             differing += !animated && picture.pixels[at] != title->pixels[at];
         }
     }
@@ -232,9 +234,19 @@ TEST(UnderWineInAConsole, CtrlCEndsTheRunWithCode130AndWritesNoFile)
     EXPECT_FALSE(fs::exists(WinePrefix::get().desktop() / "TicTacToe.txt"));
 }
 
-// "No graphics" on Windows is a window that cannot be made: here, a video driver that
+struct NoWindowCase {
+    const char* name;
+    std::optional<std::string> video_driver;  // SDL_VIDEODRIVER
+};
+
+void PrintTo(const NoWindowCase& c, std::ostream* out) { *out << c.name; }
+
+class UnderWineWithoutWindow : public testing::TestWithParam<NoWindowCase> {};
+
+// "No graphics" on Windows is a window that cannot be made: Windows' own video driver
+// without a display (SDL starts its video, but no window comes), or a video driver that
 // does not exist. The report and the exit code are those of every other build.
-TEST(UnderWineWithoutWindow, PrintsTheReportWaitsForAKeyAndEndsWithCode1)
+TEST_P(UnderWineWithoutWindow, PrintsTheReportWaitsForAKeyAndEndsWithCode1)
 {
     ASSERT_TRUE(have_wine());
     ASSERT_TRUE(fs::is_regular_file(windows_program())) << windows_program() << " is not built";
@@ -245,7 +257,7 @@ TEST(UnderWineWithoutWindow, PrintsTheReportWaitsForAKeyAndEndsWithCode1)
     Launch launch;
     launch.argv = WinePrefix::get().game_start().command;
     launch.env = WinePrefix::get().env();
-    launch.env["SDL_VIDEODRIVER"] = "no-such-driver";
+    launch.env["SDL_VIDEODRIVER"] = GetParam().video_driver;
     launch.env["DISPLAY"] = std::nullopt;
     launch.cwd = started_here;
     launch.stdout_file = dir.path() / "stdout";
@@ -267,6 +279,11 @@ TEST(UnderWineWithoutWindow, PrintsTheReportWaitsForAKeyAndEndsWithCode1)
               "Write--c:\\\\tc\\\\bgi or d:\\\\tc\\\\bgi or f:\\\\tc\\\\bgi or g:\\\\tc\\\\bgi");
     EXPECT_TRUE(fs::is_empty(started_here));
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, UnderWineWithoutWindow,
+                         testing::Values(NoWindowCase{"WindowsOwn", std::nullopt},
+                                         NoWindowCase{"NoSuchDriver", "no-such-driver"}),
+                         [](const testing::TestParamInfo<NoWindowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -9,6 +9,7 @@
 #include "platform/program.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_error.h"
+#include "platform/sdl/video_drivers.h"
 #include "platform/system/sleep.h"
 
 namespace platform::sdl {
@@ -41,6 +42,7 @@ SdlHost::Library::Library()
     // On Windows, pixels of its own at any display scaling, so that the picture stays a
     // whole multiple and sharp instead of being stretched by the system.
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    choose_video_drivers();
     initialised = SDL_Init(0) == 0;
     if (!initialised) {
         report_sdl_failure("cannot start SDL");

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/graphics.h"
 #include "platform/sdl/damage.h"
 #include "platform/sdl/sdl_error.h"
 #include "platform/sdl/x11_errors.h"
@@ -22,9 +23,12 @@ constexpr int kWidth = Framebuffer::width;
 constexpr int kHeight = Framebuffer::height;
 constexpr Micros kDefaultRefresh = 1'000'000 / 60;
 
-// Codes for a display that is there but cannot be used.
-constexpr int kNoWindow = 1;
-constexpr int kNoSurface = 2;
+// A display that is there but cannot be used, in the graphics errors the report can
+// name: no window on it counts as no graphics hardware (Wine without a display comes
+// this far), a window whose pixels are in a format not drawn in (a display of 8 bits)
+// as no mode for the game's screen.
+constexpr int kNoWindow = grNotDetected;
+constexpr int kNoSurface = grInvalidMode;
 
 bool same_name(std::string_view a, std::string_view b)
 {

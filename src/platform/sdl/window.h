@@ -40,8 +40,8 @@ public:
     Window& operator=(const Window&) = delete;
 
     // Opens the window where the settings place it, full screen if they say so: 0, or
-    // the graphics error code (-2 no display, positive when the display is there but no
-    // window can be made on it).
+    // the graphics error code (grNotDetected without a display or a window on it,
+    // grInvalidMode when the window's pixels cannot be drawn in).
     int open(const Settings& settings = {});
     // The settings as the window stands now: full screen or not, its display, and the size
     // and place of the window (as a window, also while full screen) when they are no longer

@@ -87,7 +87,7 @@ bool have_x_tools()
 
 bool have_window_manager() { return ::access(kOpenbox, X_OK) == 0; }
 
-XSession::XSession(int width, int height)
+XSession::XSession(int width, int height, int depth)
 {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
@@ -96,11 +96,10 @@ XSession::XSession(int width, int height)
     }
     // No auto-repeat (-r): on a busy machine the key release xdotool sends can come
     // later than the repeat delay, and the game would read a key twice.
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     Launch launch;
-    launch.argv = {kXvfb,       "-displayfd", std::to_string(ends[1]),
-                   "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
-                   "-nolisten", "tcp",        "-noreset",
-                   "-r"};
+    launch.argv = {kXvfb,      "-displayfd", std::to_string(ends[1]), "-screen", "0", screen, "-nolisten", "tcp",
+                   "-noreset", "-r"};
     launch.stderr_file = dir_.path() / "xvfb.log";
     launch.inherit_fd = ends[1];
     server_ = std::make_unique<Process>(launch);

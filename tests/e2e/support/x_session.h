@@ -17,16 +17,19 @@ struct Shot {
     int height = 0;
     std::vector<std::uint32_t> pixels;
 
-    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    std::uint32_t at(int x, int y) const
+    {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
 };
 
 // A private X server (Xvfb) for one test, with the tools that act on it: finding a
 // window, focusing it, typing keys into it, taking screenshots.
 class XSession {
 public:
-    // A screen of 1280x1024 unless told; fails the test (and leaves display() empty)
-    // when the server won't start.
-    explicit XSession(int width = 1280, int height = 1024);
+    // A screen of 1280x1024 in 24 bits unless told; fails the test (and leaves display()
+    // empty) when the server won't start.
+    explicit XSession(int width = 1280, int height = 1024, int depth = 24);
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
