@@ -191,7 +191,7 @@ void load_keys_file(Options& options)
 {
     if (!options.keys_file)
         return;
-    platform::KeyFile file = platform::read_key_file(*options.keys_file);
+    platform::KeyFile file = platform::read_recording(options.keys_file->string());
     options.keys = std::move(file.keys);
     if (file.start_time && !options.start_time_given)
         options.start_time = *file.start_time;

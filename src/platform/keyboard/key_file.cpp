@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/keyboard/key_script.h"
+#include "platform/keyboard/run_text.h"
 
 namespace platform {
 
@@ -30,6 +31,8 @@ std::string_view trimmed(std::string_view text)
 
 KeyFile parse_key_file(std::string_view text)
 {
+    if (const auto run = find_run_text(text))
+        return decode_run(*run);
     KeyFile file;
     std::string script;
     std::size_t line_number = 0;
@@ -83,6 +86,14 @@ KeyFile read_key_file(const std::filesystem::path& path)
     } catch (const std::invalid_argument& error) {
         throw std::invalid_argument(path.string() + ", " + error.what());
     }
+}
+
+KeyFile read_recording(const std::string& file_or_text)
+{
+    std::error_code error;
+    if (const auto run = find_run_text(file_or_text); run && !std::filesystem::exists(file_or_text, error))
+        return decode_run(*run);
+    return read_key_file(file_or_text);
 }
 
 KeyFileWriter::KeyFileWriter(const std::filesystem::path& file, std::int64_t start_time)

@@ -26,8 +26,13 @@ inline constexpr std::int64_t kLatestStartTime = 253'402'300'799;
 
 // Both throw std::invalid_argument naming the line they cannot read; reading a file
 // throws std::runtime_error when it cannot be read at all.
+// A file or text that holds a run text (see run_text.h) is read as that run.
 KeyFile parse_key_file(std::string_view text);
 KeyFile read_key_file(const std::filesystem::path& file);
+
+// A recording named on a command line: a key file, or a run text or a link holding one
+// (when no file of that name is there). Throws as read_key_file and decode_run do.
+KeyFile read_recording(const std::string& file_or_text);
 
 // Writes a recording as the run goes: the start time at once, then each key on a line
 // of its own ("@MS token"), flushed as it is written, so that a run ended by a signal
