@@ -47,6 +47,12 @@ std::invalid_argument on_line(std::size_t line_number, const std::string& what)
     return std::invalid_argument("line " + std::to_string(line_number) + ": " + what);
 }
 
+void append_number(std::string& text, std::int64_t number)
+{
+    char digits[24];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+
 // The whole of a plain file up to the bound, read past interrupted and short reads.
 std::string read_bounded(const std::filesystem::path& path)
 {
@@ -143,12 +149,14 @@ KeyFileWriter::KeyFileWriter(const std::filesystem::path& file, std::int64_t sta
     staged_ = dos::stage_beside(target_, place->permissions);
     if (staged_.fd < 0)
         cannot_write(errno);
-    const std::string header =
+    std::string header =
         "# A run of Tic Tac Toe: tictactoe-replay --keys-file FILE plays it again,\n"
         "# tictactoe --playback FILE shows it. Each key follows its moment, @MS, in\n"
         "# milliseconds from the start.\n"
-        "# " +
-        std::string(kStartTime) + ' ' + std::to_string(start_time) + '\n';
+        "# ";
+    header.append(kStartTime).append(1, ' ');
+    append_number(header, start_time);
+    header += '\n';
     if (!append(header)) {
         dos::discard(staged_);
         cannot_write(failed_);
@@ -186,7 +194,12 @@ bool KeyFileWriter::append(std::string_view line)
 
 void KeyFileWriter::write(const ScriptedKey& key)
 {
-    if (failed_ == 0 && append('@' + std::to_string(key.at / 1000) + ' ' + key_token(key.key) + '\n'))
+    std::string line = "@";
+    append_number(line, key.at / 1000);
+    line += ' ';
+    line += key_token(key.key);
+    line += '\n';
+    if (failed_ == 0 && append(line))
         ++keys_;
     else
         cannot_write(failed_);
