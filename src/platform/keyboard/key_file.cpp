@@ -59,9 +59,10 @@ std::string read_bounded(const std::filesystem::path& path)
     const auto failed = [&path](int reason) {
         return std::runtime_error(path.string() + ": " + dos::error_text(reason));
     };
-    if (!dos::plain_file(path))
+    const std::optional<dos::PlainFile> place = dos::plain_file(path);
+    if (!place)
         throw failed(errno);
-    const int fd = dos::open_host_file(path, O_RDONLY);
+    const int fd = dos::open_host_file(place->path, O_RDONLY);
     if (fd < 0)
         throw failed(errno);
     std::string text;
