@@ -144,6 +144,29 @@ std::vector<std::string> with_closed(const char* redirection)
     return {"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + redirection};
 }
 
+// The replay playing the key file `file`, made by `make`, instead of the whole run.
+void keys_file(Scene& s, const fs::path& file, const std::function<void(const fs::path&)>& make = {})
+{
+    if (make)
+        make(file);
+    s.arguments = {"--keys-file", file.string(), "--root", s.start.string()};
+}
+
+void sparse_file(const fs::path& file, std::uintmax_t size)
+{
+    write_bytes(file, "");
+    fs::resize_file(file, size);
+}
+
+// Under a limit on the size of the files it writes, which the program is told of by a
+// failed write rather than killed: the disk is full at that size.
+std::vector<std::string> with_file_size_limit(int bytes)
+{
+    return {"/bin/sh", "-c", "trap '' XFSZ; exec /usr/bin/prlimit --fsize=" + std::to_string(bytes) + " \"$0\" \"$@\""};
+}
+
+constexpr const char* kEarlierRecording = "# an earlier run\n@2000 x\n";
+
 enum class Program { replay, game };
 
 struct Fault {
@@ -215,6 +238,13 @@ void no_display_report(const Scene& s)
         e2e::read_file(s.dir.path() / "stdout").starts_with("Graphics error: Graphics hardware not detected\n"));
     EXPECT_TRUE(fs::is_empty(s.desktop()));
     EXPECT_EQ(std::distance(fs::directory_iterator(s.start), {}), 1) << "a file was written";
+}
+
+// Refused before anything was opened: no report of a missing display, no file.
+void refused_at_once(const Scene& s)
+{
+    EXPECT_EQ(e2e::read_file(s.dir.path() / "stdout"), "");
+    EXPECT_FALSE(fs::exists(s.start / "TicTacToe.txt"));
 }
 
 void credits_and_copy(const Scene& scene)
@@ -365,6 +395,96 @@ INSTANTIATE_TEST_SUITE_P(
                   EXPECT_NE(kept.find("\nscale = fit\n"), std::string::npos) << kept;
                   EXPECT_NE(kept.find("\nfrom-the-future = 1\n"), std::string::npos) << kept;
               }},
+        // Recordings that are no recordings: refused with the reason, before the run.
+        Fault{"KeysFileIsAFolder", Program::replay,
+              [](Scene& s) { keys_file(s, s.dir.path() / "keys", [](const fs::path& f) { fs::create_directory(f); }); },
+              2, "tictactoe-replay: .+/keys: Is a directory\n", refused_at_once},
+        Fault{"KeysFileCannotBeRead", Program::replay, [](Scene& s) { keys_file(s, "/proc/self/mem"); }, 2,
+              "tictactoe-replay: /proc/self/mem: Input/output error\n", refused_at_once},
+        Fault{"KeysFileIsEndless", Program::replay, [](Scene& s) { keys_file(s, "/dev/zero"); }, 2,
+              "tictactoe-replay: /dev/zero: Not a regular file\n", refused_at_once},
+        Fault{"KeysFileIsAGigabyteOfNothing", Program::replay,
+              [](Scene& s) {
+                  keys_file(s, s.dir.path() / "run.keys", [](const fs::path& f) { sparse_file(f, 1 << 30); });
+              },
+              2, R"(tictactoe-replay: .+/run\.keys: longer than 16 MiB, which no recording is\n)", refused_at_once},
+        Fault{"KeysFileHoldsATerminalCommand", Program::replay,
+              [](Scene& s) {
+                  keys_file(s, s.dir.path() / "run.keys",
+                            [](const fs::path& f) { write_bytes(f, "x\n@100 \x1b]0;owned\x07 y\n"); });
+              },
+              2, R"(tictactoe-replay: .+/run\.keys, line 2: unknown key: \\x1b\]0;owned\\x07\n)", refused_at_once},
+        Fault{"PlaybackIsAFolder", Program::game,
+              [](Scene& s) {
+                  fs::create_directory(s.dir.path() / "keys");
+                  s.arguments = {"--playback", (s.dir.path() / "keys").string()};
+              },
+              2, "tictactoe: .+/keys: Is a directory\n", refused_at_once},
+        Fault{"PlaybackIsEndless", Program::game, [](Scene& s) { s.arguments = {"--playback", "/dev/zero"}; }, 2,
+              "tictactoe: /dev/zero: Not a regular file\n", refused_at_once},
+        Fault{"PlaybackIsAPipe", Program::game,
+              [](Scene& s) {
+                  make_fifo(s.dir.path() / "run.keys");
+                  s.arguments = {"--playback", (s.dir.path() / "run.keys").string()};
+              },
+              2, R"(tictactoe: .+/run\.keys: Not a regular file\n)", refused_at_once},
+
+        // Where a recording cannot go, the game says why before it starts.
+        Fault{"RecordingIntoAFolder", Program::game,
+              [](Scene& s) {
+                  fs::create_directory(s.dir.path() / "keys");
+                  s.arguments = {"--record", (s.dir.path() / "keys").string()};
+              },
+              2, "tictactoe: .+/keys: cannot be written: Is a directory\n", refused_at_once},
+        Fault{"RecordingIntoAPipe", Program::game,
+              [](Scene& s) {
+                  make_fifo(s.dir.path() / "run.keys");
+                  s.arguments = {"--record", (s.dir.path() / "run.keys").string()};
+              },
+              2, R"(tictactoe: .+/run\.keys: cannot be written: Not a regular file\n)",
+              [](const Scene& s) {
+                  refused_at_once(s);
+                  EXPECT_TRUE(fs::is_fifo(s.dir.path() / "run.keys"));
+              }},
+        // A run that cannot start leaves the recording of an earlier one as it was.
+        Fault{"AnEarlierRecordingOutlivesARunWithoutADisplay", Program::game,
+              [](Scene& s) {
+                  write_bytes(s.dir.path() / "run.keys", kEarlierRecording);
+                  s.arguments = {"--record", (s.dir.path() / "run.keys").string()};
+              },
+              1, R"(tictactoe: the game could not start; .+/run\.keys is kept as it was\n)",
+              [](const Scene& s) {
+                  no_display_report(s);
+                  EXPECT_EQ(e2e::read_file(s.dir.path() / "run.keys"), kEarlierRecording);
+                  EXPECT_EQ(test_support::hidden_names(s.dir.path()), std::vector<std::string>{});
+              }},
+        // The disk fills up under the first key's line (the header takes 204 bytes): the
+        // run ends with the reason, and the earlier recording is still there.
+        Fault{"RecordingOnAFullDisk", Program::game,
+              [](Scene& s) {
+                  write_bytes(s.start / "run.keys", kEarlierRecording);
+                  s.wrapper = with_file_size_limit(209);
+                  s.stdout_file = "/dev/null";  // the report, which is no recording, has no limit
+                  s.arguments = {"--record", "run.keys"};
+                  if (!fs::exists("/usr/bin/prlimit"))
+                      s.skip_reason = "no prlimit here";
+              },
+              2,
+              "tictactoe: run\\.keys: cannot be written: File too large\n"
+              "tictactoe: no key was recorded; run\\.keys is kept as it was\n",
+              [](const Scene& s) { EXPECT_EQ(e2e::read_file(s.start / "run.keys"), kEarlierRecording); }},
+
+        // Files the game writes on the side: only a plain one, and the run goes on without.
+        Fault{"WaitTraceIsAPipe", Program::game,
+              [](Scene& s) {
+                  make_fifo(s.dir.path() / "waits");
+                  s.env["TICTACTOE_TRACE_WAITS"] = (s.dir.path() / "waits").string();
+              },
+              1, "tictactoe: cannot write the wait trace to .+/waits: Not a regular file\n", no_display_report},
+        Fault{"UserDirsIsAGigabyteOfNothing", Program::game,
+              [](Scene& s) { user_dirs(s, [](const fs::path& file) { sparse_file(file, 1 << 30); }); }, 1,
+              R"(tictactoe: .+/user-dirs\.dirs: longer than 64 KiB, which no user-dirs\.dirs is; it is ignored\n)",
+              no_display_report},
 
         // Neighbours that must go on as they did.
         Fault{"NoDesktopIsSilent", Program::replay, [](Scene& s) { fs::remove(s.desktop()); }, 0, "",

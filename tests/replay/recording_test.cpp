@@ -196,6 +196,7 @@ TEST(Recording, ARecordedRunReplaysAsTheSameRun)
                 platform::KeyFileWriter writer(file, kStart);
                 for (const auto& key : live.recorded)
                     writer.write(key);
+                writer.keep();
             }
             const platform::KeyFile read = platform::read_key_file(file);
             ASSERT_EQ(read.start_time, kStart);

@@ -1,7 +1,6 @@
 #include "platform/dos/file.h"
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include <fcntl.h>
@@ -78,43 +77,29 @@ bool parse_mode(const char* mode, OpenMode& parsed)
     return true;
 }
 
-const char* error_text(int reason) { return reason == kNotARegularFile ? "Not a regular file" : std::strerror(reason); }
-
 bool FILE::open_file(const std::filesystem::path& host_path, const OpenMode& open_mode)
 {
-    const std::filesystem::path target = end_of_links(host_path);
-    if (target.empty())
+    const std::optional<PlainFile> target = plain_file(host_path);
+    if (!target)
         return false;
-    // A folder opens for reading on this system but never on DOS; a pipe would wait for
-    // a writer or a reader that never comes. (When the look fails, opening tells why.)
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(target, error);
-    const bool exists = std::filesystem::exists(status);
-    if (std::filesystem::is_directory(status)) {
-        errno = EISDIR;
-        return false;
-    }
-    if (exists && !std::filesystem::is_regular_file(status)) {
-        errno = kNotARegularFile;
-        return false;
-    }
+    const bool exists = target->permissions.has_value();
 
     FILE opened;
     opened.kind = Kind::file;
     opened.mode = open_mode;
     if ((open_mode.flags & O_TRUNC) != 0) {
-        opened.staged = stage_beside(target, exists ? std::optional(status.permissions()) : std::nullopt);
+        opened.staged = stage_beside(target->path, target->permissions);
         if (opened.staged.fd < 0)
             return false;
         opened.fd = opened.staged.fd;
-        opened.replaces = target;
+        opened.replaces = target->path;
     } else {
-        opened.fd = open_host_file(target, open_mode.flags);
+        opened.fd = open_host_file(target->path, open_mode.flags);
         if (opened.fd < 0)
             return false;
     }
     if (exists)
-        opened.identity = identity_of(target);
+        opened.identity = identity_of(target->path);
     *this = std::move(opened);
     return true;
 }

@@ -24,15 +24,6 @@ struct OpenMode {
 // Parses a C mode string; false when it is not one.
 bool parse_mode(const char* mode, OpenMode& parsed);
 
-// The reason a stream gives when the path names something other than a plain file (a
-// pipe, a device, a socket): only plain files are read or replaced, so that nothing
-// waits forever on a pipe or pours the credits into a device. Not an errno value;
-// error_text() words it.
-inline constexpr int kNotARegularFile = 0x10000;
-
-// The words for a reason a stream operation failed: errno's, or kNotARegularFile's.
-const char* error_text(int reason);
-
 // One stream. A file stream owns a descriptor and buffers both ways; one opened to
 // write a file anew ("w", "w+") writes a staged file beside it, which takes the old
 // file's place when it is closed with nothing lost (see dos/replacement.h). The console

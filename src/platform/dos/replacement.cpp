@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <random>
 #include <string>
 #include <system_error>
@@ -43,6 +44,8 @@ int errno_of(const std::error_code& error) { return error.category() == std::gen
 
 }  // namespace
 
+const char* error_text(int reason) { return reason == kNotARegularFile ? "Not a regular file" : std::strerror(reason); }
+
 fs::path end_of_links(const fs::path& path)
 {
     fs::path at = path;
@@ -66,6 +69,29 @@ fs::path end_of_links(const fs::path& path)
     }
     errno = ELOOP;
     return {};
+}
+
+std::optional<PlainFile> plain_file(const fs::path& path)
+{
+    PlainFile place{end_of_links(path), std::nullopt};
+    if (place.path.empty())
+        return std::nullopt;
+    // A folder opens for reading on this system but never on DOS; a pipe would wait for
+    // a writer or a reader that never comes.
+    std::error_code error;
+    const fs::file_status status = fs::status(place.path, error);
+    if (fs::is_directory(status)) {
+        errno = EISDIR;
+        return std::nullopt;
+    }
+    if (fs::exists(status)) {
+        if (!fs::is_regular_file(status)) {
+            errno = kNotARegularFile;
+            return std::nullopt;
+        }
+        place.permissions = status.permissions();
+    }
+    return place;
 }
 
 StagedFile stage_beside(const fs::path& target, std::optional<fs::perms> old)

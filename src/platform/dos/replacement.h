@@ -5,6 +5,15 @@
 
 namespace dos {
 
+// The reason given when a path names something other than a plain file (a pipe, a
+// device, a socket): only plain files are read or replaced, so that nothing waits
+// forever on a pipe or pours a file into a device. Not an errno value; error_text()
+// words it.
+inline constexpr int kNotARegularFile = 0x10000;
+
+// The words for a reason a file operation failed: errno's, or kNotARegularFile's.
+const char* error_text(int reason);
+
 // A file that is written anew never stands half-written: the new text goes into a file
 // beside it, which is renamed into its place only once all of it is stored. A program
 // that is killed, or a disk that fills up, leaves the old file or the new one, whole.
@@ -14,6 +23,17 @@ namespace dos {
 // end need not exist yet. Empty, with errno set, when the links go round in a circle or
 // cannot be read.
 std::filesystem::path end_of_links(const std::filesystem::path& path);
+
+// The place a file is read from or written to: where `path` ends once its links are
+// followed, and the permissions of the file there, when there is one. Only a plain file
+// or nothing yet is such a place: nothing, with errno set, for a folder (EISDIR), for
+// anything else (kNotARegularFile), or when the links cannot be followed. (When the
+// place cannot be looked at, opening the file tells why.)
+struct PlainFile {
+    std::filesystem::path path;
+    std::optional<std::filesystem::perms> permissions;  // set when a file is there
+};
+std::optional<PlainFile> plain_file(const std::filesystem::path& path);
 
 // The new file, open for writing (and reading), beside the file it is to replace.
 struct StagedFile {

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/replacement.h"
 #include "platform/host.h"
 
 namespace platform {
@@ -14,7 +15,8 @@ namespace platform {
 // A key file: a key script over as many lines as you like (tictactoe --record writes
 // one, tictactoe-replay --keys-file and tictactoe --playback read it). A line whose
 // first character is # followed by a blank, or a lone #, is a comment; the comment
-// "# start-time SECONDS" gives the calendar at the start of the run.
+// "# start-time SECONDS" gives the calendar at the start of the run. Lines end in LF,
+// CR LF or a lone CR; a UTF-8 byte-order mark before the first is no part of it.
 struct KeyFile {
     std::optional<std::int64_t> start_time;  // seconds since 1970
     std::vector<ScriptedKey> keys;
@@ -24,8 +26,15 @@ struct KeyFile {
 // enough for any test, and a run from there stays well inside the clock's range.
 inline constexpr std::int64_t kLatestStartTime = 253'402'300'799;
 
-// Both throw std::invalid_argument naming the line they cannot read; reading a file
-// throws std::runtime_error when it cannot be read at all.
+// The longest key file read: twelve hours of a key held down, repeating thirty times a
+// second, in "@MS a" lines. Anything longer is no recording of a run (a sparse file, a
+// file of zeros), and reading it whole would only fill the memory.
+inline constexpr std::size_t kLargestKeyFile = 16u << 20;
+
+// Both throw std::invalid_argument naming the line they cannot read, with a short
+// excerpt of what is on it; reading a file throws std::runtime_error naming the file
+// and the reason when it cannot be read at all: a folder, a pipe or a device, a read
+// that fails, a file longer than kLargestKeyFile.
 // A file or text that holds a run text (see run_text.h) is read as that run.
 KeyFile parse_key_file(std::string_view text);
 KeyFile read_key_file(const std::filesystem::path& file);
@@ -35,17 +44,37 @@ KeyFile read_key_file(const std::filesystem::path& file);
 KeyFile read_recording(const std::string& file_or_text);
 
 // Writes a recording as the run goes: the start time at once, then each key on a line
-// of its own ("@MS token"), flushed as it is written, so that a run ended by a signal
-// or a crash leaves every key it took. Throws std::runtime_error when the file cannot
-// be written.
+// of its own ("@MS token"), each line written whole as it comes, into a new file beside
+// the file it is for. keep() puts it in that file's place (dos/replacement.h): a run
+// that ends without keep() leaves an earlier recording as it was, and one that crashes
+// leaves every key it took in the hidden file beside it. Only a plain file, or none yet,
+// is written. The constructor, write() and keep() throw std::runtime_error naming the
+// file and the reason when it cannot be written; after a failed write() the recording
+// holds the lines before it, every one whole, and takes no more keys.
 class KeyFileWriter {
 public:
     KeyFileWriter(const std::filesystem::path& file, std::int64_t start_time);
+    ~KeyFileWriter();
+    KeyFileWriter(const KeyFileWriter&) = delete;
+    KeyFileWriter& operator=(const KeyFileWriter&) = delete;
+
     void write(const ScriptedKey& key);
+    void keep();
+
+    std::size_t keys() const { return keys_; }  // written whole
+    bool replaces_a_file() const { return replaces_; }  // one was there when it began
 
 private:
-    std::filesystem::path file_;
-    std::ofstream out_;
+    bool append(std::string_view line);
+    [[noreturn]] void cannot_write(int reason) const;
+
+    std::filesystem::path file_;  // as it was named
+    std::filesystem::path target_;  // where its links end
+    dos::StagedFile staged_;
+    std::size_t whole_ = 0;  // the bytes of the lines written whole
+    std::size_t keys_ = 0;
+    bool replaces_ = false;
+    int failed_ = 0;  // why a write failed; 0: none did
 };
 
 }  // namespace platform

@@ -22,7 +22,29 @@ std::optional<long long> whole_number(std::string_view digits)
     return value;
 }
 
+// Enough to tell a token by; a longer one is cut, its length said.
+constexpr std::size_t kExcerptLength = 32;
+
 }  // namespace
+
+std::string excerpt(std::string_view token)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string shown;
+    for (const char ch : token.substr(0, kExcerptLength)) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= ' ' && byte < 127 && byte != '\\') {
+            shown += ch;
+        } else {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 15];
+        }
+    }
+    if (token.size() > kExcerptLength)
+        shown += "... (" + std::to_string(token.size()) + " bytes)";
+    return shown;
+}
 
 std::string key_token(KeyStroke key)
 {
@@ -43,8 +65,13 @@ std::string key_token(KeyStroke key)
 
 std::vector<ScriptedKey> parse_key_script(std::string_view script)
 {
-    std::vector<ScriptedKey> keys;
     Micros at = 0;
+    return parse_key_script(script, at);
+}
+
+std::vector<ScriptedKey> parse_key_script(std::string_view script, Micros& at)
+{
+    std::vector<ScriptedKey> keys;
     std::size_t pos = 0;
     while (pos < script.size()) {
         if (std::isspace(static_cast<unsigned char>(script[pos]))) {
@@ -62,27 +89,27 @@ std::vector<ScriptedKey> parse_key_script(std::string_view script)
         } else if (token[0] == '@') {
             const auto ms = whole_number(token.substr(1));
             if (!ms)
-                throw std::invalid_argument("not a moment in milliseconds: " + std::string(token));
+                throw std::invalid_argument("not a moment in milliseconds: " + excerpt(token));
             if (*ms > kLatestKeyMs)
                 throw std::invalid_argument("a moment after the latest, " + std::to_string(kLatestKeyMs) +
-                                            " ms (a day): " + std::string(token));
+                                            " ms (a day): " + excerpt(token));
             if (*ms * 1000 < at)
-                throw std::invalid_argument("keys must come in order of time: " + std::string(token));
+                throw std::invalid_argument("keys must come in order of time: " + excerpt(token));
             at = *ms * 1000;
         } else if (token.rfind("#0:", 0) == 0) {
             const auto scan = whole_number(token.substr(3));
             if (!scan || *scan > 255)
-                throw std::invalid_argument("not a scan code from 0 to 255: " + std::string(token));
+                throw std::invalid_argument("not a scan code from 0 to 255: " + excerpt(token));
             keys.push_back({{0, static_cast<std::uint8_t>(*scan)}, at});
         } else if (token[0] == '#') {
             const auto code = whole_number(token.substr(1));
             if (!code || *code > 255)
-                throw std::invalid_argument("not a key code from 0 to 255: " + std::string(token));
+                throw std::invalid_argument("not a key code from 0 to 255: " + excerpt(token));
             keys.push_back({{static_cast<std::uint8_t>(*code), 0}, at});
         } else if (const auto key = pc::named_key(token)) {
             keys.push_back({*key, at});
         } else {
-            throw std::invalid_argument("unknown key: " + std::string(token));
+            throw std::invalid_argument("unknown key: " + excerpt(token));
         }
     }
     return keys;

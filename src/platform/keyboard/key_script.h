@@ -22,6 +22,15 @@ std::vector<ScriptedKey> parse_key_script(std::string_view script);
 // 1970): always the same, so that a run's screens and files are the same at every replay.
 inline constexpr std::int64_t kDefaultStartTime = 1'000'000'000;
 
+// The same for a script that goes on from moment `at`, the moment of the keys before
+// its first @MS; `at` is left at the moment after its last.
+std::vector<ScriptedKey> parse_key_script(std::string_view script, Micros& at);
+
+// A token as an error message shows it: at most a few dozen characters, and every
+// byte that is not printable ASCII written as \xHH, so that no terminal takes it for a
+// command and no NUL cuts the message short.
+std::string excerpt(std::string_view token);
+
 // A day: the longest a scripted run can last before its last key. A run that waits
 // longer only animates the title (about 340 KB of log a virtual second) for nothing.
 inline constexpr long long kLatestKeyMs = 24LL * 60 * 60 * 1000;

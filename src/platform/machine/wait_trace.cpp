@@ -7,10 +7,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
+#include <optional>
 
 #include "platform/dos/host_files.h"
+#include "platform/dos/replacement.h"
 
 namespace platform {
 
@@ -19,9 +20,11 @@ std::unique_ptr<WaitTrace> WaitTrace::from_environment()
     const char* path = std::getenv("TICTACTOE_TRACE_WAITS");
     if (path == nullptr || *path == '\0')
         return nullptr;
-    const int fd = dos::open_host_file(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
+    // Only a plain file: a pipe that nobody reads would hold the program at its start.
+    const std::optional<dos::PlainFile> place = dos::plain_file(path);
+    const int fd = place ? dos::open_host_file(place->path, O_WRONLY | O_CREAT | O_APPEND, 0644) : -1;
     if (fd < 0) {
-        std::cerr << "tictactoe: cannot write the wait trace to " << path << ": " << std::strerror(errno) << '\n';
+        std::cerr << "tictactoe: cannot write the wait trace to " << path << ": " << dos::error_text(errno) << '\n';
         return nullptr;
     }
     return std::make_unique<WaitTrace>(fd);

@@ -92,8 +92,9 @@ const char* const kKeys =
     "A recording plays again headless with tictactoe-replay --keys-file FILE.\n"
     "\n"
     "Exit code: 0 after a completed run, 1 without graphics, 2 when the credits file\n"
-    "could not be written or the command line was wrong, 3 when a playback came to\n"
-    "the end of its recording. See tictactoe(6).\n";
+    "or the recording could not be written, a recording could not be read or the\n"
+    "command line was wrong, 3 when a playback came to the end of its recording.\n"
+    "See tictactoe(6).\n";
 
 }  // namespace
 

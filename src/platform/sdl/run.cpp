@@ -1,5 +1,6 @@
 #include <chrono>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -26,11 +27,32 @@ namespace platform {
 namespace {
 
 constexpr int kUsageExit = 2;
+constexpr int kNoGraphicsExit = 1;  // the game's own, after its report
 
 std::int64_t seconds_since_1970()
 {
     using namespace std::chrono;
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// The run is over: its recording takes the place of an earlier one only when there is
+// a run in it, one that got to the screen and took a key. Returns the exit code.
+int end_recording(KeyFileWriter& record, const std::filesystem::path& file, int code)
+{
+    if (code == kNoGraphicsExit || record.keys() == 0) {
+        std::cerr << "tictactoe: " << (code == kNoGraphicsExit ? "the game could not start" : "no key was recorded")
+                  << (record.replaces_a_file() ? "; " + file.string() + " is kept as it was"
+                                               : "; no recording is written to " + file.string())
+                  << "\n";
+        return code;
+    }
+    try {
+        record.keep();
+    } catch (const std::runtime_error& error) {
+        std::cerr << "tictactoe: " << error.what() << "\n";
+        return code == 0 ? kUsageExit : code;
+    }
+    return code;
 }
 
 }  // namespace
@@ -90,8 +112,16 @@ int run(int argc, char* argv[], void (*program)())
             Machine machine(host);
             const KeyPlayback* playback = nullptr;
             if (record) {
-                machine.set_clock(std::make_unique<KeyRecorder>(
-                    host, machine.keyboard(), start_time, [&record](const ScriptedKey& key) { record->write(key); }));
+                // A recording that cannot go on ends the run: it was asked for.
+                const auto keep = [&record](const ScriptedKey& key) {
+                    try {
+                        record->write(key);
+                    } catch (const std::runtime_error& error) {
+                        std::cerr << "tictactoe: " << error.what() << "\n";
+                        throw ProgramExit{kUsageExit};
+                    }
+                };
+                machine.set_clock(std::make_unique<KeyRecorder>(host, machine.keyboard(), start_time, keep));
             } else if (recording) {
                 auto player = std::make_unique<KeyPlayback>(host, machine.keyboard(),
                                                             recording->start_time.value_or(kDefaultStartTime),
@@ -115,10 +145,12 @@ int run(int argc, char* argv[], void (*program)())
         if (code == 0 && signals.pending() != 0) {
             code = exit_code_for_signal(signals.pending());
         }
-        return code;
+        return record ? end_recording(*record, *line.record, code) : code;
     } catch (const std::exception& failure) {
         std::cerr << "tictactoe: " << failure.what() << "\n";
-        return 70;  // EX_SOFTWARE
+        constexpr int kSoftwareExit = 70;  // EX_SOFTWARE
+        // The keys that led up to it are the best report of it there is.
+        return record ? end_recording(*record, *line.record, kSoftwareExit) : kSoftwareExit;
     }
 }
 

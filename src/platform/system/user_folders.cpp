@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -22,8 +22,13 @@ std::filesystem::path xdg_config_folder(const std::filesystem::path& home)
     return home.empty() ? std::filesystem::path() : home / ".config";
 }
 
+// A user-dirs.dirs names a handful of folders in well under a kilobyte; a file past
+// this is no such file, and reading it whole would cost the start seconds and memory.
+constexpr std::size_t kLargestUserDirs = 64u << 10;
+
 // The text of a plain file; empty for anything else (a folder, a pipe that would wait
-// for a writer) and for a file that cannot be read, as for one that is not there.
+// for a writer), for a file that cannot be read, as for one that is not there, and for
+// one longer than kLargestUserDirs, which is said on standard error.
 std::string read_text(const std::filesystem::path& file)
 {
     std::error_code error;
@@ -31,8 +36,17 @@ std::string read_text(const std::filesystem::path& file)
         return {};
     try {
         std::ifstream in(file, std::ios::binary);
-        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        return in.bad() ? std::string() : text;
+        std::string text(kLargestUserDirs + 1, '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        if (in.bad())
+            return {};
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kLargestUserDirs) {
+            std::cerr << "tictactoe: " << file.string() << ": longer than " << (kLargestUserDirs >> 10)
+                      << " KiB, which no user-dirs.dirs is; it is ignored\n";
+            return {};
+        }
+        return text;
     } catch (const std::ios_base::failure&) {
         // A failed read throws from inside the stream buffer, whatever the stream's mask.
         return {};

@@ -55,7 +55,14 @@ int run(int /*argc*/, char* /*argv*/[], void (*program)())
                 browser::key_read_started(machine.last_read_echoes());
         };
         exit_code = machine.run(program);
-        recorded = record != nullptr;
+        try {
+            if (record) {
+                record->keep();
+                recorded = true;
+            }
+        } catch (const std::runtime_error&) {
+            // Nothing to offer then; the run itself is over as it was.
+        }
     }
     browser::run_ended(exit_code, dos::to_host_path("e:\\TicTacToe.txt").c_str(), recorded ? kRecording : "");
     return exit_code;
