@@ -4,15 +4,16 @@
 // a screen at rest costing nothing.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
 
 import { launchBrowser } from './support/browser.js';
-import { serveSite } from './support/server.js';
-import { COLOUR, keyWaits, pixel, snapshot, until, untilKeyRead } from './support/screen.js';
+import { GZIP_LEVEL, serveSite } from './support/server.js';
+import { COLOUR, holdsFor, keyWaits, pixel, snapshot, until, untilKeyRead } from './support/screen.js';
 import { checkCreditsLines, promptShown, untilTitleAnimates } from './support/game.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -32,15 +33,16 @@ after(async () => {
 });
 
 // Runs `body(page, site)` on a page of its own context (with `options`: a viewport, a
-// pixel ratio, touch; `beforeLoad`, a script run before the page's own) and its own
-// server, adding what the page logged to a failure.
+// pixel ratio, touch; `beforeLoad`, a script run before the page's own; `server`, the
+// kind of server) and its own server, adding what the page logged to a failure.
 async function withPage(options, body, root = siteDir) {
-  const site = await serveSite(root);
-  const { beforeLoad, ...contextOptions } = options;
+  const { beforeLoad, server, ...contextOptions } = options;
+  const site = await serveSite(root, server);
   const context = await browser.newContext({ acceptDownloads: true, ...contextOptions });
   if (beforeLoad) await context.addInitScript(beforeLoad);
   const page = await context.newPage();
   const log = [];
+  page.log = log;
   page.on('console', (message) => log.push(`console: ${message.text()}`));
   page.on('pageerror', (error) => log.push(`page error: ${error.message}`));
   try {
@@ -200,34 +202,91 @@ test('offline: a reload without network plays the game', async () => {
   });
 });
 
-test('a new build replaces the kept one once a page has found it', async () => {
-  // A copy of the site, so that a new build can be put in its place.
-  const root = mkdtempSync(join(tmpdir(), 'tictactoe-site-'));
-  cpSync(siteDir, root, { recursive: true });
-  try {
-    await withPage({}, async (page) => {
-      await page.evaluate(() => navigator.serviceWorker.ready);
-      const marker = 'a new build';
-      writeFileSync(join(root, 'index.html'),
-        readFileSync(join(root, 'index.html'), 'utf8').replace('</body>', `<p id="marker">${marker}</p></body>`));
-      writeFileSync(join(root, 'sw.js'),
-        readFileSync(join(root, 'sw.js'), 'utf8').replace(/const BUILD = '([^']*)'/, "const BUILD = '$1-new'"));
-      // A browser looks for a new service worker by itself on a later visit; the test
-      // asks at once. The page lets the new one take over, which drops the old cache.
-      await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
-      await until(() => page.evaluate(async () => {
-        const registration = await navigator.serviceWorker.getRegistration();
-        const names = await caches.keys();
-        return !registration.installing && !registration.waiting && names.length === 1 && names[0].endsWith('-new');
-      }), 15_000, 'the new build taking over');
-      await page.reload();
-      assert.equal(await page.locator('#marker').textContent(), marker);
+// The kinds of static server the site is served from: one that lets a browser revalidate
+// its HTTP cache, and one that sends no validators (no ETag, no Last-Modified), as many do.
+const SERVERS = [['with validators', { validators: true }], ['without validators', { validators: false }]];
+
+// Every file of the site, by path under it.
+function siteFiles(root, under = '') {
+  return readdirSync(join(root, under), { withFileTypes: true }).flatMap((entry) =>
+    entry.isDirectory() ? siteFiles(root, join(under, entry.name)) : [join(under, entry.name)]);
+}
+
+for (const [serverKind, server] of SERVERS) {
+  test(`the first visit downloads the site once, from a server ${serverKind}`, async () => {
+    const gzipped = siteFiles(siteDir).reduce((sum, file) =>
+      sum + gzipSync(readFileSync(join(siteDir, file)), { level: GZIP_LEVEL }).length, 0);
+    await withPage({ server }, async (page, site) => {
+      // The page plays, and offline play has kept the whole site.
       await untilTitleAnimates(page);
-    }, root);
-  } finally {
-    rmSync(root, { recursive: true, force: true });
-  }
-});
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      const limit = 1.1 * gzipped;
+      // Whatever is still on its way has a second to arrive.
+      await holdsFor(() => site.bytesSent() <= limit, 1000,
+        `at most ${limit.toFixed(0)} bytes sent (${site.bytesSent()} so far)`);
+      console.log(`first visit, from a server ${serverKind}: ${site.bytesSent()} bytes sent, ` +
+        `${(site.bytesSent() / gzipped).toFixed(3)} times the site's ${gzipped} bytes gzipped`);
+    });
+  });
+
+  test(`a new build replaces the kept one once a page has found it (a server ${serverKind})`, async () => {
+    // A copy of the site, so that a new build can be put in its place.
+    const root = mkdtempSync(join(tmpdir(), 'tictactoe-site-'));
+    cpSync(siteDir, root, { recursive: true });
+    try {
+      await withPage({ server }, async (page) => {
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        const marker = 'a new build';
+        writeFileSync(join(root, 'index.html'),
+          readFileSync(join(root, 'index.html'), 'utf8').replace('</body>', `<p id="marker">${marker}</p></body>`));
+        writeFileSync(join(root, 'sw.js'),
+          readFileSync(join(root, 'sw.js'), 'utf8').replace(/const BUILD = '([^']*)'/, "const BUILD = '$1-new'"));
+        // A browser looks for a new service worker by itself on a later visit; the test
+        // asks at once. The page lets the new one take over, which drops the old cache.
+        await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+        await until(() => page.evaluate(async () => {
+          const registration = await navigator.serviceWorker.getRegistration();
+          const names = await caches.keys();
+          return !registration.installing && !registration.waiting && names.length === 1 && names[0].endsWith('-new');
+        }), 15_000, 'the new build taking over');
+        await page.reload();
+        assert.equal(await page.locator('#marker').textContent(), marker);
+        await untilTitleAnimates(page);
+      }, root);
+    } finally {
+      rmSync(root, { recursive: true, force: true });
+    }
+  });
+}
+
+// Where service workers are refused, the game plays on without offline play and says so
+// once.
+const REFUSALS = [
+  ['blocked, as a test tool does', { serviceWorkers: 'block' }],
+  ['refused at registration, as a privacy setting does', {
+    beforeLoad: () => {
+      ServiceWorkerContainer.prototype.register = () =>
+        Promise.reject(new DOMException('The user denied permission to use Service Worker.', 'SecurityError'));
+    },
+  }],
+  ['not there at all, as where a browser turns them off', {
+    beforeLoad: () => { delete Navigator.prototype.serviceWorker; },
+  }],
+];
+for (const [refusal, options] of REFUSALS) {
+  test(`service workers ${refusal}: the game plays, offline play is said to be unavailable once`, async () => {
+    await withPage(options, async (page) => {
+      const said = () => page.log.filter((line) => /offline play is not available/.test(line)).length;
+      await until(async () => said() > 0, 10_000, 'the page saying that offline play is not available');
+      await untilTitleAnimates(page);
+      await page.keyboard.press('Space');
+      await until(async () => (await pixel(page, 300, 165)) === COLOUR.lightGreen, 10_000, 'the board');
+      await holdsFor(async () => said() === 1, 500, 'said once');
+      assert.equal(await page.evaluate(async () => (await navigator.serviceWorker?.getRegistration()) ?? null),
+        null, 'no service worker');
+    });
+  });
+}
 
 // Reads a PNG file's pixels in the page: { width, height, pixels } with the colours as
 // one comma-separated RGBA list, as snapshot() gives the canvas's.
