@@ -13,7 +13,9 @@ import { gzipSync } from 'node:zlib';
 
 import { launchBrowser } from './support/browser.js';
 import { GZIP_LEVEL, serveSite } from './support/server.js';
-import { COLOUR, holdsFor, keyWaits, pixel, snapshot, until, untilKeyRead } from './support/screen.js';
+import {
+  COLOUR, holdsFor, keyWaits, pixel, snapshot, until, untilKeyRead, untilPasses,
+} from './support/screen.js';
 import { checkCreditsLines, promptShown, untilTitleAnimates } from './support/game.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -86,22 +88,31 @@ test('the screen fills the window, and in sharp mode is a whole multiple of devi
   for (const [viewport, ratio, least] of cases) {
     const name = `${viewport.width}x${viewport.height} at ${ratio}`;
     await withPage({ viewport, deviceScaleFactor: ratio }, async (page) => {
+      // The screen is fitted again as the page around it settles (a resize observer):
+      // each size is waited for.
       await page.waitForFunction(() => window.ticTacToe.firstFrameMs !== null);
-      let rect = await screenRect(page);
-      assert.ok(rect.width >= least, `${name}: ${rect.width} CSS px wide`);
-      assert.ok(fits(rect), `${name}: fits (${JSON.stringify(rect)})`);
-      assert.ok(Math.abs(rect.width * 3 - rect.height * 4) < 1, `${name}: 4:3`);
-      assert.equal(await page.evaluate(() => document.scrollingElement.scrollHeight <= window.innerHeight), true,
-        `${name}: nothing to scroll`);
+      await untilPasses(async () => {
+        const rect = await screenRect(page);
+        assert.ok(rect.width >= least, `${name}: ${rect.width} CSS px wide`);
+        assert.ok(fits(rect), `${name}: fits (${JSON.stringify(rect)})`);
+        assert.ok(Math.abs(rect.width * 3 - rect.height * 4) < 1, `${name}: 4:3`);
+        assert.equal(await page.evaluate(() => document.scrollingElement.scrollHeight <= window.innerHeight), true,
+          `${name}: nothing to scroll`);
+      }, 5_000);
 
       // Sharp: whole multiples only, and the choice is kept for the next visit.
       await page.selectOption('#scaling', 'sharp');
-      rect = await screenRect(page);
-      assert.ok(wholeMultiple(rect) && fits(rect), `${name}, sharp: ${JSON.stringify(rect)}`);
+      await untilPasses(async () => {
+        const rect = await screenRect(page);
+        assert.ok(wholeMultiple(rect) && fits(rect), `${name}, sharp: ${JSON.stringify(rect)}`);
+      }, 5_000);
       await page.reload();
       await page.waitForFunction(() => window.ticTacToe.firstFrameMs !== null);
       assert.equal(await page.inputValue('#scaling'), 'sharp', `${name}: sharp is remembered`);
-      assert.ok(wholeMultiple(await screenRect(page)), `${name}: sharp after a reload`);
+      await untilPasses(async () => {
+        const rect = await screenRect(page);
+        assert.ok(wholeMultiple(rect), `${name}: sharp after a reload (${JSON.stringify(rect)})`);
+      }, 5_000);
     });
   }
 });
@@ -127,20 +138,25 @@ test('a whole run by touch alone on a phone: title, match, result, credits', asy
 
     // The key row is there, large enough for a thumb and clear of the screen, upright
     // and on its side.
+    // The screen is fitted to the new size by a resize observer, in the browser's time:
+    // the layout is waited for until all of it holds at one look.
     for (const viewport of [{ width: 844, height: 390 }, { width: 390, height: 844 }]) {
       await page.setViewportSize(viewport);
-      await until(async () => fits(await screenRect(page)), 5_000, `the screen fitting ${viewport.width}x${viewport.height}`);
-      const screen = await screenRect(page);
-      const buttons = await page.locator('#keys button').evaluateAll((all) =>
-        all.map((button) => ({ label: button.textContent, ...button.getBoundingClientRect().toJSON() })));
-      assert.deepEqual(buttons.map((button) => button.label), ['0', '1', '2', 'Enter', 'Esc', 'Space']);
-      for (const button of buttons) {
-        assert.ok(button.width >= 44 && button.height >= 44, `${button.label} is ${button.width}x${button.height}`);
-        const apart = button.left >= screen.right || button.right <= screen.left ||
-          button.top >= screen.bottom || button.bottom <= screen.top;
-        assert.ok(apart, `${button.label} does not cover the screen at ${viewport.width}x${viewport.height}`);
-        assert.ok(button.right <= viewport.width && button.bottom <= viewport.height, `${button.label} on show`);
-      }
+      const size = `${viewport.width}x${viewport.height}`;
+      await untilPasses(async () => {
+        const screen = await screenRect(page);
+        assert.ok(fits(screen), `the screen fits ${size}: ${JSON.stringify(screen)}`);
+        const buttons = await page.locator('#keys button').evaluateAll((all) =>
+          all.map((button) => ({ label: button.textContent, ...button.getBoundingClientRect().toJSON() })));
+        assert.deepEqual(buttons.map((button) => button.label), ['0', '1', '2', 'Enter', 'Esc', 'Space']);
+        for (const button of buttons) {
+          assert.ok(button.width >= 44 && button.height >= 44, `${button.label} is ${button.width}x${button.height}`);
+          const apart = button.left >= screen.right || button.right <= screen.left ||
+            button.top >= screen.bottom || button.bottom <= screen.top;
+          assert.ok(apart, `${button.label} does not cover the screen at ${size}`);
+          assert.ok(button.right <= viewport.width && button.bottom <= viewport.height, `${button.label} on show`);
+        }
+      }, 5_000);
     }
 
     // A tap anywhere ends the title, even on a cell: no move is read yet.
@@ -308,12 +324,20 @@ async function pngPixels(page, bytes) {
 test('Alt+Enter does not reach the game, and the pictures of the screen are the screen', async () => {
   await withPage({ viewport: { width: 1000, height: 800 } }, async (page) => {
     await untilTitleAnimates(page);
+    // Whether the browser grants full screen or not, it says so by an event, in its time.
+    await page.evaluate(() => {
+      window.fullscreenAnswers = [];
+      for (const type of ['fullscreenchange', 'fullscreenerror']) {
+        document.addEventListener(type, () => window.fullscreenAnswers.push(type));
+      }
+    });
     await page.keyboard.press('Alt+Enter');
-    await page.waitForTimeout(1500);
-    assert.equal(await page.evaluate(() => window.ticTacToe.run.host.queuedKeys()), 0);
-    assert.notEqual(await pixel(page, 300, 165), COLOUR.lightGreen, 'still the title');
+    // An Enter that reached the game would end the title at its next look for a key.
+    await holdsFor(async () => (await page.evaluate(() => window.ticTacToe.run.host.queuedKeys())) === 0 &&
+      (await pixel(page, 300, 165)) !== COLOUR.lightGreen, 1500, 'still the title, no key for the game');
     await until(async () => (await pixel(page, 18, 10)) !== COLOUR.white, 10_000, 'the rings going on');
     // Full screen follows the same rule as the window.
+    await page.waitForFunction(() => window.fullscreenAnswers.length > 0, null, { timeout: 5_000 });
     const full = await page.evaluate(() => document.fullscreenElement?.id ?? null);
     console.log(`full screen after Alt+Enter: ${full}`);
     if (full !== null) {
@@ -326,7 +350,7 @@ test('Alt+Enter does not reach the game, and the pictures of the screen are the 
     // At the move prompt, where the screen stands still: the button and Ctrl+F5.
     const waits = await keyWaits(page);
     await page.keyboard.press('Space');
-    await untilKeyRead(page, waits);
+    const prompt = await untilKeyRead(page, waits);
     await until(() => promptShown(page), 10_000, 'the move prompt');
     const screen = await snapshot(page);
     for (const save of [() => page.click('#screenshot'), () => page.keyboard.press('Control+F5')]) {
@@ -340,7 +364,11 @@ test('Alt+Enter does not reach the game, and the pictures of the screen are the 
       assert.deepEqual([picture.width, picture.height], [640, 480]);
       assert.ok(picture.pixels === screen, `${name} holds the screen's pixels`);
     }
-    assert.equal(await page.evaluate(() => window.ticTacToe.run.host.queuedKeys()), 0, 'Ctrl+F5 is not a key');
+    // A key that reached the game would be read at once and asked for again.
+    await holdsFor(() => page.evaluate((prompt) => {
+      const { host } = window.ticTacToe.run;
+      return host.queuedKeys() === 0 && host.waitingForKey && host.keyWaits === prompt;
+    }, prompt), 500, 'Ctrl+F5 is not a key');
   });
 });
 

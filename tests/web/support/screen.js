@@ -73,6 +73,24 @@ export async function until(check, timeout = 15_000, what = 'the screen') {
   }
 }
 
+// Waits until `check` (run again and again) returns without throwing, and returns what
+// it returns: a few assertions on what the browser lays out in its own time, that must
+// all hold at one look. At the deadline the last failure is thrown.
+export async function untilPasses(check, timeout = 15_000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    try {
+      return await check();
+    } catch (error) {
+      if (Date.now() > end) {
+        error.message += ` (still so after ${timeout} ms)`;
+        throw error;
+      }
+    }
+    await new Promise((resolve) => setTimeout(resolve, 25));
+  }
+}
+
 // Checks that `check` (run again and again) resolves to true at every look for `ms`
 // milliseconds: what the browser would do in its own time has had that long to show.
 export async function holdsFor(check, ms, what) {
