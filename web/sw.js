@@ -28,14 +28,17 @@ async function isThisBuild(responses) {
 }
 
 self.addEventListener('install', (event) => {
-  // The page has just fetched most of the site: the HTTP cache's copies, stale or not,
-  // are taken when they are this build, or else a server without validators sends it
-  // all twice. If not, all is fetched past that cache: no old file in a new build.
+  // On a first visit the HTTP cache holds what the page has just fetched, and a server
+  // that sends no validators would send all of it again to a fetch past that cache:
+  // what the cache holds is taken, stale or not, when it is this build. Otherwise (a
+  // new build, whose files the cache holds in their old state) everything is fetched
+  // past the HTTP cache, so that an old file never lands in a new build's cache.
   event.waitUntil((async () => {
     let responses = await fetchAll('force-cache').catch(() => null);
     if (!responses || !(await isThisBuild(responses))) responses = await fetchAll('no-cache');
     const cache = await caches.open(CACHE);
     await Promise.all(FILES.map((file, k) => cache.put(file, responses[k])));
+    // The folder is served as its index.html.
     await cache.put('./', await cache.match('index.html'));
   })());
 });

@@ -54,9 +54,8 @@ export async function serveSite(root, { validators = true } = {}) {
     fetched.add(file.slice(normalize(root).length + 1));
     const headers = { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' };
     if (validators) {
-      // From the content, not the time: a file rewritten within the same second as it
-      // was first sent is still told apart.
-      // Weak, since the bytes sent may be gzipped.
+      // From the content, not the time, so that a file rewritten within the second it
+      // was first sent is told apart; weak, since the bytes sent may be gzipped.
       headers.ETag = `W/"${createHash('sha256').update(body).digest('hex').slice(0, 32)}"`;
       headers['Last-Modified'] = modified.toUTCString();
       const tags = request.headers['if-none-match']?.split(/\s*,\s*/) ?? [];
