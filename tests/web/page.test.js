@@ -266,7 +266,7 @@ for (const [serverKind, server] of SERVERS) {
           return !registration.installing && !registration.waiting && names.length === 1 && names[0].endsWith('-new');
         }), 15_000, 'the new build taking over');
         await page.reload();
-        assert.equal(await page.locator('#marker').textContent(), marker);
+        assert.equal(await page.locator('#marker').textContent({ timeout: 10_000 }), marker, 'the new build is served');
         await untilTitleAnimates(page);
       }, root);
     } finally {
