@@ -112,7 +112,7 @@ int run(int argc, char* argv[], void (*program)())
     if (options.help) {
         replay::LogOutput output(STDOUT_FILENO);
         std::ostream out(&output);
-        out << replay::kUsage;
+        out << replay::usage();
         return log_written(out, output, 0);
     }
     if (options.version) {

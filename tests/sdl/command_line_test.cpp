@@ -55,6 +55,8 @@ const LineCase kLineCases[] = {
     {"LoneDash", {"-"}, false, false, "unexpected argument '-'"},
     {"EndOfOptions", {"--"}, false, false, "unexpected argument '--'"},
     {"Empty", {""}, false, false, "unexpected argument ''"},
+    {"HelpTwice", {"--help", "-h"}, false, false, "--help is given twice"},
+    {"VersionTwice", {"--version", "--version"}, false, false, "--version is given twice"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, ParseCommandLine, testing::ValuesIn(kLineCases),
@@ -72,7 +74,8 @@ TEST(ParseCommandLine, TakesTheFileOfARecordingOrOfAPlayback)
         {{"--record", "run.keys"}, "run.keys", nullptr, nullptr},
         {{"--record=my run.keys"}, "my run.keys", nullptr, nullptr},
         {{"--playback", "--odd.keys"}, nullptr, "--odd.keys", nullptr},
-        {{"--record", "a", "--record", "b"}, "b", nullptr, nullptr},
+        {{"--record", "a", "--record", "b"}, nullptr, nullptr, "--record is given twice"},
+        {{"--playback=a", "--playback", "a"}, nullptr, nullptr, "--playback is given twice"},
         {{"--record"}, nullptr, nullptr, "--record wants a FILE"},
         {{"--playback="}, nullptr, nullptr, "--playback wants a FILE"},
         {{"--record", "a", "--playback", "b"}, nullptr, nullptr, "--record and --playback do not go together"},

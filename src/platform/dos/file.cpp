@@ -86,15 +86,12 @@ bool FILE::open_file(const std::filesystem::path& host_path, const OpenMode& ope
         return false;
     // A folder opens for reading on this system but never on DOS; a pipe would wait for
     // a writer or a reader that never comes. (When the look fails, opening tells why.)
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(target, error);
+    std::filesystem::file_status status;
+    const int unusable = why_not_replaceable(target, status);
     const bool exists = std::filesystem::exists(status);
-    if (std::filesystem::is_directory(status)) {
-        errno = EISDIR;
-        return false;
-    }
-    if (exists && !std::filesystem::is_regular_file(status)) {
-        errno = kNotARegularFile;
+    // A read-only file is still read; it is never written.
+    if (unusable != 0 && (unusable != EACCES || open_mode.write)) {
+        errno = unusable;
         return false;
     }
 

@@ -4,12 +4,14 @@
 #include <array>
 #include <cerrno>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/dos/file.h"
 #include "platform/dos/host_files.h"
 
 namespace dos {
@@ -152,5 +154,55 @@ bool same_bytes(const StagedFile& staged, const fs::path& target)
     ::close(old);
     return same;
 }
+
+int why_not_replaceable(const fs::path& target, fs::file_status& status)
+{
+    std::error_code error;
+    status = fs::status(target, error);
+    if (!fs::exists(status))
+        return 0;  // a new file; when the look itself failed, staging tells why
+    if (fs::is_directory(status))
+        return EISDIR;
+    if (!fs::is_regular_file(status))
+        return kNotARegularFile;
+    if ((status.permissions() & fs::perms::owner_write) == fs::perms::none)
+        return EACCES;
+    return 0;
+}
+
+Replacement::Replacement(const fs::path& path) : path_(path)
+{
+    target_ = end_of_links(path);
+    if (target_.empty())
+        fail(errno);
+    fs::file_status status;
+    if (const int reason = why_not_replaceable(target_, status))
+        fail(reason);
+    staged_ = stage_beside(target_, fs::exists(status) ? std::optional(status.permissions()) : std::nullopt);
+    if (staged_.fd < 0)
+        fail(errno);
+}
+
+Replacement::~Replacement() { discard(staged_); }
+
+void Replacement::write(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const auto n = ::write(staged_.fd, bytes.data(), static_cast<unsigned>(bytes.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail(n < 0 ? errno : EIO);
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void Replacement::commit()
+{
+    if (!put_in_place(staged_, target_))
+        fail(errno);
+}
+
+void Replacement::fail(int reason) const { throw std::runtime_error(path_.string() + ": " + error_text(reason)); }
 
 }  // namespace dos

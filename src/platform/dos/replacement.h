@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace dos {
 
@@ -36,5 +37,39 @@ void discard(StagedFile& staged);
 
 // Whether the staged file holds the very bytes that `target` holds now.
 bool same_bytes(const StagedFile& staged, const std::filesystem::path& target);
+
+// Why `target` (the end of its links) cannot be written anew, or 0 when it can: a
+// folder is EISDIR, anything else but a plain file kNotARegularFile (dos/file.h), so
+// nothing waits for ever on a pipe or pours into a device; a file its owner may not
+// write is EACCES, since DOS too keeps a read-only file as it is. `status` is what
+// was found there.
+int why_not_replaceable(const std::filesystem::path& target, std::filesystem::file_status& status);
+
+// A file of the host's own (a picture, an animation) written anew with one owner:
+// staged beside the file it replaces (the end of its links), put in place by
+// commit(), and removed when it goes uncommitted, so a run that fails or a full disk
+// leaves the old file whole.
+class Replacement {
+public:
+    // Throws std::runtime_error "PATH: reason" when the file cannot be staged, or is
+    // not one that is replaced (see why_not_replaceable).
+    explicit Replacement(const std::filesystem::path& path);
+    ~Replacement();
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    // Writes all of `bytes` to the staged file; throws as the constructor does.
+    void write(std::string_view bytes);
+    // Stores the staged file and renames it onto the old one; throws as the
+    // constructor does, and the old file stays as it was.
+    void commit();
+
+private:
+    [[noreturn]] void fail(int reason) const;
+
+    std::filesystem::path path_;  // as the user named it, for the messages
+    std::filesystem::path target_;
+    StagedFile staged_;
+};
 
 }  // namespace dos

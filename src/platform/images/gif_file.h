@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "platform/framebuffer.h"
 
@@ -15,7 +16,10 @@ namespace platform {
 // rectangle around it, with the pixels inside that did not change left transparent.
 // GIF counts in hundredths of a second; each frame's delay is rounded so that it ends
 // at its moment rounded, so the total is never more than 5 ms off however many frames
-// there are. Throws std::runtime_error with the file's name and the reason on failure.
+// there are. The file takes the place of an older one only once it is complete (see
+// dos::Replacement); an animation never finished leaves the old file as it was, and
+// only a plain file is replaced. Throws std::runtime_error with the file's name and
+// the reason on failure.
 class GifAnimation {
 public:
     explicit GifAnimation(const std::filesystem::path& file);
@@ -40,6 +44,7 @@ private:
     struct File;
     void write_pending(std::int64_t until_us);
     void write_image(const Rectangle& area, int delay, bool changes_only);
+    std::runtime_error failure(int gif_error) const;
 
     std::unique_ptr<File> file_;
     std::filesystem::path path_;

@@ -1,4 +1,7 @@
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -32,6 +35,18 @@ std::int64_t seconds_since_1970()
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
+// --help and --version: an answer that could not be written all (a full disk, a closed
+// pipe) is no answer, and a script that reads it must be told.
+int answered(const std::string& text)
+{
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        const int reason = errno;
+        std::cerr << "tictactoe: cannot write to standard output: " << std::strerror(reason) << "\n";
+        return kUsageExit;
+    }
+    return 0;
+}
+
 }  // namespace
 
 // The game's executable: the command line first (--help and --version answer without
@@ -49,14 +64,10 @@ int run(int argc, char* argv[], void (*program)())
         std::cerr << "tictactoe: " << wrong.what() << " (tictactoe --help lists the options)\n";
         return kUsageExit;
     }
-    if (line.help) {
-        std::cout << sdl::usage();
-        return 0;
-    }
-    if (line.version) {
-        std::cout << "tictactoe " << kTicTacToeVersion << "\n";
-        return 0;
-    }
+    if (line.help)
+        return answered(sdl::usage());
+    if (line.version)
+        return answered(std::string("tictactoe ") + kTicTacToeVersion + "\n");
 
     // --record opens its file and --playback reads its own before the window opens.
     std::optional<KeyFile> recording;
