@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/paths.h"
@@ -27,6 +28,7 @@ namespace platform {
 namespace {
 
 constexpr int kUsageExit = 2;
+constexpr int kFailedInside = 70;  // EX_SOFTWARE
 constexpr std::int64_t kDefaultStartTime = 1'000'000'000;  // the replay tool's
 
 std::int64_t seconds_since_1970()
@@ -69,6 +71,24 @@ int run(int argc, char* argv[], void (*program)())
     if (line.version)
         return answered(std::string("tictactoe ") + kTicTacToeVersion + "\n");
 
+    try {
+        // E: is where the game was started, c:\windows\desktop the user's desktop.
+        dos::drives() = {start_folder(), desktop_folder()};
+    } catch (const std::exception& failure) {
+        std::cerr << "tictactoe: " << failure.what() << "\n";
+        return kFailedInside;
+    }
+    // The credits file would be written over a recording, made or played.
+    for (const auto& [option, file] : {std::pair{"--record", line.record}, std::pair{"--playback", line.playback}}) {
+        for (const char* written : kProgramFiles) {
+            if (file && dos::writes_onto(written, *file)) {
+                std::cerr << "tictactoe: " << option << " " << file->string() << " is where the game writes " << written
+                          << "\n";
+                return kUsageExit;
+            }
+        }
+    }
+
     // --record opens its file and --playback reads its own before the window opens.
     std::optional<KeyFile> recording;
     std::unique_ptr<KeyFileWriter> record;
@@ -84,8 +104,6 @@ int run(int argc, char* argv[], void (*program)())
     }
 
     try {
-        // E: is where the game was started, c:\windows\desktop the user's desktop.
-        dos::drives() = {start_folder(), desktop_folder()};
         QuitSignals signals;
         int code = 0;
         {
@@ -114,7 +132,7 @@ int run(int argc, char* argv[], void (*program)())
         return code;
     } catch (const std::exception& failure) {
         std::cerr << "tictactoe: " << failure.what() << "\n";
-        return 70;  // EX_SOFTWARE
+        return kFailedInside;
     }
 }
 
