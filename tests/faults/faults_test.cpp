@@ -502,8 +502,8 @@ INSTANTIATE_TEST_SUITE_P(
               }}),
     [](const testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
 
-// The replay without --root, interrupted while it runs (a picture every millisecond of
-// a title that waits for a day keeps it busy): it ends with the signal's code, and the
+// The replay without --root, interrupted while it runs (a picture every 10 ms of a
+// title that waits for a day keeps it busy): it ends with the signal's code, and the
 // temporary folder it made, which the program had not written into yet, is gone.
 class InterruptedReplay : public testing::TestWithParam<int> {};
 
@@ -514,7 +514,7 @@ TEST_P(InterruptedReplay, RemovesItsTemporaryFolder)
     fs::create_directories(dir.path() / "tmp");
     e2e::Launch launch;
     launch.argv = {TICTACTOE_REPLAY, "--keys", "@86400000 x", "--shots", (dir.path() / "shots").string(),
-                   "--shot-every", "1"};
+                   "--shot-every", "10"};
     launch.env = {{"TMPDIR", (dir.path() / "tmp").string()},
                   {"LSAN_OPTIONS", "suppressions=" TTT_LSAN_SUPPRESSIONS ":print_suppressions=0"}};
     launch.stderr_file = dir.path() / "stderr";
