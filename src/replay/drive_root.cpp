@@ -27,8 +27,7 @@ fs::path make_temporary_folder()
     const fs::path folders = temporary_folders();
     std::string name = (folders / "tictactoe-replay-XXXXXX").string();
     if (::mkdtemp(name.data()) == nullptr)
-        throw std::runtime_error("cannot make a temporary folder in " + folders.string() + ": " +
-                                 std::strerror(errno));
+        throw std::runtime_error("cannot make a temporary folder in " + folders.string() + ": " + std::strerror(errno));
     return name;
 }
 

@@ -141,7 +141,8 @@ constexpr Option kOptions[] = {
      [](Options& options, const std::string&) { options.no_display = true; }},
     {"--no-fonts", "", Takes::nothing, "", "the stroked font files are missing",
      [](Options& options, const std::string&) { options.no_fonts = true; }},
-    {"--help", "-h", Takes::nothing, "", "this text", [](Options& options, const std::string&) { options.help = true; }},
+    {"--help", "-h", Takes::nothing, "", "this text",
+     [](Options& options, const std::string&) { options.help = true; }},
     {"--version", "", Takes::nothing, "", "the version",
      [](Options& options, const std::string&) { options.version = true; }},
 };

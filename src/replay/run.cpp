@@ -154,7 +154,8 @@ int replay_tool(int argc, char* argv[], void (*program)())
     try {
         replay::load_keys_file(options);
         if (options.root)
-            dos::drives() = {std::filesystem::absolute(*options.root), std::filesystem::absolute(*options.root) / "Desktop"};
+            dos::drives() = {std::filesystem::absolute(*options.root),
+                             std::filesystem::absolute(*options.root) / "Desktop"};
         replay::refuse_clashes(options);
     } catch (const std::bad_alloc&) {
         throw;

@@ -405,8 +405,10 @@ INSTANTIATE_TEST_SUITE_P(
                   EXPECT_FALSE(fs::exists(s.start / "TicTacToe.txt"));
               }},
         Fault{"AnimationOverTheCreditsFile", Program::replay,
-              [](Scene& s) { s.arguments.insert(s.arguments.end(), {"--animate", "TicTacToe.txt"}); }, 2,
-              R"(tictactoe-replay: --animate TicTacToe\.txt is where the program writes e:\\TicTacToe\.txt\n)",
+              [](Scene& s) {
+                  s.arguments.insert(s.arguments.end(), {"--animate", "TicTacToe.txt"});
+              },
+              2, R"(tictactoe-replay: --animate TicTacToe\.txt is where the program writes e:\\TicTacToe\.txt\n)",
               [](const Scene& s) { EXPECT_FALSE(fs::exists(s.start / "TicTacToe.txt")); }},
         Fault{"KeyFileWhereTheDesktopCopyGoes", Program::replay,
               [](Scene& s) {
@@ -418,13 +420,17 @@ INSTANTIATE_TEST_SUITE_P(
               R"(c:\\windows\\desktop\\TicTacToe\.txt\n)",
               [](const Scene& s) { EXPECT_EQ(e2e::read_file(s.desktop() / "tictactoe.TXT"), "@2000 x\n"); }},
         Fault{"RecordingWhereTheCreditsGo", Program::game,
-              [](Scene& s) { s.arguments = {"--record", "TicTacToe.txt"}; }, 2,
-              R"(tictactoe: --record TicTacToe\.txt is where the game writes e:\\TicTacToe\.txt\n)",
+              [](Scene& s) {
+                  s.arguments = {"--record", "TicTacToe.txt"};
+              },
+              2, R"(tictactoe: --record TicTacToe\.txt is where the game writes e:\\TicTacToe\.txt\n)",
               [](const Scene& s) { EXPECT_FALSE(fs::exists(s.start / "TicTacToe.txt")); }},
         // DOS names are case-blind: the game would find this file and replace it.
         Fault{"RecordingUnderTheCreditsNameInOtherCase", Program::game,
-              [](Scene& s) { s.arguments = {"--record", "tictactoe.TXT"}; }, 2,
-              R"(tictactoe: --record tictactoe\.TXT is where the game writes e:\\TicTacToe\.txt\n)",
+              [](Scene& s) {
+                  s.arguments = {"--record", "tictactoe.TXT"};
+              },
+              2, R"(tictactoe: --record tictactoe\.TXT is where the game writes e:\\TicTacToe\.txt\n)",
               [](const Scene& s) { EXPECT_FALSE(fs::exists(s.start / "tictactoe.TXT")); }},
 
         // Out of memory, $TMPDIR and names that say nothing.
@@ -442,16 +448,23 @@ INSTANTIATE_TEST_SUITE_P(
               },
               3, "tictactoe-replay: the program waited for a key at [0-9]+ ms and no key was left to come\n",
               nothing_left},
-        Fault{"EmptyRoot", Program::replay, [](Scene& s) { s.arguments = {"--keys", kWholeRun, "--root", ""}; }, 2,
-              "tictactoe-replay: --root wants a DIR, not an empty name\nTry 'tictactoe-replay --help'.\n",
+        Fault{"EmptyRoot", Program::replay,
+              [](Scene& s) {
+                  s.arguments = {"--keys", kWholeRun, "--root", ""};
+              },
+              2, "tictactoe-replay: --root wants a DIR, not an empty name\nTry 'tictactoe-replay --help'.\n",
               nothing_left},
         Fault{"RootGivenTwice", Program::replay,
-              [](Scene& s) { s.arguments.insert(s.arguments.end(), {"--root", s.desktop().string()}); }, 2,
-              "tictactoe-replay: --root is given twice\nTry 'tictactoe-replay --help'.\n",
+              [](Scene& s) {
+                  s.arguments.insert(s.arguments.end(), {"--root", s.desktop().string()});
+              },
+              2, "tictactoe-replay: --root is given twice\nTry 'tictactoe-replay --help'.\n",
               [](const Scene& s) { EXPECT_FALSE(fs::exists(s.start / "TicTacToe.txt")); }},
         Fault{"RecordGivenTwice", Program::game,
-              [](Scene& s) { s.arguments = {"--record", "a.keys", "--record", "b.keys"}; }, 2,
-              "tictactoe: --record is given twice \\(tictactoe --help lists the options\\)\n",
+              [](Scene& s) {
+                  s.arguments = {"--record", "a.keys", "--record", "b.keys"};
+              },
+              2, "tictactoe: --record is given twice \\(tictactoe --help lists the options\\)\n",
               [](const Scene& s) { EXPECT_FALSE(fs::exists(s.start / "a.keys") || fs::exists(s.start / "b.keys")); }},
 
         // Output that cannot be written is a failure, however it fails.
@@ -513,14 +526,14 @@ TEST_P(InterruptedReplay, RemovesItsTemporaryFolder)
     e2e::TempDir dir;
     fs::create_directories(dir.path() / "tmp");
     e2e::Launch launch;
-    launch.argv = {TICTACTOE_REPLAY, "--keys", "@86400000 x", "--shots", (dir.path() / "shots").string(),
-                   "--shot-every", "10"};
+    const fs::path shots = dir.path() / "shots";
+    launch.argv = {TICTACTOE_REPLAY, "--keys", "@86400000 x", "--shots", shots.string(), "--shot-every", "10"};
     launch.env = {{"TMPDIR", (dir.path() / "tmp").string()},
                   {"LSAN_OPTIONS", "suppressions=" TTT_LSAN_SUPPRESSIONS ":print_suppressions=0"}};
     launch.stderr_file = dir.path() / "stderr";
     e2e::Process run(launch);
     const auto started = std::chrono::steady_clock::now();
-    while (!fs::exists(dir.path() / "shots" / "000100.png")) {
+    while (!fs::exists(shots / "000100.png")) {
         ASSERT_LT(std::chrono::steady_clock::now() - started, 30s) << "no picture came";
         ASSERT_TRUE(run.running()) << e2e::read_file(dir.path() / "stderr");
         std::this_thread::sleep_for(10ms);
@@ -531,7 +544,7 @@ TEST_P(InterruptedReplay, RemovesItsTemporaryFolder)
     EXPECT_EQ(*code, 128 + signal_number);
     EXPECT_EQ(e2e::read_file(dir.path() / "stderr"), "");
     EXPECT_TRUE(fs::is_empty(dir.path() / "tmp"));
-    EXPECT_EQ(test_support::hidden_names(dir.path() / "shots"), std::vector<std::string>{});
+    EXPECT_EQ(test_support::hidden_names(shots), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedReplay, testing::Values(SIGINT, SIGTERM, SIGHUP),
@@ -552,8 +565,8 @@ TEST(OutOfMemory, SaysSoInOneLineAndEndsWithTwo)
     for (long kib = 1024; kib <= 256 * 1024 && !completed; kib += 256) {
         SCOPED_TRACE(std::to_string(kib) + " KiB");
         e2e::Launch launch;
-        launch.argv = {"/usr/bin/prlimit", "--as=" + std::to_string(kib * 1024), TICTACTOE_REPLAY, "--keys",
-                       kWholeRun, "--root", (dir.path() / "root").string()};
+        launch.argv = {"/usr/bin/prlimit", "--as=" + std::to_string(kib * 1024), TICTACTOE_REPLAY, "--keys", kWholeRun,
+                       "--root",           (dir.path() / "root").string()};
         launch.stderr_file = dir.path() / "stderr";
         e2e::Process run(launch);
         const auto code = run.wait_for(60s);

@@ -142,10 +142,10 @@ TEST(Usage, ListsEveryOptionTheParserTakesAndNoOther)
             EXPECT_EQ(std::string(error.what()).find("unknown option"), std::string::npos) << line;
         }
     }
-    for (const char* option : {"--keys \"TOKENS\"", "--keys-file FILE", "--start-time SECONDS", "--shots DIR",
-                               "--shot-at MS[,MS...]", "--shot-every MS", "--refresh HZ", "--animate FILE.gif",
-                               "--animate-from MS", "--animate-to MS", "--root DIR", "--no-display", "--no-fonts",
-                               "-h, --help", "--version"})
+    for (const char* option :
+         {"--keys \"TOKENS\"", "--keys-file FILE", "--start-time SECONDS", "--shots DIR", "--shot-at MS[,MS...]",
+          "--shot-every MS", "--refresh HZ", "--animate FILE.gif", "--animate-from MS", "--animate-to MS", "--root DIR",
+          "--no-display", "--no-fonts", "-h, --help", "--version"})
         EXPECT_NE(text.find(std::string("\n  ") + option + " "), std::string::npos) << option << " is not listed";
     EXPECT_EQ(listed, 15u);
 }
