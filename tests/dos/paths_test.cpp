@@ -74,6 +74,7 @@ TEST_F(Paths, AFileIsKnownForTheProgramsFileByAnyPathLinkOrCase)
         const char* file;  // below the scratch root
         bool written;
     };
+    // clang-format off
     const Case cases[] = {
         {"e/TicTacToe.txt", true},
         {"e/../e/TicTacToe.txt", true},
@@ -84,6 +85,7 @@ TEST_F(Paths, AFileIsKnownForTheProgramsFileByAnyPathLinkOrCase)
         {"desktop/TicTacToe.txt", false},
         {"elsewhere/credits.txt", false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         EXPECT_EQ(dos::writes_onto("e:\\TicTacToe.txt", root / c.file), c.written);
