@@ -23,6 +23,9 @@ namespace fs = std::filesystem;
 // As many links as the system itself follows before it gives up with ELOOP.
 constexpr int kMostLinks = 40;
 
+// What a Replacement gathers before it writes.
+constexpr std::size_t kReplacementBuffer = 64 * 1024;
+
 // Reads up to `size` bytes, riding out interrupted and short reads; -1 on an error.
 long read_fully(int fd, char* data, std::size_t size)
 {
@@ -98,12 +101,10 @@ StagedFile stage_beside(const fs::path& target, std::optional<fs::perms> old)
     return staged;
 }
 
-bool put_in_place(StagedFile& staged, const fs::path& target)
+bool put_in_place(StagedFile& staged, const fs::path& target, Keeping keeping)
 {
-    // Stored before the rename, so that even a machine that loses power finds the old
-    // file or the whole new one.
     int reason = 0;
-    if (!sync_host_file(staged.fd))
+    if (keeping == Keeping::stored && !sync_host_file(staged.fd))
         reason = errno;
     if (::close(staged.fd) != 0 && reason == 0)
         reason = errno;
@@ -170,7 +171,7 @@ int why_not_replaceable(const fs::path& target, fs::file_status& status)
     return 0;
 }
 
-Replacement::Replacement(const fs::path& path) : path_(path)
+Replacement::Replacement(const fs::path& path, Keeping keeping) : path_(path), keeping_(keeping)
 {
     target_ = end_of_links(path);
     if (target_.empty())
@@ -187,6 +188,14 @@ Replacement::~Replacement() { discard(staged_); }
 
 void Replacement::write(std::string_view bytes)
 {
+    pending_ += bytes;
+    if (pending_.size() >= kReplacementBuffer)
+        flush();
+}
+
+void Replacement::flush()
+{
+    std::string_view bytes = pending_;
     while (!bytes.empty()) {
         const auto n = ::write(staged_.fd, bytes.data(), static_cast<unsigned>(bytes.size()));
         if (n < 0 && errno == EINTR)
@@ -195,11 +204,13 @@ void Replacement::write(std::string_view bytes)
             fail(n < 0 ? errno : EIO);
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
+    pending_.clear();
 }
 
 void Replacement::commit()
 {
-    if (!put_in_place(staged_, target_))
+    flush();
+    if (!put_in_place(staged_, target_, keeping_))
         fail(errno);
 }
 

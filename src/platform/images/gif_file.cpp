@@ -87,7 +87,7 @@ std::int64_t centiseconds(std::int64_t us) { return (us + 5'000) / 10'000; }
 // write over the old animation in place (and make the file readable by its owner
 // alone): a run that fails keeps the old one whole.
 struct GifAnimation::File {
-    explicit File(const std::filesystem::path& path) : replacement(path) {}
+    explicit File(const std::filesystem::path& path) : replacement(path, dos::Keeping::written) {}
 
     dos::Replacement replacement;
     GifFileType* gif = nullptr;

@@ -62,12 +62,13 @@ void write_png(const Framebuffer& frame, const std::filesystem::path& file)
     image.format = PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = static_cast<png_uint_32>(kPalette.size());
     // Made whole in memory first and then staged, so the old picture goes only once the
-    // new one is stored.
-    dos::Replacement replacement(file);
-    png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(image, size, 0, indices.data(), Framebuffer::width, colour_map.data()))
-        throw png_error(file, image);
-    std::vector<png_byte> bytes(size);
+    // new one is written whole; a picture is not worth a wait for the disk.
+    dos::Replacement replacement(file, dos::Keeping::written);
+    // Room for the largest picture there can be, so it is encoded in one pass; kept from
+    // picture to picture, since a replay may write thousands.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+    thread_local std::vector<png_byte> bytes;
+    bytes.resize(size);
     if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, indices.data(), Framebuffer::width,
                                    colour_map.data()))
         throw png_error(file, image);
