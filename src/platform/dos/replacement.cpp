@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 constexpr int kMostLinks = 40;
 
 // What a Replacement gathers before it writes.
-constexpr std::size_t kReplacementBuffer = 64 * 1024;
+constexpr std::size_t kReplacementBuffer = std::size_t{64} * 1024;
 
 // Reads up to `size` bytes, riding out interrupted and short reads; -1 on an error.
 long read_fully(int fd, char* data, std::size_t size)
