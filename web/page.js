@@ -272,17 +272,20 @@ const build = Promise.all([fetchProgram(), fetchFonts()]);
 
 // sw.js keeps the whole site for offline play. A newer build installs beside the one
 // in use and takes over once this page has all it needs of its own build, so the next
-// visit gets the new one.
+// visit gets the new one. On a first visit the worker starts only then too, and finds
+// in the HTTP cache what the page has fetched.
 async function keepOffline() {
-  if (!('serviceWorker' in navigator)) return;
+  await build.catch(() => {});
   let registration;
   try {
-    registration = await navigator.serviceWorker.register('sw.js');
+    // Where service workers are turned off or blocked, there may be nothing to ask, or
+    // the answer may be nothing.
+    registration = await navigator.serviceWorker?.register('sw.js');
+    if (!registration) throw new Error('service workers are turned off');
   } catch (error) {
     console.warn(`offline play is not available: ${error.message}`);
     return;
   }
-  await build.catch(() => {});
   const takeOver = (worker) => worker && worker.postMessage('take over');
   takeOver(registration.waiting);
   registration.addEventListener('updatefound', () => {

@@ -11,10 +11,36 @@ const FILES = [@FILES@];
 const PREFIX = `tictactoe ${self.registration.scope} `;
 const CACHE = PREFIX + BUILD;
 
+const hex = (bytes) => Array.from(new Uint8Array(bytes), (byte) => byte.toString(16).padStart(2, '0')).join('');
+const sha256 = async (bytes) => hex(await crypto.subtle.digest('SHA-256', bytes));
+
+const fetchAll = (cache) => Promise.all(FILES.map(async (file) => {
+  const response = await fetch(file, { cache });
+  if (!response.ok) throw new TypeError(`${file}: ${response.status}`);
+  return response;
+}));
+
+// The build's name is the digest of its files' digests (write_service_worker.cmake).
+async function isThisBuild(responses) {
+  const digests = await Promise.all(responses.map(async (response) => sha256(await response.clone().arrayBuffer())));
+  const lines = FILES.map((file, k) => `${file} ${digests[k]}\n`).join('');
+  return (await sha256(new TextEncoder().encode(lines))).slice(0, 16) === BUILD;
+}
+
 self.addEventListener('install', (event) => {
-  // Past any HTTP cache, so that an old file never lands in a new build's cache.
-  const requests = FILES.map((file) => new Request(file, { cache: 'no-cache' }));
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(requests)));
+  // On a first visit the HTTP cache holds what the page has just fetched, and a server
+  // that sends no validators would send all of it again to a fetch past that cache:
+  // what the cache holds is taken, stale or not, when it is this build. Otherwise (a
+  // new build, whose files the cache holds in their old state) everything is fetched
+  // past the HTTP cache, so that an old file never lands in a new build's cache.
+  event.waitUntil((async () => {
+    let responses = await fetchAll('force-cache').catch(() => null);
+    if (!responses || !(await isThisBuild(responses))) responses = await fetchAll('no-cache');
+    const cache = await caches.open(CACHE);
+    await Promise.all(FILES.map((file, k) => cache.put(file, responses[k])));
+    // The folder is served as its index.html.
+    await cache.put('./', await cache.match('index.html'));
+  })());
 });
 
 self.addEventListener('activate', (event) => {

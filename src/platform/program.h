@@ -12,6 +12,10 @@ struct ProgramExit {
 // script or a recording that ends before the program does.
 inline constexpr int kOutOfKeysExit = 3;
 
+// The files the program writes, by their DOS names: no other file a host writes or
+// reads for the run may be one of them, or the program would write over it.
+inline constexpr const char* kProgramFiles[] = {"e:\\TicTacToe.txt", "c:\\windows\\desktop\\TicTacToe.txt"};
+
 // The entry point of one executable: sets up this executable's host (each host library
 // defines it), runs `program` and returns the process exit code.
 int run(int argc, char* argv[], void (*program)());

@@ -3,6 +3,9 @@
 #include <stdlib.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -12,12 +15,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// $TMPDIR, as every program takes it: unset or empty, it is /tmp.
+fs::path temporary_folders()
+{
+    const char* named = std::getenv("TMPDIR");
+    return named != nullptr && *named != '\0' ? fs::path(named) : fs::path("/tmp");
+}
+
 fs::path make_temporary_folder()
 {
-    std::string name = (fs::temp_directory_path() / "tictactoe-replay-XXXXXX").string();
+    const fs::path folders = temporary_folders();
+    std::string name = (folders / "tictactoe-replay-XXXXXX").string();
     if (::mkdtemp(name.data()) == nullptr)
-        throw fs::filesystem_error("cannot make a temporary folder", fs::path(name),
-                                   std::error_code(errno, std::generic_category()));
+        throw std::runtime_error("cannot make a temporary folder in " + folders.string() + ": " + std::strerror(errno));
     return name;
 }
 

@@ -12,8 +12,9 @@ class DriveRoot {
 public:
     // The folder --root names, made with its Desktop when it is missing (an existing
     // one is taken as it is, so a test can leave the desktop out); or, without one, a
-    // new temporary folder. Throws std::filesystem::filesystem_error when it cannot be
-    // made.
+    // new temporary folder in $TMPDIR (else /tmp). Throws
+    // std::filesystem::filesystem_error when --root cannot be made or is no folder,
+    // std::runtime_error when the temporary folder cannot be made.
     explicit DriveRoot(const std::optional<std::filesystem::path>& asked);
     ~DriveRoot();
     DriveRoot(const DriveRoot&) = delete;

@@ -2,75 +2,33 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "platform/keyboard/key_file.h"
 
 namespace replay {
 
-const char* const kUsage =
-    "Usage: tictactoe-replay [OPTION]...\n"
-    "Runs the whole game on a machine without screen, keyboard or speaker, typing the\n"
-    "keys given, and logs what it draws and sounds as one JSON object a line.\n"
-    "\n"
-    "  --keys \"TOKENS\"       the keys typed, in order, apart by blanks: a character,\n"
-    "                        enter esc space tab backspace up down left right home end\n"
-    "                        pgup pgdn ins del f1..f12, #N for the raw code N, #0:N for\n"
-    "                        an extended key with scan code N; @MS types the keys after\n"
-    "                        it MS milliseconds after the start, MS at most 86400000\n"
-    "                        (a day)\n"
-    "  --keys-file FILE      the keys from FILE, a key script over many lines (what\n"
-    "                        tictactoe --record writes); lines starting with \"# \" are\n"
-    "                        comments, \"# start-time SECONDS\" gives the start time\n"
-    "  --start-time SECONDS  the calendar at the start, from 0 to 253402300799 (the\n"
-    "                        last second of the year 9999; default: the key file's,\n"
-    "                        else 1000000000)\n"
-    "  --shots DIR           DIR/NNN.png at each key read, DIR/final.png at the end\n"
-    "  --shot-at MS[,MS...]  with --shots: DIR/at-MS.png, the screen as it was shown\n"
-    "                        MS milliseconds after the start (the screen the wait\n"
-    "                        going on at MS showed)\n"
-    "  --shot-every MS       with --shots: the screen as shown every MS milliseconds\n"
-    "                        from the start, as DIR/NNNNNN.png, NNNNNN the moment\n"
-    "                        in milliseconds\n"
-    "  --refresh HZ          the display's refresh rate (default 60): the screen is\n"
-    "                        shown when time passes, at most once a refresh\n"
-    "  --animate FILE.gif    the screens as an animated GIF, as a 50 Hz display shows\n"
-    "                        them, looping\n"
-    "  --animate-from MS     with --animate: from MS milliseconds after the start\n"
-    "  --animate-to MS       with --animate: up to MS (else to the end of the run)\n"
-    "  --root DIR            the folder for drive E:; DIR/Desktop is the desktop folder\n"
-    "                        (both made when DIR is missing). Without --root, a new\n"
-    "                        temporary folder, named on standard error when the\n"
-    "                        program wrote anything there, else removed: a replay\n"
-    "                        never touches your own desktop\n"
-    "  --no-display          start-up finds no graphics hardware\n"
-    "  --no-fonts            the stroked font files are missing\n"
-    "  --help                this text\n"
-    "  --version             the version\n"
-    "\n"
-    "Exit code: the program's; 3 when it waited for a key and none was left to come;\n"
-    "2 when the command line, a folder, a snapshot or the log (standard output)\n"
-    "failed. See tictactoe-replay(6).\n";
-
 namespace {
 
-std::int64_t whole_number(const std::string& text, const std::string& option)
+std::int64_t whole_number(const std::string& text, std::string_view option)
 {
     std::int64_t value = 0;
     const char* end = text.data() + text.size();
     const auto [last, error] = std::from_chars(text.data(), end, value);
     if (text.empty() || error != std::errc() || last != end || value < 0)
-        throw std::invalid_argument(option + " wants a whole number, not \"" + text + "\"");
+        throw std::invalid_argument(std::string(option) + " wants a whole number, not \"" + text + "\"");
     return value;
 }
 
-std::int64_t milliseconds(const std::string& text, const std::string& option)
+std::int64_t milliseconds(const std::string& text, std::string_view option)
 {
     const std::int64_t ms = whole_number(text, option);
     if (ms > std::numeric_limits<std::int64_t>::max() / 1000)
-        throw std::invalid_argument(option + ": " + text + " is too far off");
+        throw std::invalid_argument(std::string(option) + ": " + text + " is too far off");
     return ms;
 }
 
@@ -81,10 +39,7 @@ std::vector<std::int64_t> moments(const std::string& list)
     for (;;) {
         const std::size_t comma = list.find(',', start);
         const auto item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        const std::int64_t ms = whole_number(item, "--shot-at");
-        if (ms > std::numeric_limits<std::int64_t>::max() / 1000)
-            throw std::invalid_argument("--shot-at: " + item + " is too far off");
-        all.push_back(ms);
+        all.push_back(milliseconds(item, "--shot-at"));
         if (comma == std::string::npos)
             break;
         start = comma + 1;
@@ -94,89 +49,164 @@ std::vector<std::int64_t> moments(const std::string& list)
     return all;
 }
 
+// What kind of value an option takes: none, a file or folder (which cannot be empty), or
+// text that its own reader judges.
+enum class Takes { nothing, path, text };
+
+// One option: its names, the word for its value in the usage, its lines of the usage
+// (the first beside the name, the others under it), and how it changes the options.
+struct Option {
+    std::string_view name;  // "--keys"
+    std::string_view short_name;  // "-h", or ""
+    Takes takes;
+    std::string_view value;  // "FILE", or ""
+    std::string_view what;  // lines apart by '\n'
+    void (*apply)(Options& options, const std::string& value);
+};
+
+// A new option is one row here, and --help lists it. Every option is given at most
+// once: a second one would say something the first one already said otherwise.
+constexpr Option kOptions[] = {
+    {"--keys", "", Takes::text, "\"TOKENS\"",
+     "the keys typed, in order, apart by blanks: a character,\n"
+     "enter esc space tab backspace up down left right home\n"
+     "end pgup pgdn ins del f1..f12, #N for the raw code N,\n"
+     "#0:N for an extended key with scan code N; @MS types\n"
+     "the keys after it MS milliseconds after the start, MS\n"
+     "at most 86400000 (a day)",
+     [](Options& options, const std::string& script) {
+         try {
+             options.keys = platform::parse_key_script(script);
+         } catch (const std::invalid_argument& error) {
+             throw std::invalid_argument(std::string("--keys: ") + error.what());
+         }
+         options.keys_given = true;
+     }},
+    {"--keys-file", "", Takes::path, "FILE",
+     "the keys from FILE, a key script over many lines (what\n"
+     "tictactoe --record writes); lines starting with \"# \" are\n"
+     "comments, \"# start-time SECONDS\" gives the start time",
+     [](Options& options, const std::string& file) { options.keys_file = file; }},
+    {"--start-time", "", Takes::text, "SECONDS",
+     "the calendar at the start, from 0 to 253402300799 (the\n"
+     "last second of the year 9999; default: the key file's,\n"
+     "else 1000000000)",
+     [](Options& options, const std::string& seconds) {
+         options.start_time = whole_number(seconds, "--start-time");
+         if (options.start_time > platform::kLatestStartTime)
+             throw std::invalid_argument("--start-time: " + seconds + " is after the year 9999");
+         options.start_time_given = true;
+     }},
+    {"--shots", "", Takes::path, "DIR", "DIR/NNN.png at each key read, DIR/final.png at the end",
+     [](Options& options, const std::string& folder) { options.shots = folder; }},
+    {"--shot-at", "", Takes::text, "MS[,MS...]",
+     "with --shots: DIR/at-MS.png, the screen as it was shown\n"
+     "MS milliseconds after the start (the screen the wait\n"
+     "going on at MS showed)",
+     [](Options& options, const std::string& list) { options.shot_at_ms = moments(list); }},
+    {"--shot-every", "", Takes::text, "MS",
+     "with --shots: the screen as shown every MS milliseconds\n"
+     "from the start, as DIR/NNNNNN.png, NNNNNN the moment\n"
+     "in milliseconds",
+     [](Options& options, const std::string& ms) {
+         options.shot_every_ms = whole_number(ms, "--shot-every");
+         if (options.shot_every_ms == 0 || options.shot_every_ms > std::numeric_limits<std::int64_t>::max() / 1000)
+             throw std::invalid_argument("--shot-every wants a number of milliseconds from 1 on");
+     }},
+    {"--refresh", "", Takes::text, "HZ",
+     "the display's refresh rate (default 60): the screen is\n"
+     "shown when time passes, at most once a refresh",
+     [](Options& options, const std::string& hz) {
+         options.refresh_hz = whole_number(hz, "--refresh");
+         if (options.refresh_hz < 1 || options.refresh_hz > 1'000'000)
+             throw std::invalid_argument("--refresh wants a rate from 1 to 1000000 Hz");
+     }},
+    {"--animate", "", Takes::path, "FILE.gif",
+     "the screens as an animated GIF, as a 50 Hz display shows\n"
+     "them, looping",
+     [](Options& options, const std::string& file) { options.animation = file; }},
+    {"--animate-from", "", Takes::text, "MS", "with --animate: from MS milliseconds after the start",
+     [](Options& options, const std::string& ms) { options.animate_from_ms = milliseconds(ms, "--animate-from"); }},
+    {"--animate-to", "", Takes::text, "MS", "with --animate: up to MS (else to the end of the run)",
+     [](Options& options, const std::string& ms) { options.animate_to_ms = milliseconds(ms, "--animate-to"); }},
+    {"--root", "", Takes::path, "DIR",
+     "the folder for drive E:; DIR/Desktop is the desktop\n"
+     "folder (both made when DIR is missing). Without --root,\n"
+     "a new temporary folder in $TMPDIR (else /tmp), named\n"
+     "on standard error when the program wrote anything\n"
+     "there, else removed: a replay never touches your own\n"
+     "desktop",
+     [](Options& options, const std::string& folder) { options.root = folder; }},
+    {"--no-display", "", Takes::nothing, "", "start-up finds no graphics hardware",
+     [](Options& options, const std::string&) { options.no_display = true; }},
+    {"--no-fonts", "", Takes::nothing, "", "the stroked font files are missing",
+     [](Options& options, const std::string&) { options.no_fonts = true; }},
+    {"--help", "-h", Takes::nothing, "", "this text",
+     [](Options& options, const std::string&) { options.help = true; }},
+    {"--version", "", Takes::nothing, "", "the version",
+     [](Options& options, const std::string&) { options.version = true; }},
+};
+
+const Option* find_option(std::string_view name)
+{
+    const auto found = std::find_if(std::begin(kOptions), std::end(kOptions), [&](const Option& option) {
+        return name == option.name || (!option.short_name.empty() && name == option.short_name);
+    });
+    return found == std::end(kOptions) ? nullptr : found;
+}
+
+constexpr std::size_t kDescriptionColumn = 24;
+
+const char* const kAbout =
+    "Usage: tictactoe-replay [OPTION]...\n"
+    "Runs the whole game on a machine without screen, keyboard or speaker, typing the\n"
+    "keys given, and logs what it draws and sounds as one JSON object a line.\n"
+    "\n";
+
+const char* const kExitCodes =
+    "\n"
+    "Each option is given at most once. No output may be an input or another output\n"
+    "(the key file, the GIF, the pictures, the credits file and its copy).\n"
+    "\n"
+    "Exit code: the program's; 3 when it waited for a key and none was left to come;\n"
+    "2 when the command line, a folder, a snapshot, the animation or the log\n"
+    "(standard output) failed, or memory ran out. See tictactoe-replay(6).\n";
+
 }  // namespace
 
 Options parse_options(const std::vector<std::string>& arguments)
 {
     Options options;
-    bool keys_given = false;
+    std::vector<const Option*> given;
     for (std::size_t n = 0; n < arguments.size(); ++n) {
         std::string name = arguments[n];
         std::optional<std::string> value;
-        if (const auto equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+        if (const auto equals = name.find('='); name.starts_with("--") && equals != std::string::npos) {
             value = name.substr(equals + 1);
             name.resize(equals);
         }
-        const auto take_value = [&]() -> std::string {
-            if (value)
-                return *value;
-            if (n + 1 >= arguments.size())
-                throw std::invalid_argument(name + " wants a value");
-            return arguments[++n];
-        };
-        const auto no_value = [&] {
-            if (value)
-                throw std::invalid_argument(name + " takes no value");
-        };
-
-        if (name == "--keys-file") {
-            if (options.keys_file)
-                throw std::invalid_argument("--keys-file is given twice");
-            options.keys_file = take_value();
-        } else if (name == "--keys") {
-            if (keys_given)
-                throw std::invalid_argument("--keys is given twice");
-            keys_given = true;
-            try {
-                options.keys = platform::parse_key_script(take_value());
-            } catch (const std::invalid_argument& error) {
-                throw std::invalid_argument(std::string("--keys: ") + error.what());
-            }
-        } else if (name == "--start-time") {
-            const std::string seconds = take_value();
-            options.start_time = whole_number(seconds, name);
-            if (options.start_time > platform::kLatestStartTime)
-                throw std::invalid_argument("--start-time: " + seconds + " is after the year 9999");
-            options.start_time_given = true;
-        } else if (name == "--shots") {
-            options.shots = take_value();
-        } else if (name == "--shot-at") {
-            options.shot_at_ms = moments(take_value());
-        } else if (name == "--animate") {
-            options.animation = take_value();
-        } else if (name == "--animate-from") {
-            options.animate_from_ms = milliseconds(take_value(), name);
-        } else if (name == "--animate-to") {
-            options.animate_to_ms = milliseconds(take_value(), name);
-        } else if (name == "--shot-every") {
-            options.shot_every_ms = whole_number(take_value(), name);
-            if (options.shot_every_ms == 0 || options.shot_every_ms > std::numeric_limits<std::int64_t>::max() / 1000)
-                throw std::invalid_argument("--shot-every wants a number of milliseconds from 1 on");
-        } else if (name == "--refresh") {
-            options.refresh_hz = whole_number(take_value(), name);
-            if (options.refresh_hz < 1 || options.refresh_hz > 1'000'000)
-                throw std::invalid_argument("--refresh wants a rate from 1 to 1000000 Hz");
-        } else if (name == "--root") {
-            options.root = take_value();
-        } else if (name == "--no-display") {
-            no_value();
-            options.no_display = true;
-        } else if (name == "--no-fonts") {
-            no_value();
-            options.no_fonts = true;
-        } else if (name == "--help" || name == "-h") {
-            no_value();
-            options.help = true;
-        } else if (name == "--version") {
-            no_value();
-            options.version = true;
-        } else {
+        const Option* option = find_option(name);
+        if (option == nullptr)
             throw std::invalid_argument("unknown option: " + name);
+        if (std::find(given.begin(), given.end(), option) != given.end())
+            throw std::invalid_argument(std::string(option->name) + " is given twice");
+        given.push_back(option);
+        if (option->takes == Takes::nothing) {
+            if (value)
+                throw std::invalid_argument(std::string(option->name) + " takes no value");
+        } else if (!value) {
+            if (n + 1 >= arguments.size())
+                throw std::invalid_argument(std::string(option->name) + " wants a value");
+            value = arguments[++n];
         }
+        if (option->takes == Takes::path && value->empty())
+            throw std::invalid_argument(std::string(option->name) + " wants a " + std::string(option->value) +
+                                        ", not an empty name");
+        option->apply(options, value.value_or(""));
     }
     if (!options.shot_at_ms.empty() && !options.shots)
         throw std::invalid_argument("--shot-at needs --shots");
-    if (keys_given && options.keys_file)
+    if (options.keys_given && options.keys_file)
         throw std::invalid_argument("--keys and --keys-file do not go together");
     if (!options.animation && (options.animate_from_ms != 0 || options.animate_to_ms))
         throw std::invalid_argument("--animate-from and --animate-to need --animate");
@@ -185,6 +215,30 @@ Options parse_options(const std::vector<std::string>& arguments)
     if (options.shot_every_ms != 0 && !options.shots)
         throw std::invalid_argument("--shot-every needs --shots");
     return options;
+}
+
+std::string usage()
+{
+    std::string text = kAbout;
+    for (const Option& option : kOptions) {
+        std::string names = "  ";
+        if (!option.short_name.empty())
+            names += std::string(option.short_name) + ", ";
+        names += option.name;
+        if (!option.value.empty())
+            names += " " + std::string(option.value);
+        names.resize(std::max(names.size() + 2, kDescriptionColumn), ' ');
+        std::string_view lines = option.what;
+        for (;;) {
+            const std::size_t end = lines.find('\n');
+            text += names + std::string(lines.substr(0, end)) + "\n";
+            if (end == std::string_view::npos)
+                break;
+            lines.remove_prefix(end + 1);
+            names.assign(kDescriptionColumn, ' ');
+        }
+    }
+    return text + kExitCodes;
 }
 
 void load_keys_file(Options& options)

@@ -13,6 +13,7 @@ namespace replay {
 // What the command line asks of one replay.
 struct Options {
     std::vector<platform::ScriptedKey> keys;
+    bool keys_given = false;  // --keys, even with no key in it
     std::optional<std::filesystem::path> keys_file;  // read by load_keys_file()
     std::int64_t start_time = platform::kDefaultStartTime;  // seconds since 1970
     bool start_time_given = false;
@@ -30,14 +31,17 @@ struct Options {
     bool version = false;
 };
 
-// Reads the arguments after the program name. Throws std::invalid_argument with a
-// message for the user when they make no sense.
+// Reads the arguments after the program name: "--name", "--name VALUE" or
+// "--name=VALUE" for each option of the table in options.cpp, each at most once.
+// Throws std::invalid_argument with a one-line message for the user when they make no
+// sense.
 Options parse_options(const std::vector<std::string>& arguments);
 
 // Reads the keys, and the start time unless --start-time gave one, from --keys-file.
 // Throws std::runtime_error or std::invalid_argument naming the file.
 void load_keys_file(Options& options);
 
-extern const char* const kUsage;
+// The text of --help: what the tool does and every option of the table.
+std::string usage();
 
 }  // namespace replay

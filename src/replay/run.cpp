@@ -2,12 +2,14 @@
 // key script, with its account on standard output.
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <memory>
-#include <optional>
 #include <iostream>
+#include <memory>
+#include <new>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -20,7 +22,9 @@
 #include "platform/graphics.h"
 #include "platform/machine/machine.h"
 #include "platform/program.h"
+#include "platform/system/quit_signals.h"
 #include "platform/system/standard_streams.h"
+#include "replay/clashes.h"
 #include "replay/drive_root.h"
 #include "replay/event_log.h"
 #include "replay/log_output.h"
@@ -38,6 +42,31 @@ int complain(const std::string& what)
     return kUsageExit;
 }
 
+// Said without making a string of it, for want of memory.
+int out_of_memory()
+{
+    std::cerr << "tictactoe-replay: memory ran out\n";
+    return kUsageExit;
+}
+
+// A replay asked to quit (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT) ends at the program's next
+// wait, as the game does, so that what it made is tidied up on the way out: its
+// temporary folder removed or named, an animation or picture half made left unmade.
+class QuittingHost final : public replay::ReplayHost {
+public:
+    QuittingHost(replay::EventLog& log, const platform::QuitSignals& signals) : ReplayHost(log), signals_(signals) {}
+
+    void wait(platform::Micros deadline, platform::Wake wake, platform::KeySink& keys) override
+    {
+        if (const int signal = signals_.pending())
+            throw platform::ProgramExit{platform::exit_code_for_signal(signal)};
+        ReplayHost::wait(deadline, wake, keys);
+    }
+
+private:
+    const platform::QuitSignals& signals_;
+};
+
 // The log is what a replay is for: one that could not be written all (a full disk, a
 // closed output) fails the replay, whatever the program's own exit code.
 int log_written(std::ostream& log, const replay::LogOutput& output, int code)
@@ -53,7 +82,8 @@ int replay_run(const replay::Options& options, void (*program)())
     replay::LogOutput output(STDOUT_FILENO);
     std::ostream out(&output);
     replay::EventLog log(out);
-    replay::ReplayHost host(log);
+    const platform::QuitSignals signals;
+    QuittingHost host(log, signals);
     host.set_start_time(options.start_time);
     host.set_display_result(options.no_display ? grNotDetected : grOk);
     host.add_keys(options.keys);
@@ -80,27 +110,27 @@ int replay_run(const replay::Options& options, void (*program)())
             if (host.keys_exhausted())
                 std::cerr << "tictactoe-replay: the program waited for a key at " << host.ms()
                           << " ms and no key was left to come\n";
-            recorder.finish();
-            if (animator)
-                animator->finish(host.now());
+            if (signals.pending() == 0) {
+                recorder.finish();
+                if (animator)
+                    animator->finish(host.now());
+            }
+        } catch (const std::bad_alloc&) {
+            code = out_of_memory();
         } catch (const std::exception& error) {
             code = complain(error.what());
         }
     }
+    // A signal after the last wait (while the credits file was written, which is
+    // never left half done) still says the run was interrupted.
+    if (code == 0 && signals.pending() != 0)
+        code = platform::exit_code_for_signal(signals.pending());
     log.exit(host.ms(), code);
     return log_written(out, output, code);
 }
 
-}  // namespace
-
-namespace platform {
-
-int run(int argc, char* argv[], void (*program)())
+int replay_tool(int argc, char* argv[], void (*program)())
 {
-    // Checked before anything is opened, which would take the closed output's number.
-    if (!standard_stream_open(STDOUT_FILENO))
-        return complain(std::string("cannot write the log: ") + std::strerror(EBADF));
-    open_closed_standard_streams();
     replay::Options options;
     try {
         options = replay::parse_options(std::vector<std::string>(argv + 1, argv + argc));
@@ -112,7 +142,7 @@ int run(int argc, char* argv[], void (*program)())
     if (options.help) {
         replay::LogOutput output(STDOUT_FILENO);
         std::ostream out(&output);
-        out << replay::kUsage;
+        out << replay::usage();
         return log_written(out, output, 0);
     }
     if (options.version) {
@@ -123,6 +153,12 @@ int run(int argc, char* argv[], void (*program)())
     }
     try {
         replay::load_keys_file(options);
+        if (options.root)
+            dos::drives() = {std::filesystem::absolute(*options.root),
+                             std::filesystem::absolute(*options.root) / "Desktop"};
+        replay::refuse_clashes(options);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& error) {
         return complain(error.what());
     }
@@ -137,12 +173,39 @@ int run(int argc, char* argv[], void (*program)())
         root.emplace(options.root);
     } catch (const std::filesystem::filesystem_error& error) {
         return complain(error.path1().string() + ": " + error.code().message());
+    } catch (const std::runtime_error& error) {
+        return complain(error.what());
     }
     dos::drives() = {root->path(), root->desktop()};
     const int code = replay_run(options, program);
     if (const auto kept = root->kept_temporary())
         std::cerr << "tictactoe-replay: no --root given: the program's files are in " << kept->string() << '\n';
     return code;
+}
+
+}  // namespace
+
+namespace platform {
+
+int run(int argc, char* argv[], void (*program)())
+{
+    // Checked before anything is opened, which would take the closed output's number.
+    if (!standard_stream_open(STDOUT_FILENO))
+        return complain(std::string("cannot write the log: ") + std::strerror(EBADF));
+    open_closed_standard_streams();
+    // A log whose reader went away (a pipe into head) is a log that could not be
+    // written, reported as any other, not a death by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+    try {
+        return replay_tool(argc, argv, program);
+    } catch (const std::bad_alloc&) {
+        return out_of_memory();
+    } catch (const std::system_error& error) {
+        // A thread the system has no room for (the signal watcher's) is memory too.
+        if (error.code() != std::errc::resource_unavailable_try_again && error.code() != std::errc::not_enough_memory)
+            throw;
+        return out_of_memory();
+    }
 }
 
 }  // namespace platform

@@ -63,6 +63,43 @@ TEST_F(Paths, NamesMatchExistingEntriesWhateverTheirCase)
     EXPECT_EQ(dos::to_host_path("e:\\games\\tictactoe.TXT"), root / "e" / "Games" / "tictactoe.TXT");
 }
 
+// What the program writes, against a file named by the user: the file itself, reached
+// by any path or link, or a name that DOS takes for it.
+TEST_F(Paths, AFileIsKnownForTheProgramsFileByAnyPathLinkOrCase)
+{
+    std::filesystem::create_directories(root / "elsewhere");
+    write_bytes(root / "elsewhere" / "credits.txt", "");
+    std::filesystem::create_directory_symlink(root / "e", root / "link-to-e");
+    struct Case {
+        const char* file;  // below the scratch root
+        bool written;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"e/TicTacToe.txt", true},
+        {"e/../e/TicTacToe.txt", true},
+        {"link-to-e/TicTacToe.txt", true},
+        {"e/tictactoe.TXT", true},
+        {"e/TicTacToe.txt.keys", false},
+        {"e/sub/TicTacToe.txt", false},
+        {"desktop/TicTacToe.txt", false},
+        {"elsewhere/credits.txt", false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(dos::writes_onto("e:\\TicTacToe.txt", root / c.file), c.written);
+    }
+    EXPECT_TRUE(dos::writes_onto("c:\\windows\\desktop\\TicTacToe.txt", root / "desktop" / "TICTACTOE.TXT"));
+
+    // A link that names the file the user gave is the same file.
+    std::filesystem::create_symlink(root / "elsewhere" / "credits.txt", root / "e" / "TicTacToe.txt");
+    EXPECT_TRUE(dos::writes_onto("e:\\TicTacToe.txt", root / "elsewhere" / "credits.txt"));
+    // Unmapped, the program writes nothing there.
+    dos::drives().drive_e.clear();
+    EXPECT_FALSE(dos::writes_onto("e:\\TicTacToe.txt", root / "e" / "TicTacToe.txt"));
+}
+
 TEST_F(Paths, AnUnmappedDriveNamesNothing)
 {
     dos::drives().drive_e.clear();

@@ -337,6 +337,26 @@ TEST_F(Streams, OnlyPlainFilesAreOpened)
     EXPECT_TRUE(std::filesystem::is_symlink(root / "e" / "device"));
 }
 
+// A read-only file (its owner may not write it, whoever runs the program) is read as
+// any other and never written, as DOS keeps a file with its read-only attribute.
+TEST_F(Streams, AReadOnlyFileIsReadButNeverWritten)
+{
+    const auto file = root / "e" / "TicTacToe.txt";
+    write_bytes(file, "kept");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    for (const char* mode : {"w", "w+", "a", "r+"}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(dos::fopen("e:\\TicTacToe.txt", mode), nullptr);
+        EXPECT_STREQ(dos::last_error(), std::strerror(EACCES));
+    }
+    dos::FILE* in = dos::fopen("e:\\TicTacToe.txt", "r");
+    ASSERT_NE(in, nullptr) << dos::last_error();
+    EXPECT_EQ(read_all(in), "kept");
+    EXPECT_EQ(dos::fclose(in), 0);
+    EXPECT_EQ(read_bytes(file), "kept");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "e"), {}), 1);
+}
+
 struct RefusedOpen {
     const char* path;
     const char* mode;

@@ -22,6 +22,7 @@
 #include <ostream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/process.h"
@@ -65,6 +66,7 @@ struct Scene {
     fs::path stdout_file;
     fs::path working_folder = start;
     std::vector<fs::path> mounts;
+    int inherit_fd = -1;  // handed to the program under its own number
     std::string skip_reason;
 
     Scene()
@@ -78,6 +80,8 @@ struct Scene {
     {
         for (const auto& mount : mounts)
             ::umount2(mount.c_str(), MNT_DETACH);
+        if (inherit_fd >= 0)
+            ::close(inherit_fd);
     }
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -199,6 +203,7 @@ TEST_P(Faults, EndAsTheyShould)
     launch.cwd = scene.working_folder;
     launch.stdout_file = scene.stdout_file.empty() ? scene.dir.path() / "stdout" : scene.stdout_file;
     launch.stderr_file = scene.dir.path() / "stderr";
+    launch.inherit_fd = scene.inherit_fd;
     launch.env = {
         {"HOME", scene.home.string()},
         {"XDG_CONFIG_HOME", std::nullopt},
@@ -256,6 +261,18 @@ void credits_and_copy(const Scene& scene)
 const char* const kCreditsNotRegular = R"(TicTacToe: cannot write e:\\TicTacToe\.txt \(.+\): Not a regular file\n)";
 const char* const kCopyNotRegular =
     R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt \(.+\): Not a regular file\n)";
+
+// Runs the program with its standard output on a pipe that no one reads any more.
+void log_into_a_pipe_without_reader(Scene& scene)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    scene.inherit_fd = ends[1];
+    scene.wrapper = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >&" + std::to_string(ends[1])};
+}
+
+constexpr const char* kOldPicture = "an earlier run's picture";
 
 INSTANTIATE_TEST_SUITE_P(
     Machine, Faults,
@@ -511,5 +528,241 @@ INSTANTIATE_TEST_SUITE_P(
               },
               0, "", credits_and_copy}),
     [](const testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+// What the tools themselves write (animations, pictures, recordings, help and log) and
+// the names they are given.
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, Faults,
+    testing::Values(
+        // A replay that fails, or a full disk, leaves an earlier animation or picture whole.
+        Fault{"FailedReplayKeepsTheOldAnimation", Program::replay,
+              [](Scene& s) {
+                  write_bytes(s.start / "good.gif", kOldPicture);
+                  s.arguments = {"--no-display", "--keys", "x", "--animate", (s.start / "good.gif").string()};
+              },
+              2, R"(tictactoe-replay: the run showed no screen to animate \(it ended at 0 ms\)\n)",
+              [](const Scene& s) { EXPECT_EQ(e2e::read_file(s.start / "good.gif"), kOldPicture); }},
+        Fault{"FullDiskKeepsTheOldAnimation", Program::replay,
+              [](Scene& s) {
+                  fs::create_directories(s.start / "gifs");
+                  s.tiny_disk(s.start / "gifs");
+                  write_bytes(s.start / "gifs" / "title.gif", kOldPicture);
+                  s.arguments.insert(s.arguments.end(), {"--animate", (s.start / "gifs" / "title.gif").string()});
+              },
+              2, R"(tictactoe-replay: .+/gifs/title\.gif: No space left on device\n)",
+              [](const Scene& s) {
+                  EXPECT_EQ(e2e::read_file(s.start / "gifs" / "title.gif"), kOldPicture);
+                  EXPECT_EQ(test_support::hidden_names(s.start / "gifs"), std::vector<std::string>{});
+              }},
+        Fault{"FullDiskKeepsTheOldPicture", Program::replay,
+              [](Scene& s) {
+                  fs::create_directories(s.start / "shots");
+                  s.tiny_disk(s.start / "shots");
+                  write_bytes(s.start / "shots" / "001.png", kOldPicture);
+                  s.arguments.insert(s.arguments.end(), {"--shots", (s.start / "shots").string()});
+              },
+              2, R"(tictactoe-replay: .+/shots/001\.png: No space left on device\n)",
+              [](const Scene& s) {
+                  EXPECT_EQ(e2e::read_file(s.start / "shots" / "001.png"), kOldPicture);
+                  EXPECT_EQ(test_support::hidden_names(s.start / "shots"), std::vector<std::string>{});
+              }},
+
+        // An output that is an input, or another output, is refused before anything is
+        // written.
+        Fault{"AnimationOverTheKeyFile", Program::replay,
+              [](Scene& s) {
+                  write_bytes(s.start / "k", "@2000 x\n");
+                  s.arguments = {"--keys-file", "k", "--animate", "k", "--root", s.start.string()};
+              },
+              2, "tictactoe-replay: --animate k is the file --keys-file reads\n",
+              [](const Scene& s) {
+                  EXPECT_EQ(e2e::read_file(s.start / "k"), "@2000 x\n");
+                  EXPECT_FALSE(fs::exists(s.start / "TicTacToe.txt"));
+              }},
+        Fault{"AnimationOverTheCreditsFile", Program::replay,
+              [](Scene& s) {
+                  s.arguments.insert(s.arguments.end(), {"--animate", "TicTacToe.txt"});
+              },
+              2, R"(tictactoe-replay: --animate TicTacToe\.txt is where the program writes e:\\TicTacToe\.txt\n)",
+              [](const Scene& s) { EXPECT_FALSE(fs::exists(s.start / "TicTacToe.txt")); }},
+        Fault{"KeyFileWhereTheDesktopCopyGoes", Program::replay,
+              [](Scene& s) {
+                  write_bytes(s.desktop() / "tictactoe.TXT", "@2000 x\n");
+                  s.arguments = {"--keys-file", "Desktop/tictactoe.TXT", "--root", "."};
+              },
+              2,
+              R"(tictactoe-replay: --keys-file Desktop/tictactoe\.TXT is where the program writes )"
+              R"(c:\\windows\\desktop\\TicTacToe\.txt\n)",
+              [](const Scene& s) { EXPECT_EQ(e2e::read_file(s.desktop() / "tictactoe.TXT"), "@2000 x\n"); }},
+        Fault{"RecordingWhereTheCreditsGo", Program::game,
+              [](Scene& s) {
+                  s.arguments = {"--record", "TicTacToe.txt"};
+              },
+              2, R"(tictactoe: --record TicTacToe\.txt is where the game writes e:\\TicTacToe\.txt\n)",
+              [](const Scene& s) { EXPECT_FALSE(fs::exists(s.start / "TicTacToe.txt")); }},
+        // DOS names are case-blind: the game would find this file and replace it.
+        Fault{"RecordingUnderTheCreditsNameInOtherCase", Program::game,
+              [](Scene& s) {
+                  s.arguments = {"--record", "tictactoe.TXT"};
+              },
+              2, R"(tictactoe: --record tictactoe\.TXT is where the game writes e:\\TicTacToe\.txt\n)",
+              [](const Scene& s) { EXPECT_FALSE(fs::exists(s.start / "tictactoe.TXT")); }},
+
+        // Out of memory, $TMPDIR and names that say nothing.
+        Fault{"TemporaryFoldersMissing", Program::replay,
+              [](Scene& s) {
+                  s.arguments = {"--keys", kWholeRun};
+                  s.env["TMPDIR"] = "/nonexistent";
+              },
+              2, "tictactoe-replay: cannot make a temporary folder in /nonexistent: No such file or directory\n",
+              nothing_left},
+        Fault{"EmptyTmpdirIsTmp", Program::replay,
+              [](Scene& s) {
+                  s.arguments = {"--keys", "@2000 x"};
+                  s.env["TMPDIR"] = "";
+              },
+              3, "tictactoe-replay: the program waited for a key at [0-9]+ ms and no key was left to come\n",
+              nothing_left},
+        Fault{"EmptyRoot", Program::replay,
+              [](Scene& s) {
+                  s.arguments = {"--keys", kWholeRun, "--root", ""};
+              },
+              2, "tictactoe-replay: --root wants a DIR, not an empty name\nTry 'tictactoe-replay --help'.\n",
+              nothing_left},
+        Fault{"RootGivenTwice", Program::replay,
+              [](Scene& s) {
+                  s.arguments.insert(s.arguments.end(), {"--root", s.desktop().string()});
+              },
+              2, "tictactoe-replay: --root is given twice\nTry 'tictactoe-replay --help'.\n",
+              [](const Scene& s) { EXPECT_FALSE(fs::exists(s.start / "TicTacToe.txt")); }},
+        Fault{"RecordGivenTwice", Program::game,
+              [](Scene& s) {
+                  s.arguments = {"--record", "a.keys", "--record", "b.keys"};
+              },
+              2, "tictactoe: --record is given twice \\(tictactoe --help lists the options\\)\n",
+              [](const Scene& s) { EXPECT_FALSE(fs::exists(s.start / "a.keys") || fs::exists(s.start / "b.keys")); }},
+
+        // Output that cannot be written is a failure, however it fails.
+        Fault{"HelpOnAFullDisk", Program::game,
+              [](Scene& s) {
+                  s.arguments = {"--help"};
+                  s.stdout_file = "/dev/full";
+              },
+              2, "tictactoe: cannot write to standard output: No space left on device\n", nothing_left},
+        Fault{"LogIntoAPipeNoOneReads", Program::replay, log_into_a_pipe_without_reader, 2,
+              "tictactoe-replay: cannot write the log: Broken pipe\n", credits_and_copy},
+
+        // Only a plain file is written where an output goes.
+        Fault{"AnimationIsAPipe", Program::replay,
+              [](Scene& s) {
+                  make_fifo(s.start / "title.gif");
+                  s.arguments.insert(s.arguments.end(), {"--animate", "title.gif"});
+              },
+              2, "tictactoe-replay: title.gif: Not a regular file\n",
+              [](const Scene& s) {
+                  EXPECT_TRUE(fs::is_fifo(s.start / "title.gif"));
+                  EXPECT_FALSE(fs::exists(s.start / "TicTacToe.txt"));
+              }},
+
+        // What the manual says of the credits file.
+        Fault{"ReadOnlyCreditsFileIsKept", Program::replay,
+              [](Scene& s) {
+                  write_bytes(s.start / "TicTacToe.txt", kOldCredits);
+                  fs::permissions(s.start / "TicTacToe.txt", fs::perms::owner_read | fs::perms::group_read);
+              },
+              2, R"(TicTacToe: cannot write e:\\TicTacToe\.txt \(.+\): Permission denied\n)",
+              [](const Scene& s) { EXPECT_EQ(old_or_new(s.start / "TicTacToe.txt"), kOldCredits); }},
+        Fault{"CreditsNameInOtherCaseIsTheCreditsFile", Program::replay,
+              [](Scene& s) { write_bytes(s.start / "tictactoe.TXT", kOldCredits); }, 0, "",
+              [](const Scene& s) {
+                  EXPECT_TRUE(holds_credits(s.start / "tictactoe.TXT"));
+                  EXPECT_FALSE(fs::exists(s.start / "TicTacToe.txt"));
+              }},
+        Fault{"DesktopThatIsAPlainFile", Program::replay,
+              [](Scene& s) {
+                  fs::remove(s.desktop());
+                  write_bytes(s.desktop(), "not a folder");
+              },
+              2, R"(TicTacToe: cannot write c:\\windows\\desktop\\TicTacToe\.txt \(.+\): Not a directory\n)",
+              [](const Scene& s) {
+                  EXPECT_TRUE(holds_credits(s.start / "TicTacToe.txt"));
+                  EXPECT_EQ(e2e::read_file(s.desktop()), "not a folder");
+              }}),
+    [](const testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+// The replay without --root, interrupted while it runs (a picture every 10 ms of a
+// title that waits for a day keeps it busy): it ends with the signal's code, and the
+// temporary folder it made, which the program had not written into yet, is gone.
+class InterruptedReplay : public testing::TestWithParam<int> {};
+
+TEST_P(InterruptedReplay, RemovesItsTemporaryFolder)
+{
+    const int signal_number = GetParam();
+    e2e::TempDir dir;
+    fs::create_directories(dir.path() / "tmp");
+    e2e::Launch launch;
+    const fs::path shots = dir.path() / "shots";
+    launch.argv = {TICTACTOE_REPLAY, "--keys", "@86400000 x", "--shots", shots.string(), "--shot-every", "10"};
+    launch.env = {{"TMPDIR", (dir.path() / "tmp").string()},
+                  {"LSAN_OPTIONS", "suppressions=" TTT_LSAN_SUPPRESSIONS ":print_suppressions=0"}};
+    launch.stderr_file = dir.path() / "stderr";
+    e2e::Process run(launch);
+    const auto started = std::chrono::steady_clock::now();
+    while (!fs::exists(shots / "000100.png")) {
+        ASSERT_LT(std::chrono::steady_clock::now() - started, 30s) << "no picture came";
+        ASSERT_TRUE(run.running()) << e2e::read_file(dir.path() / "stderr");
+        std::this_thread::sleep_for(10ms);
+    }
+    run.signal(signal_number);
+    const auto code = run.wait_for(30s);
+    ASSERT_TRUE(code) << "still running after the signal";
+    EXPECT_EQ(*code, 128 + signal_number);
+    EXPECT_EQ(e2e::read_file(dir.path() / "stderr"), "");
+    EXPECT_TRUE(fs::is_empty(dir.path() / "tmp"));
+    EXPECT_EQ(test_support::hidden_names(shots), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedReplay, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+
+// Memory running out anywhere from the start to the end of a replay: one line that says
+// so and exit code 2, never an abort. The limits step up from where the program can
+// just be loaded to where the whole run fits.
+TEST(OutOfMemory, SaysSoInOneLineAndEndsWithTwo)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than any limit here leaves";
+#else
+    e2e::TempDir dir;
+    const std::string loader_failure = "error while loading shared libraries";
+    int ran_out = 0;
+    bool completed = false;
+    for (long kib = 1024; kib <= 256 * 1024 && !completed; kib += 256) {
+        SCOPED_TRACE(std::to_string(kib) + " KiB");
+        e2e::Launch launch;
+        launch.argv = {"/usr/bin/prlimit", "--as=" + std::to_string(kib * 1024), TICTACTOE_REPLAY, "--keys", kWholeRun,
+                       "--root",           (dir.path() / "root").string()};
+        launch.stderr_file = dir.path() / "stderr";
+        e2e::Process run(launch);
+        const auto code = run.wait_for(60s);
+        ASSERT_TRUE(code);
+        const std::string errors = e2e::read_file(dir.path() / "stderr");
+        if (*code == 127 && errors.find(loader_failure) != std::string::npos) {
+            EXPECT_EQ(ran_out, 0) << "the loader failed with more memory than the program had before";
+            continue;
+        }
+        if (*code == 0) {
+            EXPECT_EQ(errors, "");
+            completed = true;
+            continue;
+        }
+        EXPECT_EQ(*code, 2) << errors;
+        EXPECT_EQ(errors, "tictactoe-replay: memory ran out\n");
+        ++ran_out;
+    }
+    EXPECT_GT(ran_out, 0) << "no limit made memory run out";
+    EXPECT_TRUE(completed) << "no limit let the run complete";
+#endif
+}
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <gif_lib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -183,6 +185,54 @@ TEST(Gif, AFileThatCannotBeWrittenIsReportedByName)
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find("x.gif"), std::string::npos) << error.what();
     }
+}
+
+// An older animation stays whole until the new one is finished, and for good when it
+// never is (a replay that fails); where the name is no plain file nothing is written.
+TEST(Gif, AnOlderFileIsReplacedOnlyByAFinishedAnimation)
+{
+    const auto folder = scratch("replaced");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "title.gif";
+    const auto write_old = [&] { std::ofstream(file, std::ios::binary) << "old"; };
+    const auto folder_holds = [&] { return std::distance(std::filesystem::directory_iterator(folder), {}); };
+    const auto read = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+
+    write_old();
+    {
+        platform::GifAnimation gif(file);
+        gif.add(screen(1), 0);
+        gif.add(screen(2), 100'000);
+    }
+    EXPECT_EQ(read(), "old");
+    EXPECT_EQ(folder_holds(), 1) << "a staged file was left";
+
+    {
+        platform::GifAnimation gif(file);
+        gif.add(screen(1), 0);
+        EXPECT_EQ(read(), "old");
+        gif.finish(100'000);
+    }
+    EXPECT_EQ(read().substr(0, 6), "GIF89a");
+    EXPECT_EQ(folder_holds(), 1);
+
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    EXPECT_THROW(platform::GifAnimation{file}, std::runtime_error);
+    std::filesystem::remove(file);
+    write_old();
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    try {
+        platform::GifAnimation gif(file);
+        ADD_FAILURE() << "a read-only file was opened";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), file.string() + ": Permission denied");
+    }
+    EXPECT_EQ(read(), "old");
 }
 
 }  // namespace

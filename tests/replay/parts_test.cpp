@@ -4,6 +4,8 @@
 
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "replay/event_log.h"
 #include "replay/options.h"
@@ -84,6 +86,68 @@ TEST(Options, ACommandLineThatMakesNoSenseIsRefused)
         SCOPED_TRACE(arguments.front());
         EXPECT_THROW(parse_options(arguments), std::invalid_argument);
     }
+}
+
+// One rule for every option: given once, as --keys always was; and a file or folder
+// with no name at all is no file or folder.
+TEST(Options, EachOptionIsGivenOnceAndEveryFileHasAName)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--root", "a", "--root", "b"}, "--root is given twice"},
+        {{"--shots", "a", "--shots=b"}, "--shots is given twice"},
+        {{"--animate", "a.gif", "--animate", "a.gif"}, "--animate is given twice"},
+        {{"--start-time", "1", "--start-time", "2"}, "--start-time is given twice"},
+        {{"--shots", "d", "--shot-at", "1", "--shot-at", "2"}, "--shot-at is given twice"},
+        {{"--no-display", "--no-display"}, "--no-display is given twice"},
+        {{"--help", "-h"}, "--help is given twice"},
+        {{"--keys", "x", "--keys", "x"}, "--keys is given twice"},
+        {{"--root", ""}, "--root wants a DIR, not an empty name"},
+        {{"--shots="}, "--shots wants a DIR, not an empty name"},
+        {{"--animate", ""}, "--animate wants a FILE.gif, not an empty name"},
+        {{"--keys-file", ""}, "--keys-file wants a FILE, not an empty name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        try {
+            parse_options(c.arguments);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(std::string(error.what()), c.error);
+        }
+    }
+    // An empty key script is still a key script: no key comes.
+    EXPECT_TRUE(parse_options({"--keys", ""}).keys.empty());
+}
+
+TEST(Usage, ListsEveryOptionTheParserTakesAndNoOther)
+{
+    const std::string text = replay::usage();
+    EXPECT_EQ(text.rfind("Usage: tictactoe-replay [OPTION]...\n", 0), 0u) << text;
+    std::istringstream lines(text);
+    std::size_t listed = 0;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 80u) << line;
+        if (!line.starts_with("  -"))
+            continue;
+        ++listed;
+        // The name a line lists is taken (it may still want a value).
+        std::string name = line.substr(2, line.find_first_of(" ,", 2) - 2);
+        try {
+            parse_options({name});
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(std::string(error.what()).find("unknown option"), std::string::npos) << line;
+        }
+    }
+    for (const char* option :
+         {"--keys \"TOKENS\"", "--keys-file FILE", "--start-time SECONDS", "--shots DIR", "--shot-at MS[,MS...]",
+          "--shot-every MS", "--refresh HZ", "--animate FILE.gif", "--animate-from MS", "--animate-to MS", "--root DIR",
+          "--no-display", "--no-fonts", "-h, --help", "--version"})
+        EXPECT_NE(text.find(std::string("\n  ") + option + " "), std::string::npos) << option << " is not listed";
+    EXPECT_EQ(listed, 15u);
 }
 
 TEST(EventLog, StringsAreValidJsonWhateverTheyHold)

@@ -56,6 +56,8 @@ const LineCase kLineCases[] = {
     {"LoneDash", {"-"}, false, false, "unexpected argument '-'"},
     {"EndOfOptions", {"--"}, false, false, "unexpected argument '--'"},
     {"Empty", {""}, false, false, "unexpected argument ''"},
+    {"HelpTwice", {"--help", "-h"}, false, false, "--help is given twice"},
+    {"VersionTwice", {"--version", "--version"}, false, false, "--version is given twice"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, ParseCommandLine, testing::ValuesIn(kLineCases),
@@ -73,7 +75,8 @@ TEST(ParseCommandLine, TakesTheFileOfARecordingOrOfAPlayback)
         {{"--record", "run.keys"}, "run.keys", nullptr, nullptr},
         {{"--record=my run.keys"}, "my run.keys", nullptr, nullptr},
         {{"--playback", "--odd.keys"}, nullptr, "--odd.keys", nullptr},
-        {{"--record", "a", "--record", "b"}, "b", nullptr, nullptr},
+        {{"--record", "a", "--record", "b"}, nullptr, nullptr, "--record is given twice"},
+        {{"--playback=a", "--playback", "a"}, nullptr, nullptr, "--playback is given twice"},
         {{"--record"}, nullptr, nullptr, "--record wants a FILE"},
         {{"--playback="}, nullptr, nullptr, "--playback wants a FILE"},
         {{"--record", "a", "--playback", "b"}, nullptr, nullptr, "--record and --playback do not go together"},
@@ -105,7 +108,8 @@ TEST(ParseCommandLine, TakesTheSettingsOfOneRun)
     const Case cases[] = {
         {{}, std::nullopt, std::nullopt, std::nullopt, false, false, nullptr},
         {{"--fullscreen"}, true, std::nullopt, std::nullopt, false, false, nullptr},
-        {{"--window", "--window"}, false, std::nullopt, std::nullopt, false, false, nullptr},
+        {{"--window"}, false, std::nullopt, std::nullopt, false, false, nullptr},
+        {{"--window", "--window"}, std::nullopt, std::nullopt, std::nullopt, false, false, "--window is given twice"},
         {{"--scale", "1"}, std::nullopt, 1, std::nullopt, false, false, nullptr},
         {{"--scale=fit", "--display", "1"}, std::nullopt, 0, 1, false, false, nullptr},
         {{"--mute", "--save", "--fullscreen"}, true, std::nullopt, std::nullopt, true, true, nullptr},

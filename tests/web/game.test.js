@@ -11,7 +11,9 @@ import { fileURLToPath } from 'node:url';
 
 import { launchChromium } from './support/browser.js';
 import { serveSite } from './support/server.js';
-import { COLOUR, colourCounts, has, keyWaits, pixel, snapshot, stillFor, until, untilKeyRead } from './support/screen.js';
+import {
+  COLOUR, colourCounts, has, holdsFor, keyWaits, pixel, snapshot, stillFor, until, untilKeyRead,
+} from './support/screen.js';
 import { checkCreditsLines, promptShown, untilTitleAnimates } from './support/game.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -217,7 +219,11 @@ test('an arrow key at the move prompt is refused, and the page does not scroll',
     await page.keyboard.press('Space');
     await page.keyboard.press('1');
     assert.deepEqual(await page.evaluate(() => window.prevented), [false, false]);
-    assert.equal(await page.evaluate(() => window.ticTacToe.run.host.queuedKeys()), 0, 'no key for the game');
+    // A key that reached the game would be read at once, and another read would follow.
+    await holdsFor(() => page.evaluate((waits) => {
+      const { host } = window.ticTacToe.run;
+      return host.queuedKeys() === 0 && host.waitingForKey && host.keyWaits === waits;
+    }, waits), 500, 'no key for the game');
     await until(() => page.evaluate(() => window.scrollY > 0), 5_000, 'Space scrolling the page');
   } catch (error) {
     error.message += `\n${page.log.join('\n')}`;

@@ -4,15 +4,18 @@
 // a screen at rest costing nothing.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
 
 import { launchBrowser } from './support/browser.js';
-import { serveSite } from './support/server.js';
-import { COLOUR, keyWaits, pixel, snapshot, until, untilKeyRead } from './support/screen.js';
+import { GZIP_LEVEL, serveSite } from './support/server.js';
+import {
+  COLOUR, holdsFor, keyWaits, pixel, snapshot, until, untilKeyRead, untilPasses,
+} from './support/screen.js';
 import { checkCreditsLines, promptShown, untilTitleAnimates } from './support/game.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -32,15 +35,16 @@ after(async () => {
 });
 
 // Runs `body(page, site)` on a page of its own context (with `options`: a viewport, a
-// pixel ratio, touch; `beforeLoad`, a script run before the page's own) and its own
-// server, adding what the page logged to a failure.
+// pixel ratio, touch; `beforeLoad`, a script run before the page's own; `server`, the
+// kind of server) and its own server, adding what the page logged to a failure.
 async function withPage(options, body, root = siteDir) {
-  const site = await serveSite(root);
-  const { beforeLoad, ...contextOptions } = options;
+  const { beforeLoad, server, ...contextOptions } = options;
+  const site = await serveSite(root, server);
   const context = await browser.newContext({ acceptDownloads: true, ...contextOptions });
   if (beforeLoad) await context.addInitScript(beforeLoad);
   const page = await context.newPage();
   const log = [];
+  page.log = log;
   page.on('console', (message) => log.push(`console: ${message.text()}`));
   page.on('pageerror', (error) => log.push(`page error: ${error.message}`));
   try {
@@ -84,22 +88,31 @@ test('the screen fills the window, and in sharp mode is a whole multiple of devi
   for (const [viewport, ratio, least] of cases) {
     const name = `${viewport.width}x${viewport.height} at ${ratio}`;
     await withPage({ viewport, deviceScaleFactor: ratio }, async (page) => {
+      // The screen is fitted again as the page around it settles (a resize observer):
+      // each size is waited for.
       await page.waitForFunction(() => window.ticTacToe.firstFrameMs !== null);
-      let rect = await screenRect(page);
-      assert.ok(rect.width >= least, `${name}: ${rect.width} CSS px wide`);
-      assert.ok(fits(rect), `${name}: fits (${JSON.stringify(rect)})`);
-      assert.ok(Math.abs(rect.width * 3 - rect.height * 4) < 1, `${name}: 4:3`);
-      assert.equal(await page.evaluate(() => document.scrollingElement.scrollHeight <= window.innerHeight), true,
-        `${name}: nothing to scroll`);
+      await untilPasses(async () => {
+        const rect = await screenRect(page);
+        assert.ok(rect.width >= least, `${name}: ${rect.width} CSS px wide`);
+        assert.ok(fits(rect), `${name}: fits (${JSON.stringify(rect)})`);
+        assert.ok(Math.abs(rect.width * 3 - rect.height * 4) < 1, `${name}: 4:3`);
+        assert.equal(await page.evaluate(() => document.scrollingElement.scrollHeight <= window.innerHeight), true,
+          `${name}: nothing to scroll`);
+      }, 5_000);
 
       // Sharp: whole multiples only, and the choice is kept for the next visit.
       await page.selectOption('#scaling', 'sharp');
-      rect = await screenRect(page);
-      assert.ok(wholeMultiple(rect) && fits(rect), `${name}, sharp: ${JSON.stringify(rect)}`);
+      await untilPasses(async () => {
+        const rect = await screenRect(page);
+        assert.ok(wholeMultiple(rect) && fits(rect), `${name}, sharp: ${JSON.stringify(rect)}`);
+      }, 5_000);
       await page.reload();
       await page.waitForFunction(() => window.ticTacToe.firstFrameMs !== null);
       assert.equal(await page.inputValue('#scaling'), 'sharp', `${name}: sharp is remembered`);
-      assert.ok(wholeMultiple(await screenRect(page)), `${name}: sharp after a reload`);
+      await untilPasses(async () => {
+        const rect = await screenRect(page);
+        assert.ok(wholeMultiple(rect), `${name}: sharp after a reload (${JSON.stringify(rect)})`);
+      }, 5_000);
     });
   }
 });
@@ -125,20 +138,25 @@ test('a whole run by touch alone on a phone: title, match, result, credits', asy
 
     // The key row is there, large enough for a thumb and clear of the screen, upright
     // and on its side.
+    // The screen is fitted to the new size by a resize observer, in the browser's time:
+    // the layout is waited for until all of it holds at one look.
     for (const viewport of [{ width: 844, height: 390 }, { width: 390, height: 844 }]) {
       await page.setViewportSize(viewport);
-      await until(async () => fits(await screenRect(page)), 5_000, `the screen fitting ${viewport.width}x${viewport.height}`);
-      const screen = await screenRect(page);
-      const buttons = await page.locator('#keys button').evaluateAll((all) =>
-        all.map((button) => ({ label: button.textContent, ...button.getBoundingClientRect().toJSON() })));
-      assert.deepEqual(buttons.map((button) => button.label), ['0', '1', '2', 'Enter', 'Esc', 'Space']);
-      for (const button of buttons) {
-        assert.ok(button.width >= 44 && button.height >= 44, `${button.label} is ${button.width}x${button.height}`);
-        const apart = button.left >= screen.right || button.right <= screen.left ||
-          button.top >= screen.bottom || button.bottom <= screen.top;
-        assert.ok(apart, `${button.label} does not cover the screen at ${viewport.width}x${viewport.height}`);
-        assert.ok(button.right <= viewport.width && button.bottom <= viewport.height, `${button.label} on show`);
-      }
+      const size = `${viewport.width}x${viewport.height}`;
+      await untilPasses(async () => {
+        const screen = await screenRect(page);
+        assert.ok(fits(screen), `the screen fits ${size}: ${JSON.stringify(screen)}`);
+        const buttons = await page.locator('#keys button').evaluateAll((all) =>
+          all.map((button) => ({ label: button.textContent, ...button.getBoundingClientRect().toJSON() })));
+        assert.deepEqual(buttons.map((button) => button.label), ['0', '1', '2', 'Enter', 'Esc', 'Space']);
+        for (const button of buttons) {
+          assert.ok(button.width >= 44 && button.height >= 44, `${button.label} is ${button.width}x${button.height}`);
+          const apart = button.left >= screen.right || button.right <= screen.left ||
+            button.top >= screen.bottom || button.bottom <= screen.top;
+          assert.ok(apart, `${button.label} does not cover the screen at ${size}`);
+          assert.ok(button.right <= viewport.width && button.bottom <= viewport.height, `${button.label} on show`);
+        }
+      }, 5_000);
     }
 
     // A tap anywhere ends the title, even on a cell: no move is read yet.
@@ -200,34 +218,91 @@ test('offline: a reload without network plays the game', async () => {
   });
 });
 
-test('a new build replaces the kept one once a page has found it', async () => {
-  // A copy of the site, so that a new build can be put in its place.
-  const root = mkdtempSync(join(tmpdir(), 'tictactoe-site-'));
-  cpSync(siteDir, root, { recursive: true });
-  try {
-    await withPage({}, async (page) => {
-      await page.evaluate(() => navigator.serviceWorker.ready);
-      const marker = 'a new build';
-      writeFileSync(join(root, 'index.html'),
-        readFileSync(join(root, 'index.html'), 'utf8').replace('</body>', `<p id="marker">${marker}</p></body>`));
-      writeFileSync(join(root, 'sw.js'),
-        readFileSync(join(root, 'sw.js'), 'utf8').replace(/const BUILD = '([^']*)'/, "const BUILD = '$1-new'"));
-      // A browser looks for a new service worker by itself on a later visit; the test
-      // asks at once. The page lets the new one take over, which drops the old cache.
-      await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
-      await until(() => page.evaluate(async () => {
-        const registration = await navigator.serviceWorker.getRegistration();
-        const names = await caches.keys();
-        return !registration.installing && !registration.waiting && names.length === 1 && names[0].endsWith('-new');
-      }), 15_000, 'the new build taking over');
-      await page.reload();
-      assert.equal(await page.locator('#marker').textContent(), marker);
+// The kinds of static server the site is served from: one that lets a browser revalidate
+// its HTTP cache, and one that sends no validators (no ETag, no Last-Modified), as many do.
+const SERVERS = [['with validators', { validators: true }], ['without validators', { validators: false }]];
+
+// Every file of the site, by path under it.
+function siteFiles(root, under = '') {
+  return readdirSync(join(root, under), { withFileTypes: true }).flatMap((entry) =>
+    entry.isDirectory() ? siteFiles(root, join(under, entry.name)) : [join(under, entry.name)]);
+}
+
+for (const [serverKind, server] of SERVERS) {
+  test(`the first visit downloads the site once, from a server ${serverKind}`, async () => {
+    const gzipped = siteFiles(siteDir).reduce((sum, file) =>
+      sum + gzipSync(readFileSync(join(siteDir, file)), { level: GZIP_LEVEL }).length, 0);
+    await withPage({ server }, async (page, site) => {
+      // The page plays, and offline play has kept the whole site.
       await untilTitleAnimates(page);
-    }, root);
-  } finally {
-    rmSync(root, { recursive: true, force: true });
-  }
-});
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      const limit = 1.1 * gzipped;
+      // Whatever is still on its way has a second to arrive.
+      await holdsFor(() => site.bytesSent() <= limit, 1000,
+        `at most ${limit.toFixed(0)} bytes sent (${site.bytesSent()} so far)`);
+      console.log(`first visit, from a server ${serverKind}: ${site.bytesSent()} bytes sent, ` +
+        `${(site.bytesSent() / gzipped).toFixed(3)} times the site's ${gzipped} bytes gzipped`);
+    });
+  });
+
+  test(`a new build replaces the kept one once a page has found it (a server ${serverKind})`, async () => {
+    // A copy of the site, so that a new build can be put in its place.
+    const root = mkdtempSync(join(tmpdir(), 'tictactoe-site-'));
+    cpSync(siteDir, root, { recursive: true });
+    try {
+      await withPage({ server }, async (page) => {
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        const marker = 'a new build';
+        writeFileSync(join(root, 'index.html'),
+          readFileSync(join(root, 'index.html'), 'utf8').replace('</body>', `<p id="marker">${marker}</p></body>`));
+        writeFileSync(join(root, 'sw.js'),
+          readFileSync(join(root, 'sw.js'), 'utf8').replace(/const BUILD = '([^']*)'/, "const BUILD = '$1-new'"));
+        // A browser looks for a new service worker by itself on a later visit; the test
+        // asks at once. The page lets the new one take over, which drops the old cache.
+        await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+        await until(() => page.evaluate(async () => {
+          const registration = await navigator.serviceWorker.getRegistration();
+          const names = await caches.keys();
+          return !registration.installing && !registration.waiting && names.length === 1 && names[0].endsWith('-new');
+        }), 15_000, 'the new build taking over');
+        await page.reload();
+        assert.equal(await page.locator('#marker').textContent({ timeout: 10_000 }), marker, 'the new build is served');
+        await untilTitleAnimates(page);
+      }, root);
+    } finally {
+      rmSync(root, { recursive: true, force: true });
+    }
+  });
+}
+
+// Where service workers are refused, the game plays on without offline play and says so
+// once.
+const REFUSALS = [
+  ['blocked, as a test tool does', { serviceWorkers: 'block' }],
+  ['refused at registration, as a privacy setting does', {
+    beforeLoad: () => {
+      ServiceWorkerContainer.prototype.register = () =>
+        Promise.reject(new DOMException('The user denied permission to use Service Worker.', 'SecurityError'));
+    },
+  }],
+  ['not there at all, as where a browser turns them off', {
+    beforeLoad: () => { delete Navigator.prototype.serviceWorker; },
+  }],
+];
+for (const [refusal, options] of REFUSALS) {
+  test(`service workers ${refusal}: the game plays, offline play is said to be unavailable once`, async () => {
+    await withPage(options, async (page) => {
+      const said = () => page.log.filter((line) => /offline play is not available/.test(line)).length;
+      await until(async () => said() > 0, 10_000, 'the page saying that offline play is not available');
+      await untilTitleAnimates(page);
+      await page.keyboard.press('Space');
+      await until(async () => (await pixel(page, 300, 165)) === COLOUR.lightGreen, 10_000, 'the board');
+      await holdsFor(async () => said() === 1, 500, 'said once');
+      assert.equal(await page.evaluate(async () => (await navigator.serviceWorker?.getRegistration()) ?? null),
+        null, 'no service worker');
+    });
+  });
+}
 
 // Reads a PNG file's pixels in the page: { width, height, pixels } with the colours as
 // one comma-separated RGBA list, as snapshot() gives the canvas's.
@@ -249,12 +324,20 @@ async function pngPixels(page, bytes) {
 test('Alt+Enter does not reach the game, and the pictures of the screen are the screen', async () => {
   await withPage({ viewport: { width: 1000, height: 800 } }, async (page) => {
     await untilTitleAnimates(page);
+    // Whether the browser grants full screen or not, it says so by an event, in its time.
+    await page.evaluate(() => {
+      window.fullscreenAnswers = [];
+      for (const type of ['fullscreenchange', 'fullscreenerror']) {
+        document.addEventListener(type, () => window.fullscreenAnswers.push(type));
+      }
+    });
     await page.keyboard.press('Alt+Enter');
-    await page.waitForTimeout(1500);
-    assert.equal(await page.evaluate(() => window.ticTacToe.run.host.queuedKeys()), 0);
-    assert.notEqual(await pixel(page, 300, 165), COLOUR.lightGreen, 'still the title');
+    // An Enter that reached the game would end the title at its next look for a key.
+    await holdsFor(async () => (await page.evaluate(() => window.ticTacToe.run.host.queuedKeys())) === 0 &&
+      (await pixel(page, 300, 165)) !== COLOUR.lightGreen, 1500, 'still the title, no key for the game');
     await until(async () => (await pixel(page, 18, 10)) !== COLOUR.white, 10_000, 'the rings going on');
     // Full screen follows the same rule as the window.
+    await page.waitForFunction(() => window.fullscreenAnswers.length > 0, null, { timeout: 5_000 });
     const full = await page.evaluate(() => document.fullscreenElement?.id ?? null);
     console.log(`full screen after Alt+Enter: ${full}`);
     if (full !== null) {
@@ -267,7 +350,7 @@ test('Alt+Enter does not reach the game, and the pictures of the screen are the 
     // At the move prompt, where the screen stands still: the button and Ctrl+F5.
     const waits = await keyWaits(page);
     await page.keyboard.press('Space');
-    await untilKeyRead(page, waits);
+    const prompt = await untilKeyRead(page, waits);
     await until(() => promptShown(page), 10_000, 'the move prompt');
     const screen = await snapshot(page);
     for (const save of [() => page.click('#screenshot'), () => page.keyboard.press('Control+F5')]) {
@@ -281,7 +364,11 @@ test('Alt+Enter does not reach the game, and the pictures of the screen are the 
       assert.deepEqual([picture.width, picture.height], [640, 480]);
       assert.ok(picture.pixels === screen, `${name} holds the screen's pixels`);
     }
-    assert.equal(await page.evaluate(() => window.ticTacToe.run.host.queuedKeys()), 0, 'Ctrl+F5 is not a key');
+    // A key that reached the game would be read at once and asked for again.
+    await holdsFor(() => page.evaluate((prompt) => {
+      const { host } = window.ticTacToe.run;
+      return host.queuedKeys() === 0 && host.waitingForKey && host.keyWaits === prompt;
+    }, prompt), 500, 'Ctrl+F5 is not a key');
   });
 });
 

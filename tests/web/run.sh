@@ -7,6 +7,16 @@
 # (scripts/build-web.sh, or TICTACTOE_WEB_SITE naming its folder).
 set -euo pipefail
 cd "$(dirname "$0")"
+# The Chromium the tests drive, found as support/browser.js finds it: a failure on one
+# version and a pass on another tell each other apart by this line.
+if [ $# -eq 0 ]; then
+    chromium=$(command -v chromium || command -v chromium-browser || true)
+    if [ -n "$chromium" ]; then
+        echo "tests/web: $("$chromium" --version 2>/dev/null)"
+    else
+        echo "tests/web: no Chromium on PATH"
+    fi
+fi
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
 npm ci --prefer-offline --no-audit --no-fund --loglevel=error
 # By the package's own path: not every npm links a package's bin called node.

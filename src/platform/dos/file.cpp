@@ -83,6 +83,11 @@ bool FILE::open_file(const std::filesystem::path& host_path, const OpenMode& ope
     if (!target)
         return false;
     const bool exists = target->permissions.has_value();
+    // A read-only file is still read; it is never written, as DOS keeps it.
+    if (exists && open_mode.write && read_only(*target)) {
+        errno = EACCES;
+        return false;
+    }
 
     FILE opened;
     opened.kind = Kind::file;

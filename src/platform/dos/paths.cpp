@@ -2,8 +2,12 @@
 
 #include <optional>
 #include <string>
+#include <string>
 #include <system_error>
 #include <vector>
+
+#include "platform/dos/host_files.h"
+#include "platform/dos/replacement.h"
 
 namespace dos {
 
@@ -102,6 +106,37 @@ std::filesystem::path to_host_path(std::string_view dos_path)
     for (std::size_t k = first; k < names->size(); ++k)
         place = entry(place, (*names)[k]);
     return place;
+}
+
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    std::error_code error;
+    const std::filesystem::path one = end_of_links(std::filesystem::absolute(a, error));
+    const std::filesystem::path other = end_of_links(std::filesystem::absolute(b, error));
+    if (error || one.empty() || other.empty())
+        return false;
+    const auto one_identity = identity_of(one);
+    const auto other_identity = identity_of(other);
+    if (one_identity && other_identity)
+        return *one_identity == *other_identity;
+    std::error_code one_error;
+    std::error_code other_error;
+    const auto one_place = std::filesystem::weakly_canonical(one, one_error);
+    const auto other_place = std::filesystem::weakly_canonical(other, other_error);
+    return !one_error && !other_error && one_place == other_place;
+}
+
+bool writes_onto(std::string_view dos_path, const std::filesystem::path& file)
+{
+    const std::filesystem::path mapped = to_host_path(dos_path);
+    if (mapped.empty())
+        return false;
+    if (same_file(mapped, file))
+        return true;
+    std::error_code error;
+    const std::filesystem::path other = end_of_links(std::filesystem::absolute(file, error));
+    return !error && !other.empty() && same_name(mapped.filename().string(), other.filename().string()) &&
+        same_file(mapped.parent_path(), other.parent_path());
 }
 
 }  // namespace dos

@@ -24,4 +24,13 @@ Drives& drives();  // the current mapping
 // name are refused.
 std::filesystem::path to_host_path(std::string_view dos_path);
 
+// Whether two paths name one file: once their links are followed, the same file on the
+// same device, or, where it does not exist yet, the same name in the same folder.
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// Whether the program, writing `dos_path`, would write the host file `file`: the file
+// the DOS path maps onto, or one in the same folder whose name differs only in case,
+// which the program finds (and replaces) once it exists.
+bool writes_onto(std::string_view dos_path, const std::filesystem::path& file);
+
 }  // namespace dos

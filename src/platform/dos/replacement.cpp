@@ -5,12 +5,14 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/dos/file.h"
 #include "platform/dos/host_files.h"
 
 namespace dos {
@@ -21,6 +23,9 @@ namespace fs = std::filesystem;
 
 // As many links as the system itself follows before it gives up with ELOOP.
 constexpr int kMostLinks = 40;
+
+// What a Replacement gathers before it writes.
+constexpr std::size_t kReplacementBuffer = std::size_t{64} * 1024;
 
 // Reads up to `size` bytes, riding out interrupted and short reads; -1 on an error.
 long read_fully(int fd, char* data, std::size_t size)
@@ -122,12 +127,10 @@ StagedFile stage_beside(const fs::path& target, std::optional<fs::perms> old)
     return staged;
 }
 
-bool put_in_place(StagedFile& staged, const fs::path& target)
+bool put_in_place(StagedFile& staged, const fs::path& target, Keeping keeping)
 {
-    // Stored before the rename, so that even a machine that loses power finds the old
-    // file or the whole new one.
     int reason = 0;
-    if (!sync_host_file(staged.fd))
+    if (keeping == Keeping::stored && !sync_host_file(staged.fd))
         reason = errno;
     if (::close(staged.fd) != 0 && reason == 0)
         reason = errno;
@@ -178,5 +181,55 @@ bool same_bytes(const StagedFile& staged, const fs::path& target)
     ::close(old);
     return same;
 }
+
+bool read_only(const PlainFile& place)
+{
+    return place.permissions && (*place.permissions & fs::perms::owner_write) == fs::perms::none;
+}
+
+Replacement::Replacement(const fs::path& path, Keeping keeping) : path_(path), keeping_(keeping)
+{
+    const std::optional<PlainFile> place = plain_file(path);
+    if (!place)
+        fail(errno);
+    if (read_only(*place))
+        fail(EACCES);
+    target_ = place->path;
+    staged_ = stage_beside(target_, place->permissions);
+    if (staged_.fd < 0)
+        fail(errno);
+}
+
+Replacement::~Replacement() { discard(staged_); }
+
+void Replacement::write(std::string_view bytes)
+{
+    pending_ += bytes;
+    if (pending_.size() >= kReplacementBuffer)
+        flush();
+}
+
+void Replacement::flush()
+{
+    std::string_view bytes = pending_;
+    while (!bytes.empty()) {
+        const auto n = ::write(staged_.fd, bytes.data(), static_cast<unsigned>(bytes.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail(n < 0 ? errno : EIO);
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    pending_.clear();
+}
+
+void Replacement::commit()
+{
+    flush();
+    if (!put_in_place(staged_, target_, keeping_))
+        fail(errno);
+}
+
+void Replacement::fail(int reason) const { throw std::runtime_error(path_.string() + ": " + error_text(reason)); }
 
 }  // namespace dos

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace dos {
 
@@ -46,15 +48,57 @@ struct StagedFile {
 // -1, with errno set, on failure.
 StagedFile stage_beside(const std::filesystem::path& target, std::optional<std::filesystem::perms> old);
 
-// Stores the staged file for good, closes it and renames it onto `target`. False, with
-// errno set, when any of that failed: the staged file is removed, and `target` is as it
-// was.
-bool put_in_place(StagedFile& staged, const std::filesystem::path& target);
+// How surely a staged file is kept before it takes the old one's place. `stored`: on
+// the disk itself, so that even a machine that loses power finds the old file or the
+// whole new one. `written`: handed to the system whole, which a killed run or a full
+// disk cannot undo either, at a small part of the cost (a replay that writes a picture
+// every few milliseconds takes twice as long when each one waits for the disk).
+enum class Keeping { stored, written };
+
+// Stores the staged file (for good, or as `keeping` says), closes it and renames it
+// onto `target`. False, with errno set, when any of that failed: the staged file is
+// removed, and `target` is as it was.
+bool put_in_place(StagedFile& staged, const std::filesystem::path& target, Keeping keeping = Keeping::stored);
 
 // Closes and removes the staged file, leaving `target` as it was.
 void discard(StagedFile& staged);
 
 // Whether the staged file holds the very bytes that `target` holds now.
 bool same_bytes(const StagedFile& staged, const std::filesystem::path& target);
+
+// Whether the owner of the file at `place` may not write it: DOS keeps a read-only
+// file as it is, and so does every writer here (EACCES).
+bool read_only(const PlainFile& place);
+
+// A file of the host's own (a picture, an animation) written anew with one owner:
+// staged beside the file it replaces (the end of its links), put in place by
+// commit(), and removed when it goes uncommitted, so a run that fails or a full disk
+// leaves the old file whole.
+class Replacement {
+public:
+    // Throws std::runtime_error "PATH: reason" when the file cannot be staged, or is
+    // not one that is replaced (see plain_file and read_only).
+    Replacement(const std::filesystem::path& path, Keeping keeping);
+    ~Replacement();
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    // Adds `bytes` to the staged file (buffered: an encoder's many small pieces cost
+    // few system calls); throws as the constructor does.
+    void write(std::string_view bytes);
+    // Stores the staged file and renames it onto the old one; throws as the
+    // constructor does, and the old file stays as it was.
+    void commit();
+
+private:
+    void flush();
+    [[noreturn]] void fail(int reason) const;
+
+    std::filesystem::path path_;  // as the user named it, for the messages
+    std::filesystem::path target_;
+    Keeping keeping_;
+    StagedFile staged_;
+    std::string pending_;  // written, not yet handed to the system
+};
 
 }  // namespace dos

@@ -1,17 +1,15 @@
 #include "platform/images/gif_file.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 #include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/dos/replacement.h"
 
 namespace platform {
 
@@ -54,23 +52,40 @@ std::int64_t centiseconds(std::int64_t us) { return us / 10'000; }
 
 }  // namespace
 
+// The file is written through a staged replacement rather than by giflib, which would
+// write over the old animation in place (and make the file readable by its owner
+// alone): a run that fails keeps the old one whole.
 struct GifAnimation::File {
+    explicit File(const std::filesystem::path& path) : replacement(path, dos::Keeping::written) {}
+
+    dos::Replacement replacement;
     GifFileType* gif = nullptr;
+    std::string lost;  // why a write failed, for the error giflib then reports
+
+    static int put(GifFileType* gif, const GifByteType* bytes, int size)
+    {
+        auto* file = static_cast<File*>(gif->UserData);
+        try {
+            file->replacement.write(std::string_view(reinterpret_cast<const char*>(bytes), size));
+        } catch (const std::runtime_error& failure) {
+            file->lost = failure.what();
+            return 0;
+        }
+        return size;
+    }
 };
 
-GifAnimation::GifAnimation(const std::filesystem::path& file) : file_(std::make_unique<File>()), path_(file)
+GifAnimation::GifAnimation(const std::filesystem::path& file) : file_(std::make_unique<File>(file)), path_(file)
 {
-    // Opened here rather than by giflib, which would make the file readable by its
-    // owner alone; the umask decides, as for any file the user makes.
-    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (descriptor < 0)
-        throw std::runtime_error(file.string() + ": " + std::strerror(errno));
     int error = 0;
-    file_->gif = EGifOpenFileHandle(descriptor, &error);  // closes the descriptor when done
-    if (file_->gif == nullptr) {
-        ::close(descriptor);
+    file_->gif = EGifOpen(file_.get(), &File::put, &error);
+    if (file_->gif == nullptr)
         throw std::runtime_error(file.string() + ": " + GifErrorString(error));
-    }
+}
+
+std::runtime_error GifAnimation::failure(int gif_error) const
+{
+    return std::runtime_error(file_->lost.empty() ? path_.string() + ": " + GifErrorString(gif_error) : file_->lost);
 }
 
 GifAnimation::~GifAnimation()
@@ -119,7 +134,7 @@ void GifAnimation::write_pending(std::int64_t until_us)
         if (put == GIF_ERROR || EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
             EGifPutExtensionBlock(gif, 11, kNetscape) == GIF_ERROR ||
             EGifPutExtensionBlock(gif, 3, kLoopForEver) == GIF_ERROR || EGifPutExtensionTrailer(gif) == GIF_ERROR)
-            throw std::runtime_error(path_.string() + ": " + GifErrorString(gif->Error));
+            throw failure(gif->Error);
         shown_ = std::make_unique<Framebuffer>();
         area = {0, 0, Framebuffer::width - 1, Framebuffer::height - 1};
         changes_only = false;
@@ -210,7 +225,7 @@ void GifAnimation::write_image(const Rectangle& area, int delay, bool changes_on
     }
     if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_ERROR ||
         EGifPutImageDesc(gif, area.left, area.top, area.width(), area.height(), false, map) == GIF_ERROR)
-        throw std::runtime_error(path_.string() + ": " + GifErrorString(gif->Error));
+        throw failure(gif->Error);
     std::vector<GifPixelType> line(static_cast<std::size_t>(area.width()));
     for (int y = area.top; y <= area.bottom; ++y) {
         for (int x = area.left; x <= area.right; ++x) {
@@ -220,7 +235,7 @@ void GifAnimation::write_image(const Rectangle& area, int delay, bool changes_on
                 static_cast<GifPixelType>(same && transparent != NO_TRANSPARENT_COLOR ? transparent : local[colour]);
         }
         if (EGifPutLine(gif, line.data(), area.width()) == GIF_ERROR)
-            throw std::runtime_error(path_.string() + ": " + GifErrorString(gif->Error));
+            throw failure(gif->Error);
     }
 }
 
@@ -239,7 +254,8 @@ void GifAnimation::finish(std::int64_t end_us)
     file_->gif = nullptr;
     int error = 0;
     if (EGifCloseFile(gif, &error) == GIF_ERROR)
-        throw std::runtime_error(path_.string() + ": " + GifErrorString(error));
+        throw failure(error);
+    file_->replacement.commit();
 }
 
 }  // namespace platform

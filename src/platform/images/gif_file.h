@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "platform/framebuffer.h"
 
@@ -15,8 +16,10 @@ namespace platform {
 // the refresh of the next one, so no frame is shorter than the 2/100 s that browsers
 // keep to, and the moments, whole refreshes, need no rounding. Only what changed is
 // written, as one picture of the rectangle around it, with the pixels inside that did
-// not change left transparent. Throws std::runtime_error with the file's name and the
-// reason on failure.
+// not change left transparent. The file takes the place of an older one only once it
+// is complete (see dos::Replacement); an animation never finished leaves the old file
+// as it was, and only a plain file is replaced. Throws std::runtime_error with the
+// file's name and the reason on failure.
 class GifAnimation {
 public:
     explicit GifAnimation(const std::filesystem::path& file);
@@ -43,6 +46,7 @@ private:
     struct File;
     void write_pending(std::int64_t until_us);
     void write_image(const Rectangle& area, int delay, bool changes_only);
+    std::runtime_error failure(int gif_error) const;
 
     std::unique_ptr<File> file_;
     std::filesystem::path path_;

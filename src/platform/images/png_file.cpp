@@ -8,7 +8,10 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/dos/replacement.h"
 
 namespace platform {
 
@@ -24,13 +27,13 @@ struct Closer {
 };
 using Stream = std::unique_ptr<std::FILE, Closer>;
 
-// The file as a C stream; a path of any characters, Windows' wide ones too.
-Stream open_stream(const std::filesystem::path& file, bool write)
+// The file as a C stream to read; a path of any characters, Windows' wide ones too.
+Stream open_stream(const std::filesystem::path& file)
 {
 #ifdef _WIN32
-    Stream stream(_wfopen(file.c_str(), write ? L"wb" : L"rb"));
+    Stream stream(_wfopen(file.c_str(), L"rb"));
 #else
-    Stream stream(std::fopen(file.c_str(), write ? "wb" : "rb"));
+    Stream stream(std::fopen(file.c_str(), "rb"));
 #endif
     if (!stream)
         throw std::runtime_error(file.string() + ": " + std::strerror(errno));
@@ -58,11 +61,19 @@ void write_png(const Framebuffer& frame, const std::filesystem::path& file)
     image.height = Framebuffer::height;
     image.format = PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = static_cast<png_uint_32>(kPalette.size());
-    Stream stream = open_stream(file, true);
-    if (!png_image_write_to_stdio(&image, stream.get(), 0, indices.data(), Framebuffer::width, colour_map.data()))
+    // Made whole in memory first and then staged, so the old picture goes only once the
+    // new one is written whole; a picture is not worth a wait for the disk.
+    dos::Replacement replacement(file, dos::Keeping::written);
+    // Room for the largest picture there can be, so it is encoded in one pass; kept from
+    // picture to picture, since a replay may write thousands.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+    thread_local std::vector<png_byte> bytes;
+    bytes.resize(size);
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, indices.data(), Framebuffer::width,
+                                   colour_map.data()))
         throw png_error(file, image);
-    if (std::fclose(stream.release()) != 0)
-        throw std::runtime_error(file.string() + ": " + std::strerror(errno));
+    replacement.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), size));
+    replacement.commit();
 }
 
 Framebuffer read_png(const std::filesystem::path& file)
@@ -70,7 +81,7 @@ Framebuffer read_png(const std::filesystem::path& file)
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    const Stream stream = open_stream(file, false);
+    const Stream stream = open_stream(file);
     if (!png_image_begin_read_from_stdio(&image, stream.get()))
         throw png_error(file, image);
     if (image.width != Framebuffer::width || image.height != Framebuffer::height) {

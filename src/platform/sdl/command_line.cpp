@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "platform/settings/settings.h"
 
@@ -30,7 +31,8 @@ struct Option {
     void (*apply)(CommandLine& line, const std::string& value);
 };
 
-// A new option is one row here, and --help lists it.
+// A new option is one row here, and --help lists it. Every option is given at most
+// once: a second one would say something the first one already said otherwise.
 constexpr Option kOptions[] = {
     {"--help", "-h", "", "print this text and end", [](CommandLine& line, const std::string&) { line.help = true; }},
     {"--version", "", "", "print the version and end",
@@ -101,6 +103,7 @@ const char* const kKeys =
 CommandLine parse_command_line(const std::vector<std::string>& arguments)
 {
     CommandLine line;
+    std::vector<const Option*> given;
     for (std::size_t n = 0; n < arguments.size(); ++n) {
         std::string name = arguments[n];
         if (name.size() < 2 || name[0] != '-' || name == "--")
@@ -113,6 +116,9 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments)
         const Option* option = find_option(name);
         if (option == nullptr)
             throw std::invalid_argument("unknown option '" + name + "'");
+        if (std::find(given.begin(), given.end(), option) != given.end())
+            throw std::invalid_argument(std::string(option->name) + " is given twice");
+        given.push_back(option);
         if (option->value.empty()) {
             if (value)
                 throw std::invalid_argument(std::string(option->name) + " takes no value");

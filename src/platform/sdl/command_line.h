@@ -24,8 +24,9 @@ struct CommandLine {
 };
 
 // Reads the arguments after the program name: "--name", "--name VALUE" or
-// "--name=VALUE" for each option of the table in command_line.cpp. Throws
-// std::invalid_argument with a one-line message for the user when they make no sense.
+// "--name=VALUE" for each option of the table in command_line.cpp, each at most once.
+// Throws std::invalid_argument with a one-line message for the user when they make no
+// sense.
 CommandLine parse_command_line(const std::vector<std::string>& arguments);
 
 // The settings of this run: `stored`, with what the command line asks instead. A scale

@@ -1,4 +1,7 @@
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -6,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/paths.h"
@@ -28,6 +32,7 @@ namespace {
 
 constexpr int kUsageExit = 2;
 constexpr int kNoGraphicsExit = 1;  // the game's own, after its report
+constexpr int kFailedInside = 70;  // EX_SOFTWARE
 
 std::int64_t seconds_since_1970()
 {
@@ -55,6 +60,18 @@ int end_recording(KeyFileWriter& record, const std::filesystem::path& file, int 
     return code;
 }
 
+// --help and --version: an answer that could not be written all (a full disk, a closed
+// pipe) is no answer, and a script that reads it must be told.
+int answered(const std::string& text)
+{
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        const int reason = errno;
+        std::cerr << "tictactoe: cannot write to standard output: " << std::strerror(reason) << "\n";
+        return kUsageExit;
+    }
+    return 0;
+}
+
 }  // namespace
 
 // The game's executable: the command line first (--help and --version answer without
@@ -72,13 +89,27 @@ int run(int argc, char* argv[], void (*program)())
         std::cerr << "tictactoe: " << wrong.what() << " (tictactoe --help lists the options)\n";
         return kUsageExit;
     }
-    if (line.help) {
-        std::cout << sdl::usage(settings_path());
-        return 0;
+    if (line.help)
+        return answered(sdl::usage(settings_path()));
+    if (line.version)
+        return answered(std::string("tictactoe ") + kTicTacToeVersion + "\n");
+
+    try {
+        // E: is where the game was started, c:\windows\desktop the user's desktop.
+        dos::drives() = {start_folder(), desktop_folder()};
+    } catch (const std::exception& failure) {
+        std::cerr << "tictactoe: " << failure.what() << "\n";
+        return kFailedInside;
     }
-    if (line.version) {
-        std::cout << "tictactoe " << kTicTacToeVersion << "\n";
-        return 0;
+    // The credits file would be written over a recording, made or played.
+    for (const auto& [option, file] : {std::pair{"--record", line.record}, std::pair{"--playback", line.playback}}) {
+        for (const char* written : kProgramFiles) {
+            if (file && dos::writes_onto(written, *file)) {
+                std::cerr << "tictactoe: " << option << " " << file->string() << " is where the game writes " << written
+                          << "\n";
+                return kUsageExit;
+            }
+        }
     }
 
     // --record opens its file and --playback reads its own before the window opens.
@@ -101,8 +132,6 @@ int run(int argc, char* argv[], void (*program)())
     const Settings run_settings = sdl::settings_for_run(line, stored.settings);
 
     try {
-        // E: is where the game was started, c:\windows\desktop the user's desktop.
-        dos::drives() = {start_folder(), desktop_folder()};
         QuitSignals signals;
         int code = 0;
         std::optional<Settings> left;
@@ -148,9 +177,8 @@ int run(int argc, char* argv[], void (*program)())
         return record ? end_recording(*record, *line.record, code) : code;
     } catch (const std::exception& failure) {
         std::cerr << "tictactoe: " << failure.what() << "\n";
-        constexpr int kSoftwareExit = 70;  // EX_SOFTWARE
         // The keys that led up to it are the best report of it there is.
-        return record ? end_recording(*record, *line.record, kSoftwareExit) : kSoftwareExit;
+        return record ? end_recording(*record, *line.record, kFailedInside) : kFailedInside;
     }
 }
 

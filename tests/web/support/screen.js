@@ -73,14 +73,37 @@ export async function until(check, timeout = 15_000, what = 'the screen') {
   }
 }
 
-// Checks that `condition` (a function run in the page) holds at every look for `ms`
-// milliseconds: what a browser does in its own time (a smooth scroll, a focus change)
-// has had that long to show.
-export async function stillFor(page, ms, condition, what) {
+// Waits until `check` (run again and again) returns without throwing, and returns what
+// it returns: a few assertions on what the browser lays out in its own time, that must
+// all hold at one look. At the deadline the last failure is thrown.
+export async function untilPasses(check, timeout = 15_000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    try {
+      return await check();
+    } catch (error) {
+      if (Date.now() > end) {
+        error.message += ` (still so after ${timeout} ms)`;
+        throw error;
+      }
+    }
+    await new Promise((resolve) => setTimeout(resolve, 25));
+  }
+}
+
+// Checks that `check` (run again and again) resolves to true at every look for `ms`
+// milliseconds: what the browser would do in its own time has had that long to show.
+export async function holdsFor(check, ms, what) {
   const end = Date.now() + ms;
   for (;;) {
-    if (!(await page.evaluate(condition))) throw new Error(`no longer so: ${what}`);
+    if (!(await check())) throw new Error(`no longer so: ${what}`);
     if (Date.now() > end) return;
     await new Promise((resolve) => setTimeout(resolve, 25));
   }
+}
+
+// The same, with `condition` a function run in the page: a smooth scroll or a focus
+// change that a key started has had `ms` to show.
+export async function stillFor(page, ms, condition, what) {
+  await holdsFor(() => page.evaluate(condition), ms, what);
 }
