@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/sdl/window.h"
+#include "platform/sdl/display_driver.h"
 
 namespace platform::sdl {
 namespace {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,23 +19,34 @@
 
 #include "platform/graphics/kernel.h"
 #include "platform/sdl/window.h"
+#include "platform/sdl/x11_presenter.h"
 #include "support/process.h"
 #include "support/x_session.h"
 
 namespace platform::sdl {
 namespace {
 
+// A video driver, the way SDL is asked to draw the window with on it, and whether SDL
+// then draws it without a renderer, so that the window sends its pixels itself.
+struct Drawing {
+    const char* driver;
+    const char* acceleration;  // SDL_FRAMEBUFFER_ACCELERATION
+    bool own_pixels;
+};
+
+void PrintTo(const Drawing& d, std::ostream* out) { *out << d.driver << ", acceleration " << d.acceleration; }
+
 // The window on SDL's offscreen driver (its pixels: SDL's window surface) or on a
 // private X server (its pixels: what the server shows, sent there by the window's own
-// presenter).
-class WindowTest : public testing::TestWithParam<const char*> {
+// presenter, or by SDL's renderer when one was asked for).
+class WindowTest : public testing::TestWithParam<Drawing> {
 protected:
-    bool on_x11() const { return std::string_view(GetParam()) == "x11"; }
+    bool on_x11() const { return std::string_view(GetParam().driver) == "x11"; }
 
     void SetUp() override
     {
-        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-        setenv("SDL_VIDEODRIVER", GetParam(), 1);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", GetParam().acceleration, 1);
+        setenv("SDL_VIDEODRIVER", GetParam().driver, 1);
         if (on_x11()) {
             if (!e2e::have_x_tools()) {
                 GTEST_SKIP() << "needs Xvfb and ImageMagick (scripts/install-deps.sh test)";
@@ -44,9 +56,8 @@ protected:
             setenv("DISPLAY", session->display().c_str(), 1);
         }
         ASSERT_EQ(window.open(), 0) << SDL_GetError();
-        if (on_x11()) {
-            ASSERT_TRUE(window.presents_itself()) << "MIT-SHM on the X server";
-        }
+        EXPECT_EQ(dynamic_cast<const X11Presenter*>(window.presenter()) != nullptr, GetParam().own_pixels)
+            << "MIT-SHM for pixels of the window's own, SDL's surface for a renderer's";
         kernel.set_font_directory("/usr/share/hershey-fonts");
     }
 
@@ -69,7 +80,7 @@ protected:
             }
             return pixels;
         }
-        const SDL_Surface* surface = window.surface();
+        const SDL_Surface* surface = SDL_GetWindowSurface(window.handle());
         width = surface->w;
         for (int y = 0; y < surface->h; ++y)
             for (int x = 0; x < surface->w; ++x) {
@@ -149,7 +160,14 @@ TEST_P(WindowTest, AfterEveryKindOfDrawingCallTheWindowShowsTheFramebuffer)
     EXPECT_EQ(wrong_pixels(), 0) << "after a redraw";
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, WindowTest, testing::Values("offscreen", "x11"));
+INSTANTIATE_TEST_SUITE_P(Drivers, WindowTest,
+                         // SDL draws a window with the software renderer as it draws one without.
+                         testing::Values(Drawing{"offscreen", "0", false}, Drawing{"x11", "0", true},
+                                         Drawing{"x11", "1", false}, Drawing{"x11", "software", true},
+                                         Drawing{"x11", "opengl", false}, Drawing{"x11", "opengles2", false}),
+                         [](const testing::TestParamInfo<Drawing>& info) {
+                             return std::string(info.param.driver) + "_" + info.param.acceleration;
+                         });
 
 }  // namespace
 }  // namespace platform::sdl
