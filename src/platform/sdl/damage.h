@@ -12,5 +12,7 @@ namespace platform::sdl {
 // ring and flashes a word changes a few tiles a step, so sending only those to the
 // window costs little however large the window is.
 std::vector<Rect> changed_areas(const FrameChanges& changes);
+// The same into `areas`, whose storage a showing after another uses again.
+void changed_areas(const FrameChanges& changes, std::vector<Rect>& areas);
 
 }  // namespace platform::sdl

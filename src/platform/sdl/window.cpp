@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <utility>
 
 #include "platform/sdl/damage.h"
 #include "platform/sdl/display_driver.h"
@@ -123,7 +122,7 @@ void Window::show(const Framebuffer& frame, const FrameChanges& changes)
     if (whole_) {
         send_whole();
     } else {
-        send(changed_areas(changes));
+        send_changed(changes);
     }
 }
 
@@ -138,18 +137,19 @@ void Window::redraw()
     }
 }
 
-// The screen's changed `areas`, each as an image of its own.
-void Window::send(const std::vector<Rect>& areas)
+// The screen's changed tiles, each area of them as an image of its own.
+void Window::send_changed(const FrameChanges& changes)
 {
-    std::vector<std::pair<Rect, SDL_Rect>> places;
+    changed_areas(changes, areas_);
+    places_.clear();
     std::size_t pixels = 0;
-    for (const Rect& area : areas) {
-        if (const auto where = scaler_.window_rect(area)) {
-            places.emplace_back(area, *where);
-            pixels += area_of(*where);
-        }
+    for (const Rect& area : areas_) {
+        // An area that no window pixel shows (the screen shrunk) is left out.
+        const auto where = scaler_.window_rect(area);
+        places_.push_back(where.value_or(SDL_Rect{}));
+        pixels += where ? area_of(*where) : 0;
     }
-    if (places.empty()) {
+    if (pixels == 0) {
         return;
     }
     if (!presenter_->begin(pixels)) {
@@ -158,9 +158,12 @@ void Window::send(const std::vector<Rect>& areas)
         redraw();
         return;
     }
-    for (const auto& [area, where] : places) {
-        if (const Image image = presenter_->image(where); image.pixels != nullptr) {
-            scaler_.scale(*screen_, area, colours_, image);
+    for (std::size_t n = 0; n < areas_.size(); ++n) {
+        if (places_[n].w == 0) {
+            continue;
+        }
+        if (const Image image = presenter_->image(places_[n]); image.pixels != nullptr) {
+            scaler_.scale(*screen_, areas_[n], colours_, image);
         }
     }
     presenter_->send();

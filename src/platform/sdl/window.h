@@ -51,7 +51,7 @@ public:
 private:
     bool fit();  // follows the size of the presenter's pixels: false when it has none
     void send_whole();
-    void send(const std::vector<Rect>& areas);
+    void send_changed(const FrameChanges& changes);
 
     // Declared first, so that it is released after everything made with it.
     struct VideoSubsystem {
@@ -71,6 +71,8 @@ private:
     Scaler scaler_;
     std::array<std::uint32_t, 16> colours_{};  // the palette in the presenter's pixels
     const Framebuffer* screen_ = nullptr;
+    std::vector<Rect> areas_;  // a showing's changed areas of the screen
+    std::vector<SDL_Rect> places_;  // and where each lands in the window
     bool whole_ = true;  // the next showing sends all of the window
     bool covering_ = false;  // made to cover the display, for want of a window manager
     SDL_Rect windowed_{};  // where the window was before that
