@@ -78,7 +78,7 @@ void Scaler::scale(const Framebuffer& frame, const Rect& area, const std::array<
     for (int y = ys.begin; y < ys.end; ++y) {
         std::uint32_t* const row = out.pixels + static_cast<std::ptrdiff_t>(y - ys.begin) * out.stride;
         const int source = source_row_[static_cast<std::size_t>(y)];
-        if (source == previous_source) {
+        if (previous != nullptr && source == previous_source) {
             std::memcpy(row, previous, bytes_of(xs.end - xs.begin));
             continue;
         }
