@@ -212,11 +212,11 @@ TEST_P(WindowTest, AfterEveryKindOfDrawingCallTheWindowShowsTheFramebuffer)
     EXPECT_EQ(wrong_pixels(), 0) << "after a redraw";
 }
 
-TEST_P(WindowTest, AShowingSendsEveryPixelOfTheChangedTilesAndNothingElse)
+// The window's pixels its own to send (SDL's renderer sends all of its texture itself).
+class OwnPixelsTest : public WindowTest {};
+
+TEST_P(OwnPixelsTest, AShowingSendsEveryPixelOfTheChangedTilesAndNothingElse)
 {
-    if (on_x11() && !GetParam().own_pixels) {
-        GTEST_SKIP() << "SDL's renderer sends all of its texture itself";
-    }
     kernel.set_colour(14), kernel.circle(320, 240, 100);
     show();
     ASSERT_EQ(wrong_pixels(), 0);
@@ -232,14 +232,20 @@ TEST_P(WindowTest, AShowingSendsEveryPixelOfTheChangedTilesAndNothingElse)
     EXPECT_EQ(wrong_pixels(), 0) << "the other tile sent once it changed";
 }
 
+const auto drawing_name = [](const testing::TestParamInfo<Drawing>& info) {
+    return std::string(info.param.driver) + "_" + info.param.acceleration;
+};
+
 INSTANTIATE_TEST_SUITE_P(Drivers, WindowTest,
                          // SDL draws a window with the software renderer as it draws one without.
                          testing::Values(Drawing{"offscreen", "0", false}, Drawing{"x11", "0", true},
                                          Drawing{"x11", "1", false}, Drawing{"x11", "software", true},
                                          Drawing{"x11", "opengl", false}, Drawing{"x11", "opengles2", false}),
-                         [](const testing::TestParamInfo<Drawing>& info) {
-                             return std::string(info.param.driver) + "_" + info.param.acceleration;
-                         });
+                         drawing_name);
+INSTANTIATE_TEST_SUITE_P(Drivers, OwnPixelsTest,
+                         testing::Values(Drawing{"offscreen", "0", false}, Drawing{"x11", "0", true},
+                                         Drawing{"x11", "software", true}),
+                         drawing_name);
 
 }  // namespace
 }  // namespace platform::sdl
