@@ -31,15 +31,37 @@
 namespace platform::sdl {
 namespace {
 
-// A video driver, the way SDL is asked to draw the window with on it, and whether SDL
-// then draws it without a renderer, so that the window sends its pixels itself.
+// A video driver, the way SDL is asked to draw the window with on it, and whether the
+// window then sends its pixels itself (SDL draws it without a renderer, in whole 32-bit
+// pixels); on X11, the display's colour depth.
 struct Drawing {
     const char* driver;
     const char* acceleration;  // SDL_FRAMEBUFFER_ACCELERATION
     bool own_pixels;
+    int depth = 24;
 };
 
-void PrintTo(const Drawing& d, std::ostream* out) { *out << d.driver << ", acceleration " << d.acceleration; }
+void PrintTo(const Drawing& d, std::ostream* out)
+{
+    *out << d.driver << ", acceleration " << d.acceleration << ", depth " << d.depth;
+}
+
+// Whether `shown` is `want` as the display can show it: at 16 bits a pixel, a colour
+// keeps 5 or 6 bits of each component (the palette's components are 0x55 apart).
+bool same_colour(std::uint32_t shown, std::uint32_t want, int depth)
+{
+    if (depth >= 24) {
+        return shown == want;
+    }
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int a = static_cast<int>((shown >> shift) & 0xFF);
+        const int b = static_cast<int>((want >> shift) & 0xFF);
+        if (a - b > 8 || b - a > 8) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // The window on SDL's offscreen driver (its pixels: SDL's window surface) or on a
 // private X server (its pixels: what the server shows, sent there by the window's own
@@ -56,11 +78,12 @@ protected:
             if (!e2e::have_x_tools()) {
                 GTEST_SKIP() << "needs Xvfb and ImageMagick (scripts/install-deps.sh test)";
             }
-            session = std::make_unique<e2e::XSession>();
+            session = std::make_unique<e2e::XSession>(1280, 1024, GetParam().depth);
             ASSERT_FALSE(session->display().empty());
             setenv("DISPLAY", session->display().c_str(), 1);
         }
-        if (on_x11() && !GetParam().own_pixels) {
+        if (on_x11() && std::string_view(GetParam().acceleration) != "0" &&
+            std::string_view(GetParam().acceleration) != "software") {
             unchecked_.emplace();
         }
         ASSERT_EQ(window.open(), 0) << SDL_GetError();
@@ -146,7 +169,7 @@ protected:
                         const auto at =
                             static_cast<std::size_t>(place.y + y * scale + dy) * static_cast<std::size_t>(width) +
                             static_cast<std::size_t>(place.x + x * scale + dx);
-                        right = right && pixels[at] == want;
+                        right = right && same_colour(pixels[at], want, GetParam().depth);
                     }
                 wrong += !right;
             }
@@ -233,18 +256,21 @@ TEST_P(OwnPixelsTest, AShowingSendsEveryPixelOfTheChangedTilesAndNothingElse)
 }
 
 const auto drawing_name = [](const testing::TestParamInfo<Drawing>& info) {
-    return std::string(info.param.driver) + "_" + info.param.acceleration;
+    return std::string(info.param.driver) + "_" + info.param.acceleration +
+        (info.param.depth != 24 ? "_depth" + std::to_string(info.param.depth) : "");
 };
 
 INSTANTIATE_TEST_SUITE_P(Drivers, WindowTest,
                          // SDL draws a window with the software renderer as it draws one without.
                          testing::Values(Drawing{"offscreen", "0", false}, Drawing{"x11", "0", true},
                                          Drawing{"x11", "1", false}, Drawing{"x11", "software", true},
-                                         Drawing{"x11", "opengl", false}, Drawing{"x11", "opengles2", false}),
+                                         Drawing{"x11", "opengl", false}, Drawing{"x11", "opengles2", false},
+                                         // SDL's surface in 16-bit pixels, the images converted into it.
+                                         Drawing{"x11", "0", false, 16}),
                          drawing_name);
 INSTANTIATE_TEST_SUITE_P(Drivers, OwnPixelsTest,
                          testing::Values(Drawing{"offscreen", "0", false}, Drawing{"x11", "0", true},
-                                         Drawing{"x11", "software", true}),
+                                         Drawing{"x11", "software", true}, Drawing{"x11", "0", false, 16}),
                          drawing_name);
 
 }  // namespace

@@ -85,7 +85,7 @@ bool have_x_tools()
 
 bool have_window_manager() { return ::access(kOpenbox, X_OK) == 0; }
 
-XSession::XSession(int width, int height)
+XSession::XSession(int width, int height, int depth)
 {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
@@ -96,7 +96,7 @@ XSession::XSession(int width, int height)
     // later than the repeat delay, and the game would read a key twice.
     Launch launch;
     launch.argv = {kXvfb,       "-displayfd", std::to_string(ends[1]),
-                   "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
+                   "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth),
                    "-nolisten", "tcp",        "-noreset",
                    "-r"};
     launch.stderr_file = dir_.path() / "xvfb.log";

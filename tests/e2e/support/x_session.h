@@ -24,9 +24,9 @@ struct Shot {
 // window, focusing it, typing keys into it, taking screenshots.
 class XSession {
 public:
-    // A screen of 1280x1024 unless told; fails the test (and leaves display() empty)
-    // when the server won't start.
-    explicit XSession(int width = 1280, int height = 1024);
+    // A screen of 1280x1024 in 24-bit colour unless told; fails the test (and leaves
+    // display() empty) when the server won't start.
+    explicit XSession(int width = 1280, int height = 1024, int depth = 24);
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
