@@ -29,6 +29,8 @@ STEPS_PER_CYCLE = 8 * 102
 CYCLE_LIMIT_S = STEPS_PER_CYCLE * 0.005
 RAIN_LIMIT_MS = 100.0
 RAIN_VISIBLE_GOAL = 0.95
+# The title's CPU against a program that only sleeps to each 60 Hz refresh, run beside it.
+TITLE_FLOOR_GOAL = 2.0
 # The rain's moving row at offset v has a high dash at x 495 (y v+40 to v+45) and a low
 # one at x 510 (y v+45 to v+50); the watcher reads those two columns of the panel.
 RAIN_COLUMNS = (495, 510)
@@ -221,7 +223,7 @@ def xdotool(env, *args):
                           timeout=30).stdout
 
 
-def measure_real_game(command, watcher, env, work, title_cycles, rain_frames, idle_seconds, under_wine=False):
+def measure_real_game(command, watcher, floor, env, work, title_cycles, rain_frames, idle_seconds, under_wine=False):
     run_dir = work / "run"          # drive E:, the folder the game starts in
     home = work / "home"
     (home / "Desktop").mkdir(parents=True, exist_ok=True)
@@ -243,11 +245,26 @@ def measure_real_game(command, watcher, env, work, title_cycles, rain_frames, id
             trace.refresh()
             return trace.count("kbhit")
         wait_for("the title animation", lambda: title_polls() >= 1, process, 30)
-        cpu.start()
-        needed = 1 + title_cycles * STEPS_PER_CYCLE   # the second's pause, then the steps
-        wait_for("the title cycles", lambda: (trace.refresh(), trace.count("delay") >= needed + 1)[1],
-                 process, title_cycles * CYCLE_LIMIT_S * 3 + 30)
-        figures["title_cpu"] = cpu.stop()
+        # The floor beside it, over the same seconds: what waking at each refresh costs
+        # this machine under its present load.
+        sleeper = subprocess.Popen([str(floor)], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+        try:
+            floor_cpu = CpuWindow(sleeper.pid)
+            cpu.start()
+            floor_cpu.start()
+            needed = 1 + title_cycles * STEPS_PER_CYCLE   # the second's pause, then the steps
+            wait_for("the title cycles", lambda: (trace.refresh(), trace.count("delay") >= needed + 1)[1],
+                     process, title_cycles * CYCLE_LIMIT_S * 3 + 30)
+            figures["title_cpu"] = cpu.stop()
+            floor_cpu.stop()
+        finally:
+            sleeper.terminate()
+            sleeper.wait()
+        # Time on a processor (schedstat, to the nanosecond): at a few tenths of a
+        # percent, the clock ticks of /proc/PID/stat are too coarse to compare.
+        figures["title_run_share"] = cpu.run / cpu.wall
+        figures["floor_run_share"] = floor_cpu.run / floor_cpu.wall
+        figures["loadavg"] = os.getloadavg()[0]
         steps = [t for t, kind, ms in trace.points if kind == "delay" and ms == 5]
         figures["title_cycles"] = [(steps[(c + 1) * STEPS_PER_CYCLE] - steps[c * STEPS_PER_CYCLE]) / 1e6
                                    for c in range(title_cycles)]
@@ -399,7 +416,8 @@ def main():
     cost_tool = args.build / "bench" / "tictactoe-bench-cost"
     delay_tool = args.build / "bench" / "tictactoe-bench-delay"
     watcher = args.build / "bench" / "tictactoe-bench-pixels"
-    for needed in (game, cost_tool, delay_tool, watcher) if not args.windows else (args.windows, watcher):
+    floor = args.build / "bench" / "tictactoe-bench-floor"
+    for needed in (game, cost_tool, delay_tool, watcher, floor) if not args.windows else (args.windows, watcher, floor):
         if not needed.exists():
             raise Failure(f"{needed} is not built")
 
@@ -416,11 +434,11 @@ def main():
         if args.windows:
             log(f"under Wine: {args.windows}")
             env = wine_environment(env, work)
-            real = measure_real_game(["wine", str(args.windows.resolve())], watcher, env, work, args.title_cycles,
-                                     args.rain_frames, args.idle_seconds, under_wine=True)
+            real = measure_real_game(["wine", str(args.windows.resolve())], watcher, floor, env, work,
+                                     args.title_cycles, args.rain_frames, args.idle_seconds, under_wine=True)
             delays = headless = None
         else:
-            real = measure_real_game([str(game)], watcher, env, work, args.title_cycles, args.rain_frames,
+            real = measure_real_game([str(game)], watcher, floor, env, work, args.title_cycles, args.rain_frames,
                                      args.idle_seconds)
             log(f"delay() on the SDL host: {args.delay_runs[0]} x delay(1000), {args.delay_runs[1]} x delay(5)")
             delays = measure_delays(delay_tool, env, *args.delay_runs)
@@ -475,9 +493,12 @@ def main():
     lines.append(f"CPU waiting at the move prompt: {share:.2f} % of a core over {real['prompt_seconds']:.1f} s "
                  f"({ratio(share, 1)} 1 % limit; {real['prompt_run_ms']:.1f} ms on a processor in all)"
                  f"{verdict(share <= 1)}")
-    share = real["title_cpu"] * 100
-    lines.append(f"CPU during the title animation: {share:.2f} % of a core ({ratio(share, 0.5)} 0.5 % limit)"
-                 f"{verdict(share <= 0.5)}")
+    share, floor_share = real["title_run_share"] * 100, real["floor_run_share"] * 100
+    times = share / floor_share if floor_share > 0 else float("inf")
+    lines.append(f"CPU during the title animation: {share:.2f} % of a core, {times:.2f} x the floor "
+                 f"({TITLE_FLOOR_GOAL:g} x goal; floor: a program that only sleeps to each 60 Hz refresh, "
+                 f"{floor_share:.2f} % in the same seconds; load average {real['loadavg']:.1f}; "
+                 f"{real['title_cpu'] * 100:.2f} % by clock ticks){verdict(times <= TITLE_FLOOR_GOAL)}")
     lines.append(f"CPU during the credits rain: {real['rain_cpu'] * 100:.2f} % of a core")
     if headless is None:
         print("\n".join(lines))

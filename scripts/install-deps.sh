@@ -27,6 +27,7 @@ test_packages=(
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-tidy clang-format
     xvfb xdotool x11-utils imagemagick libx11-dev openbox
+    libgl1-mesa-dri   # OpenGL in software, for the window drawn through SDL's renderer
     desktop-file-utils groff-base
     chromium
 )

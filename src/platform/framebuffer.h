@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace platform {
 
@@ -52,7 +51,6 @@ public:
         return std::any_of(bands_.begin(), bands_.end(), [](std::uint64_t band) { return band != 0; });
     }
     bool contains(int column, int band) const { return (bands_[static_cast<std::size_t>(band)] >> column) & 1; }
-    bool tile_changed(int column, int band) const { return contains(column, band); }
     std::uint64_t band(int b) const { return bands_[static_cast<std::size_t>(b)]; }
 
     void set_band(int b, std::uint64_t bits) { bands_[static_cast<std::size_t>(b)] = bits; }
@@ -107,44 +105,7 @@ struct Framebuffer {
     }
     // The rectangle from (left, top) to (right, bottom), inclusive. In black, the
     // tiles already black are left alone.
-    void fill_rect(int left, int top, int right, int bottom, std::uint8_t colour)
-    {
-        const auto fill_span = [&](int first, int last) {
-            for (int y = top; y <= bottom; ++y)
-                std::memset(&pixels[index(first, y)], colour, static_cast<std::size_t>(last - first) + 1);
-        };
-        if (colour != 0) {
-            fill_span(left, right);
-            touched(left, top, right, bottom);
-            return;
-        }
-        const std::uint64_t columns = TileSet::columns_between(left, right);
-        for (int band = top / TileSet::tile; band <= bottom / TileSet::tile; ++band) {
-            const int band_top = std::max(top, band * TileSet::tile);
-            const int band_bottom = std::min(bottom, band * TileSet::tile + TileSet::tile - 1);
-            // Runs of tiles that are not black yet, each cut to the rectangle, found in
-            // the band's bits rather than tile by tile.
-            std::uint64_t pending = columns & ~black.band(band);
-            while (pending != 0) {
-                const int first_column = std::countr_zero(pending);
-                const int end_column = first_column + std::countr_one(pending >> first_column);
-                pending &= ~TileSet::columns_between(first_column * TileSet::tile, (end_column - 1) * TileSet::tile);
-                const int first = std::max(left, first_column * TileSet::tile);
-                const int last = std::min(right, end_column * TileSet::tile - 1);
-                for (int y = band_top; y <= band_bottom; ++y)
-                    std::memset(&pixels[index(first, y)], 0, static_cast<std::size_t>(last - first) + 1);
-                changes.mark_rect(first, band_top, last, band_bottom);
-            }
-            // The tiles the rectangle covers whole are black now.
-            const int whole_left = (left + TileSet::tile - 1) / TileSet::tile;
-            const int whole_right = (right + 1) / TileSet::tile - 1;
-            const bool whole_height = band_top == band * TileSet::tile && band_bottom == band_top + TileSet::tile - 1;
-            if (whole_height && whole_left <= whole_right)
-                black.set_band(band,
-                               black.band(band) |
-                                   TileSet::columns_between(whole_left * TileSet::tile, whole_right * TileSet::tile));
-        }
-    }
+    void fill_rect(int left, int top, int right, int bottom, std::uint8_t colour);
     void fill(std::uint8_t colour)
     {
         pixels.fill(colour);

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "e2e.h"
@@ -7,9 +8,24 @@
 namespace e2e {
 namespace {
 
-class WholeRun : public GameTest {};
+// Each way SDL may be asked to draw the window with (SDL_FRAMEBUFFER_ACCELERATION: unset,
+// off, on, a renderer by name), each a whole run.
+class WholeRun : public GameTest, public testing::WithParamInterface<std::optional<std::string>> {
+protected:
+    GameStart game_start() const override
+    {
+        GameStart start;
+        start.env["SDL_FRAMEBUFFER_ACCELERATION"] = GetParam();
+        // Mesa's OpenGL driver, loaded for a renderer, keeps a few allocations past its
+        // unloading, where the leak check can no longer tell whose they are.
+        if (GetParam() && *GetParam() != "0" && *GetParam() != "software") {
+            start.env["LSAN_OPTIONS"] = "detect_leaks=0";
+        }
+        return start;
+    }
+};
 
-TEST_F(WholeRun, TitleBoardMatchCreditsThenTheCreditsFileAndItsCopy)
+TEST_P(WholeRun, TitleBoardMatchCreditsThenTheCreditsFileAndItsCopy)
 {
     // The title, exactly as the game drew it, at twice the size on a 1280x1024 desktop.
     const auto title = reach_title();
@@ -62,6 +78,12 @@ TEST_F(WholeRun, TitleBoardMatchCreditsThenTheCreditsFileAndItsCopy)
     EXPECT_EQ(breaks, 17u) << "18 lines with CR LF between them";
     EXPECT_TRUE(text.ends_with("\r\nTHANK YOU")) << text;
 }
+
+INSTANTIATE_TEST_SUITE_P(FramebufferAcceleration, WholeRun,
+                         testing::Values(std::nullopt, "0", "1", "software", "opengl", "opengles2"),
+                         [](const testing::TestParamInfo<std::optional<std::string>>& info) {
+                             return info.param ? "Set_" + *info.param : std::string("Unset");
+                         });
 
 }  // namespace
 }  // namespace e2e

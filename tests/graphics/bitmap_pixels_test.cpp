@@ -70,7 +70,7 @@ int tracking_faults(const Pixels& before, const Framebuffer& frame, const platfo
     for (int y = 0; y < Framebuffer::height; ++y) {
         for (int x = 0; x < Framebuffer::width; ++x) {
             const std::uint8_t now = frame.at(x, y);
-            faults += now != before[Framebuffer::index(x, y)] && !marked.tile_changed(x / 16, y / 16);
+            faults += now != before[Framebuffer::index(x, y)] && !marked.contains(x / 16, y / 16);
             faults += now != 0 && frame.black.contains(x / 16, y / 16);
         }
     }

@@ -222,7 +222,7 @@ TEST_F(KernelTest, EveryDrawingCallMarksTheTilesOfThePixelsItChanged)
         for (int y = 0; y < platform::Framebuffer::height; ++y) {
             for (int x = 0; x < platform::Framebuffer::width; ++x) {
                 const auto n = static_cast<std::size_t>(y * platform::Framebuffer::width + x);
-                if (before[n] != frame.pixels[n] && !marked.tile_changed(x / 16, y / 16)) {
+                if (before[n] != frame.pixels[n] && !marked.contains(x / 16, y / 16)) {
                     ++unmarked;
                 }
             }
@@ -265,7 +265,7 @@ TEST_F(KernelTest, ClearingAViewportAgainAndAgainBlanksItWhateverWasDrawn)
                 const auto n = static_cast<std::size_t>(y * 640 + x);
                 const bool inside = x >= v.left && x <= v.right && y >= v.top && y <= v.bottom;
                 wrong += inside ? frame.pixels[n] != 0 : frame.pixels[n] != before[n];
-                wrong += before[n] != frame.pixels[n] && !marked.tile_changed(x / 16, y / 16);
+                wrong += before[n] != frame.pixels[n] && !marked.contains(x / 16, y / 16);
             }
         }
         ASSERT_EQ(wrong, 0) << "round " << round << ": viewport " << v.left << "," << v.top << " " << v.right << ","

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "platform/sdl/damage.h"
+#include "platform/sdl/scaler.h"
 
 namespace platform::sdl {
 

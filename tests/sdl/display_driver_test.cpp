@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/display_driver.h"
 #include "platform/sdl/video_drivers.h"
-#include "platform/sdl/window.h"
 
 namespace platform::sdl {
 namespace {

@@ -11,42 +11,84 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "platform/graphics/kernel.h"
 #include "platform/sdl/window.h"
+#include "platform/sdl/x11_presenter.h"
 #include "support/process.h"
 #include "support/x_session.h"
 
 namespace platform::sdl {
 namespace {
 
+// A video driver, the way SDL is asked to draw the window with on it, and whether the
+// window then sends its pixels itself (SDL draws it without a renderer, in whole 32-bit
+// pixels); on X11, the display's colour depth.
+struct Drawing {
+    const char* driver;
+    const char* acceleration;  // SDL_FRAMEBUFFER_ACCELERATION
+    bool own_pixels;
+    int depth = 24;
+};
+
+void PrintTo(const Drawing& d, std::ostream* out)
+{
+    *out << d.driver << ", acceleration " << d.acceleration << ", depth " << d.depth;
+}
+
+// Whether `shown` is `want` as the display can show it: at 16 bits a pixel, a colour
+// keeps 5 or 6 bits of each component (the palette's components are 0x55 apart).
+bool same_colour(std::uint32_t shown, std::uint32_t want, int depth)
+{
+    if (depth >= 24) {
+        return shown == want;
+    }
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int a = static_cast<int>((shown >> shift) & 0xFF);
+        const int b = static_cast<int>((want >> shift) & 0xFF);
+        if (a - b > 8 || b - a > 8) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The window on SDL's offscreen driver (its pixels: SDL's window surface) or on a
 // private X server (its pixels: what the server shows, sent there by the window's own
-// presenter).
-class WindowTest : public testing::TestWithParam<const char*> {
+// presenter, or by SDL's renderer when one was asked for).
+class WindowTest : public testing::TestWithParam<Drawing> {
 protected:
-    bool on_x11() const { return std::string_view(GetParam()) == "x11"; }
+    bool on_x11() const { return std::string_view(GetParam().driver) == "x11"; }
 
     void SetUp() override
     {
-        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-        setenv("SDL_VIDEODRIVER", GetParam(), 1);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", GetParam().acceleration, 1);
+        setenv("SDL_VIDEODRIVER", GetParam().driver, 1);
         if (on_x11()) {
             if (!e2e::have_x_tools()) {
                 GTEST_SKIP() << "needs Xvfb and ImageMagick (scripts/install-deps.sh test)";
             }
-            session = std::make_unique<e2e::XSession>();
+            session = std::make_unique<e2e::XSession>(1280, 1024, GetParam().depth);
             ASSERT_FALSE(session->display().empty());
             setenv("DISPLAY", session->display().c_str(), 1);
         }
-        ASSERT_EQ(window.open(), 0) << SDL_GetError();
-        if (on_x11()) {
-            ASSERT_TRUE(window.presents_itself()) << "MIT-SHM on the X server";
+        if (on_x11() && std::string_view(GetParam().acceleration) != "0" &&
+            std::string_view(GetParam().acceleration) != "software") {
+            unchecked_.emplace();
         }
+        ASSERT_EQ(window.open(), 0) << SDL_GetError();
+        EXPECT_EQ(dynamic_cast<const X11Presenter*>(window.presenter()) != nullptr, GetParam().own_pixels)
+            << "MIT-SHM for pixels of the window's own, SDL's surface for a renderer's";
         kernel.set_font_directory("/usr/share/hershey-fonts");
     }
 
@@ -69,7 +111,7 @@ protected:
             }
             return pixels;
         }
-        const SDL_Surface* surface = window.surface();
+        const SDL_Surface* surface = SDL_GetWindowSurface(window.handle());
         width = surface->w;
         for (int y = 0; y < surface->h; ++y)
             for (int x = 0; x < surface->w; ++x) {
@@ -80,6 +122,30 @@ protected:
                 pixels.push_back(std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b);
             }
         return pixels;
+    }
+
+    // Paints the window pixels of screen pixel (x, y) white behind the window's back:
+    // in SDL's surface, or on the X server.
+    void scribble(int x, int y)
+    {
+        const Rect place = window.place();
+        const int scale = place.w / Framebuffer::width;
+        const SDL_Rect block{place.x + x * scale, place.y + y * scale, scale, scale};
+        if (on_x11()) {
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            ASSERT_EQ(SDL_GetWindowWMInfo(window.handle(), &info), SDL_TRUE);
+            Display* const display = info.info.x11.display;
+            const GC gc = XCreateGC(display, info.info.x11.window, 0, nullptr);
+            XSetForeground(display, gc, WhitePixel(display, DefaultScreen(display)));
+            XFillRectangle(display, info.info.x11.window, gc, block.x, block.y, static_cast<unsigned>(block.w),
+                           static_cast<unsigned>(block.h));
+            XFreeGC(display, gc);
+            XSync(display, False);
+            return;
+        }
+        SDL_Surface* const surface = SDL_GetWindowSurface(window.handle());
+        SDL_FillRect(surface, &block, SDL_MapRGB(surface->format, 255, 255, 255));
     }
 
     // Screen pixels whose window pixels (every one of each pixel's block) do not show
@@ -103,13 +169,33 @@ protected:
                         const auto at =
                             static_cast<std::size_t>(place.y + y * scale + dy) * static_cast<std::size_t>(width) +
                             static_cast<std::size_t>(place.x + x * scale + dx);
-                        right = right && pixels[at] == want;
+                        right = right && same_colour(pixels[at], want, GetParam().depth);
                     }
                 wrong += !right;
             }
         return wrong;
     }
 
+    // Mesa's OpenGL driver, loaded for a renderer, keeps a few allocations past its
+    // unloading, where the leak check can no longer tell whose they are: what it
+    // allocates is not checked.
+    struct DriverAllocations {
+        DriverAllocations()
+        {
+#if defined(__SANITIZE_ADDRESS__)
+            __lsan_disable();
+#endif
+        }
+        ~DriverAllocations()
+        {
+#if defined(__SANITIZE_ADDRESS__)
+            __lsan_enable();
+#endif
+        }
+        DriverAllocations(const DriverAllocations&) = delete;
+        DriverAllocations& operator=(const DriverAllocations&) = delete;
+    };
+    std::optional<DriverAllocations> unchecked_;  // first: it outlives the window
     std::unique_ptr<e2e::XSession> session;  // before the window: it outlives it
     e2e::TempDir dir;
     Window window;
@@ -149,7 +235,43 @@ TEST_P(WindowTest, AfterEveryKindOfDrawingCallTheWindowShowsTheFramebuffer)
     EXPECT_EQ(wrong_pixels(), 0) << "after a redraw";
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, WindowTest, testing::Values("offscreen", "x11"));
+// The window's pixels its own to send (SDL's renderer sends all of its texture itself).
+class OwnPixelsTest : public WindowTest {};
+
+TEST_P(OwnPixelsTest, AShowingSendsEveryPixelOfTheChangedTilesAndNothingElse)
+{
+    kernel.set_colour(14), kernel.circle(320, 240, 100);
+    show();
+    ASSERT_EQ(wrong_pixels(), 0);
+    // One pixel changes in the tile from (96, 96); the window lost a pixel of that tile
+    // that did not change, and one of a tile far from it.
+    kernel.put_pixel(100, 100, 12);
+    scribble(97, 97);
+    scribble(300, 300);
+    show();
+    EXPECT_EQ(wrong_pixels(), 1) << "the changed tile sent whole, the other left as it was";
+    kernel.put_pixel(301, 300, 12);
+    show();
+    EXPECT_EQ(wrong_pixels(), 0) << "the other tile sent once it changed";
+}
+
+const auto drawing_name = [](const testing::TestParamInfo<Drawing>& info) {
+    return std::string(info.param.driver) + "_" + info.param.acceleration +
+        (info.param.depth != 24 ? "_depth" + std::to_string(info.param.depth) : "");
+};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, WindowTest,
+                         // SDL draws a window with the software renderer as it draws one without.
+                         testing::Values(Drawing{"offscreen", "0", false}, Drawing{"x11", "0", true},
+                                         Drawing{"x11", "1", false}, Drawing{"x11", "software", true},
+                                         Drawing{"x11", "opengl", false}, Drawing{"x11", "opengles2", false},
+                                         // SDL's surface in 16-bit pixels, the images converted into it.
+                                         Drawing{"x11", "0", false, 16}),
+                         drawing_name);
+INSTANTIATE_TEST_SUITE_P(Drivers, OwnPixelsTest,
+                         testing::Values(Drawing{"offscreen", "0", false}, Drawing{"x11", "0", true},
+                                         Drawing{"x11", "software", true}, Drawing{"x11", "0", false, 16}),
+                         drawing_name);
 
 }  // namespace
 }  // namespace platform::sdl

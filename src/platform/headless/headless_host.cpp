@@ -46,7 +46,7 @@ void HeadlessHost::present(const Framebuffer& frame, const FrameChanges& changes
             if (!first && changes.band(band) == 0)
                 continue;
             for (int column = 0; column < FrameChanges::columns; ++column) {
-                if (!first && !changes.tile_changed(column, band))
+                if (!first && !changes.contains(column, band))
                     continue;
                 for (int y = band * FrameChanges::tile; y < (band + 1) * FrameChanges::tile; ++y) {
                     const auto start = Framebuffer::index(column * FrameChanges::tile, y);

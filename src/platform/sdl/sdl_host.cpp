@@ -214,15 +214,12 @@ void SdlHost::handle(const SDL_Event& event, KeySink& keys)
         }
         break;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-        window_->forget_upload();
-        window_->redraw();
-        break;
+    case SDL_RENDER_DEVICE_RESET: window_->redraw(); break;
     case SDL_KEYDOWN:
         if (is_screenshot_key(event.key.keysym)) {
             keyboard_.claim_text();  // like the PC's Print Screen, it never reaches the program
-            if (!event.key.repeat && window_->shown()) {
-                save_screenshot(*window_->shown());  // the screen as the user sees it
+            if (!event.key.repeat && window_->screen()) {
+                save_screenshot(*window_->screen());  // the screen as the user sees it
             }
         } else if (is_fullscreen_toggle(event.key.keysym)) {
             keyboard_.claim_text();

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/sdl/window.h"
+#include "platform/sdl/display_driver.h"
 
 namespace platform::sdl {
 

@@ -16,6 +16,8 @@
 
 namespace platform::sdl {
 
+X11Presenter::X11Presenter(SDL_Window* window) : window_(window) {}
+
 #if TTT_HAVE_XSHM
 struct X11Presenter::State {
     Display* display = nullptr;
@@ -81,7 +83,7 @@ std::unique_ptr<X11Presenter> X11Presenter::create(SDL_Window* window)
     if (!whole_words) {
         return nullptr;
     }
-    std::unique_ptr<X11Presenter> presenter(new X11Presenter);
+    std::unique_ptr<X11Presenter> presenter(new X11Presenter(window));
     presenter->state_ = std::make_unique<State>();
     State& s = *presenter->state_;
     s.display = display;
@@ -168,6 +170,15 @@ void X11Presenter::sync()
     }
 }
 
+std::optional<Presenter::Pixels> X11Presenter::pixels()
+{
+    // The server keeps what it was sent until the window is exposed, which the window
+    // hears of as an event of its own: never fresh.
+    WindowSize size;
+    SDL_GetWindowSizeInPixels(window_, &size.w, &size.h);
+    return Pixels{size, false};
+}
+
 std::uint32_t X11Presenter::pixel(std::uint32_t rgb) const
 {
     const Visual& v = *state_->visual;
@@ -205,17 +216,17 @@ bool X11Presenter::begin(std::size_t pixels)
     return true;
 }
 
-std::uint32_t* X11Presenter::image(const SDL_Rect& where)
+Image X11Presenter::image(const SDL_Rect& where)
 {
     State& s = *state_;
     const auto pixels = static_cast<std::size_t>(where.w) * static_cast<std::size_t>(where.h);
     if (where.w <= 0 || where.h <= 0 || s.end + pixels > s.pixels) {
-        return nullptr;
+        return {};
     }
     auto* const start = reinterpret_cast<std::uint32_t*>(s.segment.shmaddr) + s.end;
     s.end += pixels;
     s.places.push_back(where);
-    return start;
+    return Image{start, where.w};
 }
 
 void X11Presenter::send()
@@ -249,9 +260,10 @@ void X11Presenter::send()
 struct X11Presenter::State {};
 std::unique_ptr<X11Presenter> X11Presenter::create(SDL_Window*) { return nullptr; }
 X11Presenter::~X11Presenter() = default;
+std::optional<Presenter::Pixels> X11Presenter::pixels() { return std::nullopt; }
 std::uint32_t X11Presenter::pixel(std::uint32_t rgb) const { return rgb; }
 bool X11Presenter::begin(std::size_t) { return false; }
-std::uint32_t* X11Presenter::image(const SDL_Rect&) { return nullptr; }
+Image X11Presenter::image(const SDL_Rect&) { return {}; }
 void X11Presenter::send() {}
 bool X11Presenter::attach(std::size_t) { return false; }
 void X11Presenter::detach() {}

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/sdl/presenter.h"
+
 namespace platform::sdl {
 
 // Sends the window's pixels to the X server itself, through shared memory (MIT-SHM),
@@ -20,31 +22,30 @@ namespace platform::sdl {
 // and the round trip is made only when it starts again from the front (every few
 // dozen showings). Nothing (create() gives null) when the window is not an X11
 // window, the server has no MIT-SHM or cannot reach our memory, or the build has no
-// X11: SDL's surface serves then.
-class X11Presenter {
+// X11: SDL's surface serves then. Only for a window SDL draws without a renderer (see
+// make_presenter): one it draws with OpenGL it makes anew, and draws on itself.
+class X11Presenter final : public Presenter {
 public:
     static std::unique_ptr<X11Presenter> create(SDL_Window* window);
-    ~X11Presenter();
+    ~X11Presenter() override;
     X11Presenter(const X11Presenter&) = delete;
     X11Presenter& operator=(const X11Presenter&) = delete;
 
-    // The window pixel of the colour 0xRRGGBB.
-    std::uint32_t pixel(std::uint32_t rgb) const;
-
-    // A showing: begin() with the window pixels of all its images, an image() for each
-    // place, then send(). An image is w x h pixels, a row after another; it goes to the
-    // window at `where`. begin() is false when the server would not take a buffer so
-    // large (the presenter is then of no more use).
-    bool begin(std::size_t pixels);
-    std::uint32_t* image(const SDL_Rect& where);
-    void send();
+    std::optional<Pixels> pixels() override;
+    std::uint32_t pixel(std::uint32_t rgb) const override;
+    // An image is w x h pixels, a row after another. begin() is false when the server
+    // would not take a buffer so large.
+    bool begin(std::size_t pixels) override;
+    Image image(const SDL_Rect& where) override;
+    void send() override;
 
 private:
-    X11Presenter() = default;
+    explicit X11Presenter(SDL_Window* window);
     bool attach(std::size_t bytes);
     void detach();
     void sync();
 
+    SDL_Window* window_;
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -9,6 +9,7 @@ namespace platform::sdl {
 struct WindowSize {
     int w = 0;
     int h = 0;
+    bool operator==(const WindowSize&) const = default;
 };
 
 // The window's size as the X server has it. SDL's own idea can be wrong: without a
