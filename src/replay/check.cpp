@@ -71,8 +71,11 @@ int check_recording(const std::string& file_or_text, std::ostream& out, std::ost
         out << " from " << seconds(run.keys.front().at) << " to " << seconds(run.keys.back().at);
     out << "; the run lasts " << seconds(lasted) << " and "
         << (ran_out ? "waits for a key after its last (exit code 3)"
-                    : "ends with exit code " + std::to_string(code))
-        << '\n';
+                    : "ends with exit code " + std::to_string(code));
+    // A key file's run as the text a link carries, to share it.
+    if (!is_text)
+        out << "; as a run text: " << platform::encode_run(run);
+    out << '\n';
     return 0;
 }
 

@@ -4,9 +4,7 @@
 
 #include "match/board.h"
 #include "platform/images/png_file.h"
-#ifdef TTT_HAVE_VIDEO
-#include "replay/video.h"
-#endif
+#include "replay/video_sink.h"
 
 namespace replay {
 
@@ -15,30 +13,24 @@ void ReplayHost::present(const platform::Framebuffer& frame, const platform::Fra
     HeadlessHost::present(frame, changes);
     if (animator_)
         animator_->presented(frame, this->now());
-#ifdef TTT_HAVE_VIDEO
     if (video_)
         video_->presented(frame, this->now());
-#endif
 }
 
 void ReplayHost::tone(unsigned hz)
 {
     HeadlessHost::tone(hz);
     log_.tone(ms(), hz);
-#ifdef TTT_HAVE_VIDEO
     if (video_)
         video_->tone(hz, now());
-#endif
 }
 
 void ReplayHost::silence()
 {
     HeadlessHost::silence();
     log_.silence(ms());
-#ifdef TTT_HAVE_VIDEO
     if (video_)
         video_->silence(now());
-#endif
 }
 
 Recorder::Recorder(const Options& options, ReplayHost& host, platform::Machine& machine, EventLog& log)

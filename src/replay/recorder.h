@@ -13,7 +13,7 @@
 
 namespace replay {
 
-class Video;
+class VideoSink;
 
 // A headless host whose speaker is heard in the event log, and whose screens (and
 // sound) go into an animation or a video when one is asked for.
@@ -27,12 +27,12 @@ public:
 
     std::int64_t ms() { return now() / 1000; }
     void animate(Animator* animator) { animator_ = animator; }
-    void film(Video* video) { video_ = video; }
+    void film(VideoSink* video) { video_ = video; }
 
 private:
     EventLog& log_;
     Animator* animator_ = nullptr;
-    Video* video_ = nullptr;
+    VideoSink* video_ = nullptr;
 };
 
 // Watches the run at its wait points: logs the board when it has changed and the

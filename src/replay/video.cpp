@@ -209,6 +209,8 @@ Video::Video(const std::filesystem::path& file, Micros from, std::optional<Micro
     for (std::size_t c = 0; c < e.colours.size(); ++c)
         e.colours[c] = to_ycc(platform::kPalette[c]);
 
+    // FFmpeg's own chatter (its versions, its notes) is no part of a replay's output.
+    av_log_set_level(AV_LOG_ERROR);
     e.staged = dos::stage_beside(file, std::nullopt);
     if (e.staged.fd < 0)
         throw std::runtime_error(file.string() + ": " + std::strerror(errno));
@@ -219,6 +221,9 @@ Video::Video(const std::filesystem::path& file, Micros from, std::optional<Micro
     if (buffer == nullptr || e.io == nullptr)
         throw std::bad_alloc();
     e.format->pb = e.io;
+    // The sound's encoder starts a few milliseconds early (Opus's pre-skip): the whole
+    // file is moved to start at 0, the sound and the pictures alike.
+    e.format->avoid_negative_ts = AVFMT_AVOID_NEG_TS_MAKE_ZERO;
 
     AVDictionary* video_options = nullptr;
     // Lossless, and as fast as the encoder goes: the screens change a little at a time.

@@ -8,6 +8,7 @@
 
 #include "platform/framebuffer.h"
 #include "platform/host.h"
+#include "replay/video_sink.h"
 
 namespace replay {
 
@@ -15,22 +16,22 @@ namespace replay {
 // with VP9, lossless (the 16 colours stay hard-edged), at 60 frames a second, each frame
 // the screen a 60 Hz display shows at its moment; and Opus sound, the PC speaker's
 // square wave at the very moments and lengths the program sounded it.
-class Video {
+class Video final : public VideoSink {
 public:
     // Opens `file` for a video of the run from `from` to `to` (or its end), each screen
     // pixel a block of `scale` x `scale`. Throws std::runtime_error saying why the file
     // cannot be made.
     Video(const std::filesystem::path& file, platform::Micros from, std::optional<platform::Micros> to, int scale);
-    ~Video();
+    ~Video() override;
     Video(const Video&) = delete;
     Video& operator=(const Video&) = delete;
 
-    void presented(const platform::Framebuffer& frame, platform::Micros at);
-    void tone(unsigned hz, platform::Micros at);
-    void silence(platform::Micros at);
+    void presented(const platform::Framebuffer& frame, platform::Micros at) override;
+    void tone(unsigned hz, platform::Micros at) override;
+    void silence(platform::Micros at) override;
     // The run ended at `at`: the last frames and the sound up to there, and the file is
     // finished. Throws std::runtime_error when it could not be written.
-    void finish(platform::Micros at);
+    void finish(platform::Micros at) override;
 
     static constexpr int kFramesPerSecond = 60;
     static constexpr int kSampleRate = 48'000;
