@@ -40,34 +40,23 @@ void CanvasUpdate::cover(const FrameChanges& changes)
 {
     constexpr int tile = TileSet::tile;
     count_ = 0;
-    Reaching above{};
-    std::size_t reaching_above = 0;
     for (int band = 0; band < TileSet::bands; ++band) {
-        Reaching here{};
-        std::size_t reaching_here = 0;
-        std::size_t next_above = 0;
         std::uint64_t pending = changes.band(band);
         while (pending != 0) {
             const int first = std::countr_zero(pending);
             const int end = first + std::countr_one(pending >> first);
             pending &= ~TileSet::columns_between(first * tile, (end - 1) * tile);
             const CanvasRectangle run{first * tile, band * tile, (end - first) * tile, tile};
-            // Both lists run from left to right, so one pass over the band above finds it.
-            while (next_above < reaching_above && rectangles_[above[next_above]].left < run.left)
-                ++next_above;
-            if (next_above < reaching_above) {
-                CanvasRectangle& candidate = rectangles_[above[next_above]];
-                if (candidate.left == run.left && candidate.width == run.width) {
-                    candidate.height += tile;
-                    here[reaching_here++] = above[next_above];
-                    continue;
-                }
-            }
-            here[reaching_here++] = static_cast<std::uint16_t>(count_);
-            rectangles_[count_++] = run;
+            CanvasRectangle* above = rectangles_.data();
+            CanvasRectangle* const last = above + count_;
+            while (above != last && !(above->left == run.left && above->width == run.width &&
+                                      above->top + above->height == run.top))
+                ++above;
+            if (above != last)
+                above->height += tile;
+            else
+                rectangles_[count_++] = run;
         }
-        above = here;
-        reaching_above = reaching_here;
     }
 }
 

@@ -37,7 +37,6 @@ public:
 private:
     // A band holds at most this many runs of changed tiles: every other tile.
     static constexpr std::size_t most_runs = (TileSet::columns + 1) / 2;
-    using Reaching = std::array<std::uint16_t, most_runs>;  // rectangles, left to right
 
     void cover(const FrameChanges& changes);
 
