@@ -388,8 +388,10 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the work folder (the wait trace, the files)")
     parser.add_argument("--web-site", type=Path, default=Path("build/web/site"),
                         help="the browser build to measure (build/web/site)")
-    parser.add_argument("--web-seconds", type=float, default=10.0,
-                        help="seconds of the browser's title and move prompt each (10)")
+    # /proc counts each process's CPU in hundredths of a second, and the browser's
+    # floor uses a few percent of a core: over 20 s, about a hundred of them.
+    parser.add_argument("--web-seconds", type=float, default=20.0,
+                        help="seconds of the browser's title and move prompt each (20)")
     parser.add_argument("--no-web", action="store_true", help="leave out the browser build")
     parser.add_argument("--delay-runs", type=int, nargs=2, default=[10, 1000], metavar=("N1000", "N5"),
                         help="how many delay(1000) and delay(5) to time (10 1000)")
