@@ -1,5 +1,6 @@
 #include "platform/web/canvas_update.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace platform {
@@ -47,12 +48,12 @@ void CanvasUpdate::cover(const FrameChanges& changes)
             const int end = first + std::countr_one(pending >> first);
             pending &= ~TileSet::columns_between(first * tile, (end - 1) * tile);
             const CanvasRectangle run{first * tile, band * tile, (end - first) * tile, tile};
-            CanvasRectangle* above = rectangles_.data();
-            CanvasRectangle* const last = above + count_;
-            while (above != last && !(above->left == run.left && above->width == run.width &&
-                                      above->top + above->height == run.top))
-                ++above;
-            if (above != last)
+            const auto listed = rectangles_.begin() + static_cast<std::ptrdiff_t>(count_);
+            const auto above = std::find_if(rectangles_.begin(), listed, [&run](const CanvasRectangle& rectangle) {
+                return rectangle.left == run.left && rectangle.width == run.width &&
+                    rectangle.top + rectangle.height == run.top;
+            });
+            if (above != listed)
                 above->height += tile;
             else
                 rectangles_[count_++] = run;

@@ -35,6 +35,7 @@ public:
     const std::uint32_t* colours() const { return colours_.data(); }
 
 private:
+    static constexpr std::size_t screen_pixels = std::size_t{Framebuffer::width} * Framebuffer::height;
     // A band holds at most this many runs of changed tiles: every other tile.
     static constexpr std::size_t most_runs = (TileSet::columns + 1) / 2;
 
@@ -42,7 +43,7 @@ private:
 
     std::array<CanvasRectangle, most_runs * TileSet::bands> rectangles_{};
     std::size_t count_ = 0;
-    std::vector<std::uint32_t> colours_ = std::vector<std::uint32_t>(std::size_t{Framebuffer::width} * Framebuffer::height);
+    std::vector<std::uint32_t> colours_ = std::vector<std::uint32_t>(screen_pixels);
 };
 
 }  // namespace platform
