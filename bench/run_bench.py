@@ -503,15 +503,17 @@ def main():
         # Renderer and GPU processes together, a share of one core. The floor is a bare
         # page whose worker changes one 16x16 patch of its canvas at every frame, in the
         # same seconds: what any animated screen drawn from a worker costs on this
-        # machine at this load; the static page beside it, what any page costs.
+        # machine at this load. The same page with two patches as far apart as the
+        # title's changes shows what the compositor's redrawing of the box around them
+        # adds; the static page, what any page costs.
         title = browser["title"]
         game, patch, static = title["game"] * 100, title["patch"] * 100, title["static"] * 100
         goal = TITLE_BROWSER_GOAL * patch
         lines.append(f"browser CPU during the title: {game:.1f} % of a core ({ratio(game, patch)} the floor, "
                      f"{TITLE_BROWSER_GOAL:g} x goal; floor: a worker's canvas changing one 16x16 patch at every "
-                     f"frame, {patch:.1f} % at {browser['patchFrames']:.0f} frames/s; a static page {static:.1f} %; "
-                     f"load {browser['load']:.1f})"
-                     f"{verdict(game <= goal)}")
+                     f"frame, {patch:.1f} % at {browser['patchFrames']:.0f} frames/s; two patches as far apart as "
+                     f"the title's changes {title['apart'] * 100:.1f} %; a static page {static:.1f} %; "
+                     f"load {browser['load']:.1f}){verdict(game <= goal)}")
         game, static = browser["prompt"]["game"] * 100, browser["prompt"]["static"] * 100
         limit = 1.5 * static + 0.5
         lines.append(f"browser CPU waiting at the move prompt: {game:.2f} % of a core ({ratio(game, limit)} "

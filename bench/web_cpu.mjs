@@ -1,10 +1,12 @@
-// The browser build's CPU cost, beside two floors: three headless Chromiums run side by
-// side, one on the game, one on a page without a script, one on a bare page whose
-// worker changes one 16x16 patch of its canvas at every frame (the least an animated
-// screen drawn from a worker can cost), and /proc gives the CPU time of each one's
+// The browser build's CPU cost, beside its floors: headless Chromiums run side by side,
+// one on the game, one on a page without a script, one on a bare page whose worker
+// changes one 16x16 patch of its canvas at every frame (what an animated screen drawn
+// from a worker costs at the least), and one on the same page changing two patches as
+// far apart as the title's changes of a frame are on average (the compositor redraws
+// the box around all of a frame's changes), and /proc gives the CPU time of each one's
 // renderer and GPU processes over the same window of seconds, once during the title
 // animation and once while the game waits at the move prompt.
-// Prints one JSON object: { title: {game, static, patch}, prompt: {game, static, patch},
+// Prints one JSON object: { title: {game, static, patch, apart}, prompt: {...},
 // patchFrames, load }, each a share of one core (0.05 is 5 %), the frames a second the
 // patch page drew during the title, and the machine's load average over the minute
 // that ends with the title's seconds.
@@ -33,7 +35,9 @@ div { width: 640px; height: 480px; background: #000; margin: 12px auto; }</style
 `;
 
 // The patch page's canvas goes to its worker as the game's does (web/screen.js), and
-// the worker puts a 16x16 patch of the other colour at every animation frame.
+// the worker puts a 16x16 patch of the other colour at every animation frame. With
+// ?apart, a second patch too, 262x197 pixels from the first one's far corner: the mean
+// box of the title's changed tiles in a frame.
 const PATCH_PAGE = `<!doctype html>
 <html lang="en"><head><meta charset="utf-8"><title>A patch on a worker's canvas</title>
 <style>body { background: #111; color: #ccc; font: 15px system-ui, sans-serif; }
@@ -43,18 +47,20 @@ canvas { display: block; margin: 12px auto; }</style></head>
 <script>
 const offscreen = document.querySelector('canvas').transferControlToOffscreen();
 const worker = new Worker('patch_worker.js');
-worker.postMessage(offscreen, [offscreen]);
+worker.postMessage({ canvas: offscreen, apart: location.search === '?apart' }, [offscreen]);
 window.patchFrames = 0;
 worker.onmessage = ({ data }) => { window.patchFrames = data; };
 </script></body></html>
 `;
-const PATCH_WORKER = `onmessage = ({ data: canvas }) => {
+const PATCH_WORKER = `onmessage = ({ data: { canvas, apart } }) => {
   const context = canvas.getContext('2d', { alpha: false });
   context.fillRect(0, 0, canvas.width, canvas.height);
   const patches = [0, 255].map((level) => new ImageData(new Uint8ClampedArray(16 * 16 * 4).fill(level), 16, 16));
   let frames = 0;
   const frame = () => {
-    context.putImageData(patches[frames++ & 1], 312, 232);
+    const patch = patches[frames++ & 1];
+    context.putImageData(patch, 312, 232);
+    if (apart) context.putImageData(patch, 66, 51);
     if (frames % 30 === 0) postMessage(frames);
     requestAnimationFrame(frame);
   };
@@ -130,13 +136,16 @@ const patchSite = await serveSite(patchDir);
 const gameBrowser = await launchChromium();
 const staticBrowser = await launchChromium();
 const patchBrowser = await launchChromium();
+const apartBrowser = await launchChromium();
 try {
-  const profiles = [gameBrowser.profile, staticBrowser.profile, patchBrowser.profile];
+  const profiles = [gameBrowser.profile, staticBrowser.profile, patchBrowser.profile, apartBrowser.profile];
   const game = await gameBrowser.context.newPage();
   const plain = await staticBrowser.context.newPage();
   const patch = await patchBrowser.context.newPage();
+  const apart = await apartBrowser.context.newPage();
   await plain.goto(staticSite.url);
   await patch.goto(patchSite.url);
+  await apart.goto(`${patchSite.url}?apart`);
   await game.goto(gameSite.url);
   // The title's animation starts a second after its first frame.
   await game.waitForFunction(() => window.ticTacToe.firstFrameMs !== null, null, { timeout: 30_000 });
@@ -158,8 +167,8 @@ try {
   const prompt = await shareOfCore(profiles);
   console.log(JSON.stringify({
     seconds,
-    title: { game: title[0], static: title[1], patch: title[2] },
-    prompt: { game: prompt[0], static: prompt[1], patch: prompt[2] },
+    title: { game: title[0], static: title[1], patch: title[2], apart: title[3] },
+    prompt: { game: prompt[0], static: prompt[1], patch: prompt[2], apart: prompt[3] },
     patchFrames,
     load,
   }));
@@ -167,6 +176,7 @@ try {
   await gameBrowser.close();
   await staticBrowser.close();
   await patchBrowser.close();
+  await apartBrowser.close();
   await gameSite.close();
   await staticSite.close();
   await patchSite.close();
