@@ -432,7 +432,7 @@ def main():
             log("the headless host's CPU cost (Google Benchmark)")
             headless = measure_headless(cost_tool, work / "cost.json")
             if not args.no_web:
-                log(f"the browser build in headless Chromium beside a patch page and a static page: "
+                log(f"the browser build in headless Chromium beside two patch pages and a static page: "
                     f"{args.web_seconds:g} s "
                     "of the title, as long at the move prompt")
                 browser = measure_browser(args.web_site.resolve(), args.web_seconds)
