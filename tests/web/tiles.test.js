@@ -40,7 +40,8 @@ test('each showing of the title sends whole tiles, apart, and every changed pixe
     const showings = await page.evaluate(async () => {
       const { host } = window.ticTacToe.run;
       const frames = [];
-      await new Promise((done) => {
+      await new Promise((done, fail) => {
+        setTimeout(() => fail(new Error(`${frames.length} showings in 15 s`)), 15_000);
         host.onPresent = (ms, colourIndex, rectangles) => {
           const frame = new Uint8Array(640 * 480);
           for (let y = 0; y < 480; y++) for (let x = 0; x < 640; x++) frame[y * 640 + x] = colourIndex(x, y);
