@@ -50,6 +50,11 @@ def log(text):
     print(f"bench: {text}", file=sys.stderr, flush=True)
 
 
+# The browser's title at most this many times its floor (a worker's canvas changing one
+# patch at every frame, measured beside it).
+TITLE_BROWSER_GOAL = 1.2
+
+
 def ratio(value, limit):
     return f"{value / limit:.3f} x"
 
@@ -351,7 +356,7 @@ def measure_headless(tool, json_path):
 
 
 def measure_browser(site, seconds):
-    """The browser build's CPU beside a static page's, in headless Chromium (web_cpu.mjs)."""
+    """The browser build's CPU beside its floors', in headless Chromium (web_cpu.mjs)."""
     root = Path(__file__).resolve().parent.parent
     out = subprocess.run(
         ["bash", str(root / "tests" / "web" / "run.sh"), str(root / "bench" / "web_cpu.mjs"), str(site),
@@ -402,8 +407,10 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the work folder (the wait trace, the files)")
     parser.add_argument("--web-site", type=Path, default=Path("build/web/site"),
                         help="the browser build to measure (build/web/site)")
-    parser.add_argument("--web-seconds", type=float, default=10.0,
-                        help="seconds of the browser's title and move prompt each (10)")
+    # /proc counts each process's CPU in hundredths of a second, and the browser's
+    # floor uses a few percent of a core: over 20 s, about a hundred of them.
+    parser.add_argument("--web-seconds", type=float, default=20.0,
+                        help="seconds of the browser's title and move prompt each (20)")
     parser.add_argument("--no-web", action="store_true", help="leave out the browser build")
     parser.add_argument("--delay-runs", type=int, nargs=2, default=[10, 1000], metavar=("N1000", "N5"),
                         help="how many delay(1000) and delay(5) to time (10 1000)")
@@ -445,7 +452,8 @@ def main():
             log("the headless host's CPU cost (Google Benchmark)")
             headless = measure_headless(cost_tool, work / "cost.json")
             if not args.no_web:
-                log(f"the browser build in headless Chromium beside a static page: {args.web_seconds:g} s "
+                log(f"the browser build in headless Chromium beside two patch pages and a static page: "
+                    f"{args.web_seconds:g} s "
                     "of the title, as long at the move prompt")
                 browser = measure_browser(args.web_site.resolve(), args.web_seconds)
         fuzz_rate = None
@@ -515,11 +523,20 @@ def main():
     lines.append(f"peak memory during a match: {peak:.1f} MB ({ratio(peak, 40)} 40 MB limit; "
                  f"{real['run_peak_kib'] * 1024 / 1e6:.1f} MB by the end of the credits){verdict(peak < 40)}")
     if browser:
-        # Renderer and GPU processes together, a share of one core; the static page
-        # beside it in the same seconds is what any page costs on this machine.
-        game, static = browser["title"]["game"] * 100, browser["title"]["static"] * 100
-        lines.append(f"browser CPU during the title: {game:.1f} % of a core ({ratio(game, 10)} 10 % limit; "
-                     f"a static page {static:.1f} %){verdict(game <= 10)}")
+        # Renderer and GPU processes together, a share of one core. The floor is a bare
+        # page whose worker changes one 16x16 patch of its canvas at every frame, in the
+        # same seconds: what any animated screen drawn from a worker costs on this
+        # machine at this load. The same page with two patches as far apart as the
+        # title's changes shows what the compositor's redrawing of the box around them
+        # adds; the static page, what any page costs.
+        title = browser["title"]
+        game, patch, static = title["game"] * 100, title["patch"] * 100, title["static"] * 100
+        goal = TITLE_BROWSER_GOAL * patch
+        lines.append(f"browser CPU during the title: {game:.1f} % of a core ({ratio(game, patch)} the floor, "
+                     f"{TITLE_BROWSER_GOAL:g} x goal; floor: a worker's canvas changing one 16x16 patch at every "
+                     f"frame, {patch:.1f} % at {browser['patchFrames']:.0f} frames/s; two patches as far apart as "
+                     f"the title's changes {title['apart'] * 100:.1f} %; a static page {static:.1f} %; "
+                     f"load {browser['load']:.1f}){verdict(game <= goal)}")
         game, static = browser["prompt"]["game"] * 100, browser["prompt"]["static"] * 100
         limit = 1.5 * static + 0.5
         lines.append(f"browser CPU waiting at the move prompt: {game:.2f} % of a core ({ratio(game, limit)} "

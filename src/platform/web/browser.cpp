@@ -6,9 +6,12 @@ namespace {
 
 // clang-format off
 EM_JS(double, js_now_ms, (), { return performance.now(); });
-EM_JS(int, js_open_canvas, (const std::uint32_t* palette), { return Module['host'].openDisplay(palette) ? 1 : 0; });
+EM_JS(int, js_open_canvas, (), { return Module['host'].openDisplay() ? 1 : 0; });
 EM_JS(void, js_close_canvas, (), { Module['host'].closeDisplay(); });
-EM_JS(void, js_show_frame, (const std::uint8_t* pixels), { Module['host'].present(pixels); });
+EM_JS(void, js_show, (const std::uint8_t* frame, const platform::CanvasRectangle* rectangles, std::size_t count,
+                      const std::uint32_t* colours), {
+    Module['host'].present(frame, rectangles, count, colours);
+});
 EM_JS(int, js_take_key, (), { return Module['host'].takeKey(); });
 EM_ASYNC_JS(void, js_sleep_for, (double ms, int until_key), { await Module['host'].sleep(ms, until_key !== 0); });
 EM_ASYNC_JS(void, js_yield_to_browser, (), { await Module['host'].yieldToBrowser(); });
@@ -29,9 +32,12 @@ EM_JS(void, js_run_ended, (int exit_code, const char* credits_path, const char* 
 namespace platform::browser {
 
 double now_ms() { return js_now_ms(); }
-bool open_canvas(const std::uint32_t* palette) { return js_open_canvas(palette) != 0; }
+bool open_canvas() { return js_open_canvas() != 0; }
 void close_canvas() { js_close_canvas(); }
-void show_frame(const std::uint8_t* pixels) { js_show_frame(pixels); }
+void show(const std::uint8_t* frame, const CanvasUpdate& update)
+{
+    js_show(frame, update.rectangles().data(), update.rectangles().size(), update.colours());
+}
 int take_key() { return js_take_key(); }
 void sleep_for(double milliseconds, bool until_key) { js_sleep_for(milliseconds, until_key ? 1 : 0); }
 void yield_to_browser() { js_yield_to_browser(); }

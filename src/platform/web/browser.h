@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/web/canvas_update.h"
+
 // The calls from the program into the browser half of the web host (web_host.js).
 // The two that sleep suspend the program (-sASYNCIFY) and let the browser run until
 // they return.
@@ -10,14 +12,14 @@ namespace platform::browser {
 
 double now_ms();  // performance.now(): milliseconds since the page started loading
 
-// False when the page has no canvas that can be drawn on. `palette` holds the 16
-// colours as 0xRRGGBB.
-bool open_canvas(const std::uint32_t* palette);
+// False when the page has no canvas that can be drawn on.
+bool open_canvas();
 void close_canvas();
 
-// Draws the 640x480 colour indices at `pixels` where they differ from the screen; the
-// display shows them at its next refresh.
-void show_frame(const std::uint8_t* pixels);
+// Draws the update's rectangles on the canvas; the display shows them at its next
+// refresh. `frame` is the screen's 640x480 colour indices, which a test of the page
+// may read at each showing.
+void show(const std::uint8_t* frame, const CanvasUpdate& update);
 
 // The next key the page handed in, as ascii | scan << 8, or -1 when none is waiting.
 int take_key();

@@ -23,18 +23,20 @@ KeyStroke unpack(int key)
 
 }  // namespace
 
-int WebHost::open_display() { return browser::open_canvas(kPalette.data()) ? 0 : kNoDisplay; }
+int WebHost::open_display() { return browser::open_canvas() ? 0 : kNoDisplay; }
 
 void WebHost::close_display() { browser::close_canvas(); }
 
 // The machine shows the screen only when time passes, at most once a refresh, so it is
 // drawn on the canvas at once: the canvas then holds that screen whatever the program
-// draws before the page next paints.
+// draws before the page next paints. The tiles the kernel marked are all that goes: the
+// page compares nothing.
 void WebHost::present(const Framebuffer& frame, const FrameChanges& changes)
 {
-    if (changes.any()) {
-        browser::show_frame(frame.pixels.data());
-    }
+    if (!changes.any())
+        return;
+    update_.take(frame, changes);
+    browser::show(frame.pixels.data(), update_);
 }
 
 Micros WebHost::now() { return static_cast<Micros>(browser::now_ms() * 1000.0); }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "platform/web/canvas_update.h"
 
 namespace platform {
 
@@ -33,6 +34,7 @@ public:
 private:
     void take_keys(KeySink& keys);
 
+    CanvasUpdate update_;
     Micros last_yield_ = 0;  // when the browser last had its event loop
 };
 

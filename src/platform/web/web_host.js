@@ -11,15 +11,14 @@
 
 Module['host'] = (function () {
   const WIDTH = 640;
-  const HEIGHT = 480;
   const TEXT_COLUMNS = 80;
   const TEXT_ROWS = 25;
   const KEY_QUEUE_LIMIT = 64;  // far more than the PC's buffer holds; the rest is dropped
 
   const host = {
     // Set by a test to watch the program's presentations: called with the moment of
-    // each one (performance.now() milliseconds) and a function that reads a pixel's
-    // colour index.
+    // each one (performance.now() milliseconds), a function that reads a pixel's
+    // colour index, and the rectangles sent to the screen: { left, top, width, height }.
     onPresent: null,
     // Likewise for the speaker: called with the frequency of each tone, 0 for silence.
     onSound: null,
@@ -92,28 +91,16 @@ Module['host'] = (function () {
   // ---- Display -------------------------------------------------------------------
 
   // A frame goes to the screen as the program shows it (the machine shows a change at
-  // most once a refresh), and only where it differs from what the screen shows: a
-  // screen that does not change costs nothing, and the title's rings cost the few rows
-  // they move through. The screen is on the display at its next refresh.
-  const ROW_WORDS = WIDTH / 4;
-  const MERGE_ROWS = 8;  // changed rows this close together go up as one rectangle
-
+  // most once a refresh), as the rectangles of the tiles that the drawing changed,
+  // already in the canvas's colours (canvas_update.cpp): a screen that does not change
+  // costs nothing, and the title's rings cost the few tiles they move through. The
+  // screen is on the display at its next refresh.
   let screen = null;
-  const palette = new Uint32Array(16);  // colour index -> RGBA in the canvas's byte order
-  const shown = new Uint8Array(WIDTH * HEIGHT);  // the colour indices the screen shows
-  const shownWords = new Uint32Array(shown.buffer);
   let firstFrameShown = false;
 
-  host.openDisplay = function (paletteAddress) {
+  host.openDisplay = function () {
     screen = Module['screen'] && Module['screen'].open() ? Module['screen'] : null;
     if (!screen) return false;
-    // The palette comes as 0xRRGGBB words; the canvas wants the bytes R, G, B, A.
-    for (let i = 0; i < 16; i++) {
-      const rgb = HEAPU32[(paletteAddress >> 2) + i];
-      const bytes = new Uint8Array([(rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255, 255]);
-      palette[i] = new Uint32Array(bytes.buffer)[0];
-    }
-    shown.fill(255);  // no colour index: the first frame goes up whole
     host.displayOpen = true;
     showTextScreen(false);
     return true;
@@ -124,66 +111,36 @@ Module['host'] = (function () {
     showTextScreen(true);
   };
 
-  host.present = function (address) {
-    draw(address);
-    if (host.onPresent) {
-      host.onPresent(performance.now(), (x, y) => HEAPU8[address + y * WIDTH + x]);
-    }
-  };
-
   // How many rectangles and pixels went up to the screen so far, for tests.
   host.uploads = { rectangles: 0, pixels: 0 };
 
-  function draw(address) {
-    if (!address || !screen) return;
-    const frame = HEAPU8.subarray(address, address + WIDTH * HEIGHT);
-    // The framebuffer is word-aligned in the wasm memory; a copy would do otherwise.
-    const words = address % 4 === 0
-      ? new Uint32Array(HEAPU8.buffer, address, WIDTH * HEIGHT / 4)
-      : new Uint32Array(frame.slice().buffer);
-    const changed = [];
-    let top = -1, bottom = 0, left = ROW_WORDS, right = 0;
-    for (let y = 0; y < HEIGHT; y++) {
-      const base = y * ROW_WORDS;
-      let first = 0;
-      while (first < ROW_WORDS && words[base + first] === shownWords[base + first]) first++;
-      if (first === ROW_WORDS) continue;
-      let last = ROW_WORDS - 1;
-      while (words[base + last] === shownWords[base + last]) last--;
-      if (top >= 0 && y - bottom > MERGE_ROWS) {
-        changed.push(colour(frame, left * 4, top, right * 4, bottom));
-        top = -1;
-      }
-      if (top < 0) { top = y; left = first; right = last + 1; }
-      left = Math.min(left, first);
-      right = Math.max(right, last + 1);
-      bottom = y + 1;
+  // `frame` is the address of the screen's colour indices; `count` rectangles of four
+  // 32-bit integers (left, top, width, height) start at `rectangles`, and their pixels,
+  // one RGBA word each, rectangle after rectangle, at `colours`.
+  host.present = function (frame, rectangles, count, colours) {
+    if (!screen) return;
+    const sent = [];
+    for (let r = 0, word = colours >> 2; r < count; r++) {
+      const at = (rectangles >> 2) + 4 * r;
+      const left = HEAP32[at], top = HEAP32[at + 1], width = HEAP32[at + 2], height = HEAP32[at + 3];
+      // A copy of its own: the rectangle's buffer moves to the screen's worker.
+      const pixels = HEAPU32.slice(word, word + width * height);
+      word += pixels.length;
+      sent.push({ pixels, left, top, width, height });
+      host.uploads.rectangles++;
+      host.uploads.pixels += pixels.length;
     }
-    if (top >= 0) changed.push(colour(frame, left * 4, top, right * 4, bottom));
     // All in one go: the screen makes one frame of them.
-    if (changed.length) screen.draw(changed);
+    screen.draw(sent);
     if (!firstFrameShown) {
       firstFrameShown = true;
       if (Module['onFirstFrame']) Module['onFirstFrame'](performance.now());
     }
-  }
-
-  // The rectangle from (left, top) to (right, bottom), exclusive, in colour, for the
-  // screen: { pixels, left, top, width, height }.
-  function colour(frame, left, top, right, bottom) {
-    const width = right - left;
-    const pixels = new Uint32Array(width * (bottom - top));
-    for (let y = top, k = 0; y < bottom; y++) {
-      for (let i = y * WIDTH + left, end = i + width; i < end; i++) {
-        const index = frame[i];
-        shown[i] = index;
-        pixels[k++] = palette[index & 15];
-      }
+    if (host.onPresent) {
+      const places = sent.map(({ left, top, width, height }) => ({ left, top, width, height }));
+      host.onPresent(performance.now(), (x, y) => HEAPU8[frame + y * WIDTH + x], places);
     }
-    host.uploads.rectangles++;
-    host.uploads.pixels += pixels.length;
-    return { pixels, left, top, width, height: bottom - top };
-  }
+  };
 
   // ---- Which key read came last --------------------------------------------------
 

@@ -1,0 +1,86 @@
+// What goes to the screen at a showing: the rectangles of the tiles the program's drawing
+// changed (16x16 pixels each), holding every pixel that changed since the showing
+// before, and nothing the page worked out by comparing frames.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { launchChromium } from './support/browser.js';
+import { serveSite } from './support/server.js';
+import { untilTitleAnimates } from './support/game.js';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const siteDir = resolve(process.env.TICTACTOE_WEB_SITE ?? join(here, '../../build/web/site'));
+
+let browser;
+let site;
+
+before(async () => {
+  if (!existsSync(join(siteDir, 'tictactoe.wasm'))) {
+    throw new Error(`no browser build in ${siteDir}: run scripts/build-web.sh`);
+  }
+  browser = await launchChromium();
+  site = await serveSite(siteDir);
+});
+
+after(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+test('each showing of the title sends whole tiles, apart, and every changed pixel is in them', async () => {
+  const page = await browser.context.newPage();
+  try {
+    await page.goto(site.url);
+    await untilTitleAnimates(page);
+    // Each showing's colour indices are kept, so that one showing's rectangles are
+    // checked against what changed since the one before.
+    const showings = await page.evaluate(async () => {
+      const { host } = window.ticTacToe.run;
+      const frames = [];
+      await new Promise((done, fail) => {
+        setTimeout(() => fail(new Error(`${frames.length} showings in 15 s`)), 15_000);
+        host.onPresent = (ms, colourIndex, rectangles) => {
+          const frame = new Uint8Array(640 * 480);
+          for (let y = 0; y < 480; y++) for (let x = 0; x < 640; x++) frame[y * 640 + x] = colourIndex(x, y);
+          frames.push({ frame, rectangles });
+          if (frames.length === 30) {
+            host.onPresent = null;
+            done();
+          }
+        };
+      });
+      return frames.slice(1).map(({ frame, rectangles }, n) => {
+        const before = frames[n].frame;
+        const covered = new Uint8Array(640 * 480);
+        for (const { left, top, width, height } of rectangles ?? []) {
+          for (let y = top; y < top + height; y++) for (let x = left; x < left + width; x++) covered[y * 640 + x]++;
+        }
+        let uncovered = 0, overlapped = 0;
+        for (let i = 0; i < covered.length; i++) {
+          if (frame[i] !== before[i] && !covered[i]) uncovered++;
+          if (covered[i] > 1) overlapped++;
+        }
+        return { rectangles, uncovered, overlapped };
+      });
+    });
+    for (const { rectangles, uncovered, overlapped } of showings) {
+      const what = JSON.stringify(rectangles);
+      assert.ok(Array.isArray(rectangles) && rectangles.length > 0, `rectangles sent: ${what}`);
+      for (const { left, top, width, height } of rectangles) {
+        assert.ok([left, top, width, height].every((edge) => edge % 16 === 0), `whole tiles: ${what}`);
+        assert.ok(left >= 0 && top >= 0 && width > 0 && height > 0 && left + width <= 640 && top + height <= 480,
+          `on the screen: ${what}`);
+      }
+      assert.equal(overlapped, 0, `no pixel sent twice: ${what}`);
+      assert.equal(uncovered, 0, `every changed pixel sent: ${what}`);
+      // The rings and the flashing signature: a few tiles, never the whole screen.
+      const pixels = rectangles.reduce((sum, { width, height }) => sum + width * height, 0);
+      assert.ok(pixels < 640 * 480 / 10, `changed tiles only: ${what}`);
+    }
+  } finally {
+    await page.close();
+  }
+});
