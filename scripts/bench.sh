@@ -18,4 +18,7 @@ cmake --build --preset release -j "$(nproc)" --target tictactoe tictactoe-bench-
 # The browser build, measured in headless Chromium beside its floors.
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$(nproc)" >/dev/null
+# The replay's video of a whole run, on one core, against the run's own length.
+cmake --build --preset release -j "$(nproc)" --target tictactoe-replay >/dev/null
+python3 bench/video_bench.py build/release
 exec python3 bench/run_bench.py build/release "$@"

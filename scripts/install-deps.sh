@@ -29,6 +29,7 @@ test_packages=(
     xvfb xdotool x11-utils imagemagick libx11-dev openbox
     libgl1-mesa-dri   # OpenGL in software, for the window drawn through SDL's renderer
     desktop-file-utils groff-base
+    libavcodec-dev libavformat-dev ffmpeg   # the replay's --video, and its tests reading it back
     chromium
 )
 

@@ -20,6 +20,10 @@ const creditsNote = element('credits-note');
 const creditsText = element('credits-text');
 const downloadButton = element('download');
 const playAgainButton = element('play-again');
+const shareButton = element('share');
+const shareLine = element('share-line');
+const shareLink = element('share-link');
+const newRunButton = element('new-run');
 const fullscreenButton = element('fullscreen');
 const muteButton = element('mute');
 const scalingChoice = element('scaling');
@@ -337,13 +341,21 @@ async function startRun() {
     getPreloadedPackage: () => (fonts ? fonts.slice(0) : null),
     onRuntimeInitialized() {
       status.textContent = '';
+      showReplay();
     },
     onFirstFrame(ms) {
       if (page.firstFrameMs === null) page.firstFrameMs = ms;
     },
-    onRunEnded(exitCode, creditsPath, recordingPath) {
+    onRunEnded(exitCode, creditsPath, recordingPath, runText) {
       runEnded(run, exitCode, creditsPath);
       offerRecording(run, recordingPath);
+      offerShare(run, runText);
+    },
+    onNotice(line) {
+      page.notice = line;
+      replaying = false;
+      showReplay();
+      status.textContent = line;
     },
     onAbort(what) {
       status.textContent = `The game stopped unexpectedly: ${what}`;
@@ -352,6 +364,13 @@ async function startRun() {
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
   };
+  // A link with a run in its fragment plays that run, once; the program judges the run.
+  if (sharedRun) {
+    run.arguments = ['--playback', sharedRun];
+    sharedRun = null;
+    replaying = true;
+  }
+  showReplay();
   page.run = run;
   // The factory fills in `run` at once (its `host` first), then starts the program.
   window.createTicTacToe(run);
@@ -385,6 +404,8 @@ function runEnded(run, exitCode, creditsPath) {
     downloadButton.hidden = true;
   }
   status.textContent = '';
+  replaying = false;
+  newRunButton.hidden = true;
   fullscreenButton.hidden = true;
   screenshotButton.hidden = true;
   if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
@@ -428,6 +449,44 @@ recordingButton.addEventListener('click', () => {
   setTimeout(() => URL.revokeObjectURL(url), 10_000);
 });
 
-playAgainButton.addEventListener('click', startRun);
+// ---- Shared runs ------------------------------------------------------------------
+
+// A run travels in the page's own address, after #run=: the fragment never reaches a
+// server, so a link plays on any static host and offline. A fragment that holds no run
+// of this game gets one line, and a new run.
+let sharedRun = null;
+let replaying = false;
+const fragment = new URLSearchParams(location.hash.slice(1));
+if (fragment.has('run')) sharedRun = fragment.get('run');
+else if (location.hash.length > 1) page.notice = `This link's ${location.hash} is no run of this game. A new run starts.`;
+
+function showReplay() {
+  newRunButton.hidden = !replaying;
+  if (replaying) status.textContent = 'A replay of a shared run: your keys are ignored, Esc ends it.';
+  else if (page.notice) status.textContent = page.notice;
+}
+newRunButton.addEventListener('click', () => location.assign(location.pathname + location.search));
+
+function offerShare(run, runText) {
+  if (page.lastRun !== run) return;
+  const url = runText ? `${location.origin}${location.pathname}${location.search}#run=${runText}` : '';
+  shareButton.hidden = !runText;
+  shareLine.hidden = true;
+  shareLink.href = url;
+  shareLink.textContent = url;
+}
+
+shareButton.addEventListener('click', () => {
+  shareLine.hidden = false;
+  navigator.clipboard?.writeText(shareLink.href).then(
+    () => { status.textContent = 'The link is copied.'; }, () => {});
+});
+
+playAgainButton.addEventListener('click', () => {
+  replaying = false;
+  page.notice = null;
+  if (location.hash) history.replaceState(null, '', location.pathname + location.search);
+  startRun();
+});
 
 startRun();

@@ -49,6 +49,13 @@ void refuse_clashes(const Options& options)
             refuse("--animate", *options.animation, "is the file --keys-file reads");
         refuse_program_files_and_pictures("--animate", *options.animation, options);
     }
+    if (options.video) {
+        if (options.keys_file && dos::same_file(*options.video, *options.keys_file))
+            refuse("--video", *options.video, "is the file --keys-file reads");
+        if (options.animation && dos::same_file(*options.video, *options.animation))
+            refuse("--video", *options.video, "is the file --animate writes");
+        refuse_program_files_and_pictures("--video", *options.video, options);
+    }
 }
 
 }  // namespace replay

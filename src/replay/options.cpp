@@ -85,7 +85,8 @@ constexpr Option kOptions[] = {
     {"--keys-file", "", Takes::path, "FILE",
      "the keys from FILE, a key script over many lines (what\n"
      "tictactoe --record writes); lines starting with \"# \" are\n"
-     "comments, \"# start-time SECONDS\" gives the start time",
+     "comments, \"# start-time SECONDS\" gives the start time;\n"
+     "or a run text, or a link holding one, in FILE's place",
      [](Options& options, const std::string& file) { options.keys_file = file; }},
     {"--start-time", "", Takes::text, "SECONDS",
      "the calendar at the start, from 0 to 253402300799 (the\n"
@@ -129,6 +130,26 @@ constexpr Option kOptions[] = {
      [](Options& options, const std::string& ms) { options.animate_from_ms = milliseconds(ms, "--animate-from"); }},
     {"--animate-to", "", Takes::text, "MS", "with --animate: up to MS (else to the end of the run)",
      [](Options& options, const std::string& ms) { options.animate_to_ms = milliseconds(ms, "--animate-to"); }},
+    {"--video", "", Takes::path, "FILE.webm",
+     "the run as a video with its sound: WebM (VP9, lossless,\n"
+     "60 frames a second, as a 60 Hz display shows them; Opus,\n"
+     "the PC speaker's square wave at its moments)",
+     [](Options& options, const std::string& file) { options.video = file; }},
+    {"--video-from", "", Takes::text, "MS", "with --video: from MS milliseconds after the start",
+     [](Options& options, const std::string& ms) { options.video_from_ms = milliseconds(ms, "--video-from"); }},
+    {"--video-to", "", Takes::text, "MS", "with --video: up to MS (else to the end of the run)",
+     [](Options& options, const std::string& ms) { options.video_to_ms = milliseconds(ms, "--video-to"); }},
+    {"--video-scale", "", Takes::text, "N", "with --video: a screen pixel N x N (1 to 8, default 1)",
+     [](Options& options, const std::string& n) {
+         options.video_scale = whole_number(n, "--video-scale");
+         if (options.video_scale < 1 || options.video_scale > 8)
+             throw std::invalid_argument("--video-scale wants a whole number from 1 to 8");
+     }},
+    {"--check", "", Takes::text, "FILE|TEXT",
+     "say whether a recording (a key file, or a run text or a\n"
+     "link holding one) is well formed, which kind and version\n"
+     "it is, and how long its run lasts; nothing else is done",
+     [](Options& options, const std::string& recording) { options.check = recording; }},
     {"--root", "", Takes::path, "DIR",
      "the folder for drive E:; DIR/Desktop is the desktop\n"
      "folder (both made when DIR is missing). Without --root,\n"
@@ -214,6 +235,12 @@ Options parse_options(const std::vector<std::string>& arguments)
         throw std::invalid_argument("--animate-to must come after --animate-from");
     if (options.shot_every_ms != 0 && !options.shots)
         throw std::invalid_argument("--shot-every needs --shots");
+    if (!options.video && (options.video_from_ms != 0 || options.video_to_ms || options.video_scale != 1))
+        throw std::invalid_argument("--video-from, --video-to and --video-scale need --video");
+    if (options.video_to_ms && *options.video_to_ms <= options.video_from_ms)
+        throw std::invalid_argument("--video-to must come after --video-from");
+    if (options.check && arguments.size() != 1 && !(arguments.size() == 2 && arguments[0].starts_with("--check")))
+        throw std::invalid_argument("--check goes alone: it replays nothing and writes nothing");
     return options;
 }
 
@@ -245,7 +272,7 @@ void load_keys_file(Options& options)
 {
     if (!options.keys_file)
         return;
-    platform::KeyFile file = platform::read_key_file(*options.keys_file);
+    platform::KeyFile file = platform::read_recording(options.keys_file->string());
     options.keys = std::move(file.keys);
     if (file.start_time && !options.start_time_given)
         options.start_time = *file.start_time;

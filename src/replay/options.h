@@ -25,6 +25,11 @@ struct Options {
     std::optional<std::filesystem::path> animation;  // an animated GIF of the screens
     std::int64_t animate_from_ms = 0;
     std::optional<std::int64_t> animate_to_ms;
+    std::optional<std::filesystem::path> video;  // a WebM video of the run, with its sound
+    std::int64_t video_from_ms = 0;
+    std::optional<std::int64_t> video_to_ms;
+    std::int64_t video_scale = 1;
+    std::optional<std::string> check;  // a recording to look at, instead of a replay
     bool no_display = false;
     bool no_fonts = false;
     bool help = false;

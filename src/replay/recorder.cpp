@@ -4,6 +4,7 @@
 
 #include "match/board.h"
 #include "platform/images/png_file.h"
+#include "replay/video_sink.h"
 
 namespace replay {
 
@@ -12,18 +13,24 @@ void ReplayHost::present(const platform::Framebuffer& frame, const platform::Fra
     HeadlessHost::present(frame, changes);
     if (animator_)
         animator_->presented(frame, this->now());
+    if (video_)
+        video_->presented(frame, this->now());
 }
 
 void ReplayHost::tone(unsigned hz)
 {
     HeadlessHost::tone(hz);
     log_.tone(ms(), hz);
+    if (video_)
+        video_->tone(hz, now());
 }
 
 void ReplayHost::silence()
 {
     HeadlessHost::silence();
     log_.silence(ms());
+    if (video_)
+        video_->silence(now());
 }
 
 Recorder::Recorder(const Options& options, ReplayHost& host, platform::Machine& machine, EventLog& log)

@@ -13,8 +13,10 @@
 
 namespace replay {
 
-// A headless host whose speaker is heard in the event log, and whose screens go into
-// an animation when one is asked for.
+class VideoSink;
+
+// A headless host whose speaker is heard in the event log, and whose screens (and
+// sound) go into an animation or a video when one is asked for.
 class ReplayHost : public platform::HeadlessHost {
 public:
     explicit ReplayHost(EventLog& log) : log_(log) {}
@@ -25,10 +27,12 @@ public:
 
     std::int64_t ms() { return now() / 1000; }
     void animate(Animator* animator) { animator_ = animator; }
+    void film(VideoSink* video) { video_ = video; }
 
 private:
     EventLog& log_;
     Animator* animator_ = nullptr;
+    VideoSink* video_ = nullptr;
 };
 
 // Watches the run at its wait points: logs the board when it has changed and the

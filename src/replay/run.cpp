@@ -29,7 +29,9 @@
 #include "replay/event_log.h"
 #include "replay/log_output.h"
 #include "replay/options.h"
+#include "replay/check.h"
 #include "replay/recorder.h"
+#include "replay/video_sink.h"
 #include "version.h"
 
 namespace {
@@ -101,6 +103,20 @@ int replay_run(const replay::Options& options, void (*program)())
         }
         host.animate(animator.get());
     }
+    std::unique_ptr<replay::VideoSink> video;
+    if (options.video) {
+        try {
+            video = replay::open_video(
+                *options.video, options.video_from_ms * 1000,
+                options.video_to_ms ? std::optional<platform::Micros>(*options.video_to_ms * 1000) : std::nullopt,
+                static_cast<int>(options.video_scale));
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& error) {
+            return complain(error.what());
+        }
+        host.film(video.get());
+    }
     {
         platform::Machine machine(host);
         machine.kernel().set_stroked_fonts_missing(options.no_fonts);
@@ -114,6 +130,8 @@ int replay_run(const replay::Options& options, void (*program)())
                 recorder.finish();
                 if (animator)
                     animator->finish(host.now());
+                if (video)
+                    video->finish(host.now());
             }
         } catch (const std::bad_alloc&) {
             code = out_of_memory();
@@ -150,6 +168,12 @@ int replay_tool(int argc, char* argv[], void (*program)())
         std::ostream out(&output);
         out << "tictactoe-replay " << kTicTacToeVersion << "\n";
         return log_written(out, output, 0);
+    }
+    if (options.check) {
+        replay::LogOutput output(STDOUT_FILENO);
+        std::ostream out(&output);
+        const int code = replay::check_recording(*options.check, out, std::cerr, program);
+        return log_written(out, output, code);
     }
     try {
         replay::load_keys_file(options);

@@ -365,3 +365,71 @@ TEST_F(ReplayTool, WithoutARootTheFilesGoToATemporaryFolderNamedOnStandardError)
 }
 
 }  // namespace
+
+namespace {
+
+// A whole run as a key file and as the run text --check gives for it: the same run.
+TEST_F(ReplayTool, ARunTextOrALinkPlaysAsTheKeyFileItCameFrom)
+{
+    std::ofstream(dir / "run.keys") << "# start-time 1767225600\n@3412 space\n@5874 1\n@6190 1\n@9023 0\n@9388 2\n"
+                                       "@11702 2\n@12001 2\n@14580 0\n@14903 0\n@20000 space\n@24000 space\n";
+    const Outcome checked = replay({"--check", "run.keys"});
+    ASSERT_EQ(checked.code, 0) << checked.errors;
+    ASSERT_EQ(checked.events.size(), 1u);
+    const std::string& line = checked.events[0];
+    EXPECT_EQ(line.rfind("run.keys: well formed, a key file, 11 keys from 3.4 s to 24.0 s; the run lasts 24.0 s and "
+                         "ends with exit code 0; as a run text: ttt1.",
+                         0),
+              0u)
+        << line;
+    const std::string text = line.substr(line.find("ttt1."));
+    EXPECT_LT(text.size(), 200u);
+
+    const Outcome from_file = replay({"--keys-file", "run.keys", "--root", "root"});
+    for (const std::string& given : {text, "https://example.org/tictactoe/#run=" + text}) {
+        SCOPED_TRACE(given);
+        const Outcome from_text = replay({"--keys-file", given, "--root", "root"});
+        EXPECT_EQ(from_text.code, 0) << from_text.errors;
+        EXPECT_EQ(from_text.events, from_file.events);
+        const Outcome text_checked = replay({"--check", given});
+        EXPECT_EQ(text_checked.code, 0) << text_checked.errors;
+        ASSERT_EQ(text_checked.events.size(), 1u);
+        EXPECT_NE(text_checked.events[0].find(": well formed, a run text of version 1, 11 keys"), std::string::npos)
+            << text_checked.events[0];
+    }
+}
+
+TEST_F(ReplayTool, ARecordingThatIsNotWellFormedIsRefusedInOneLine)
+{
+    const std::string good = "ttt1.gPLWygYL1BognhMxvAIxkRYw7QIyihIyqwIykxQwwwIw6ScgoB8g_hfgZw";
+    struct Case {
+        std::string given;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"ttt2." + good.substr(5), "tictactoe-replay: a run text of version 2, and this program reads version 1: a "
+                                   "newer tictactoe plays it\n"},
+        {good.substr(0, 40), "tictactoe-replay: the run text is cut short or changed (its checksum does not match)\n"},
+        {"no-such.keys", "tictactoe-replay: no-such.keys: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        for (const char* option : {"--check", "--keys-file"}) {
+            const Outcome run = replay({option, c.given, "--root", "root"});
+            if (std::string(option) == "--check") {
+                // --check goes alone.
+                EXPECT_EQ(run.code, 2);
+                continue;
+            }
+            EXPECT_EQ(run.code, 2);
+            EXPECT_EQ(run.errors, c.says);
+            EXPECT_TRUE(run.events.empty());
+        }
+        const Outcome checked = replay({"--check", c.given});
+        EXPECT_EQ(checked.code, 2);
+        EXPECT_EQ(checked.errors, c.says);
+        EXPECT_TRUE(checked.events.empty());
+    }
+}
+
+}  // namespace

@@ -14,7 +14,7 @@ import { serveSite } from './support/server.js';
 import {
   COLOUR, colourCounts, has, holdsFor, keyWaits, pixel, snapshot, stillFor, until, untilKeyRead,
 } from './support/screen.js';
-import { checkCreditsLines, promptShown, untilTitleAnimates } from './support/game.js';
+import { checkCreditsLines, playMatch, promptShown, untilTitleAnimates } from './support/game.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const siteDir = resolve(process.env.TICTACTOE_WEB_SITE ?? join(here, '../../build/web/site'));
@@ -52,23 +52,6 @@ async function openGame(options = {}) {
   if (options.route) await page.route(...options.route);
   await page.goto(page.site.url);
   return page;
-}
-
-// Plays the match to its end: at every move prompt, types the next cell of the board in
-// reading order. A cell already taken is refused ("please again") and stays taken, so
-// every cell is tried once at most. Returns the colours of the result line.
-async function playMatch(page, waits) {
-  const cells = [];
-  for (let row = 0; row < 3; row++) for (let col = 0; col < 3; col++) cells.push([row, col]);
-  for (;;) {
-    waits = await untilKeyRead(page, waits);
-    if (!(await promptShown(page))) break;
-    const cell = cells.shift();
-    assert.ok(cell, 'a prompt after every cell was tried');
-    await page.keyboard.press(String(cell[0]));
-    await page.keyboard.press(String(cell[1]));
-  }
-  return colourCounts(page, 130, 345, 560, 420);
 }
 
 test('a whole run: title, board, match, credits screen and the credits file', async () => {

@@ -11,6 +11,7 @@
 
 #include "platform/dos/host_files.h"
 #include "platform/keyboard/key_script.h"
+#include "platform/keyboard/run_text.h"
 
 namespace platform {
 
@@ -98,6 +99,8 @@ KeyFile parse_key_file(std::string_view text)
 {
     if (text.starts_with(kByteOrderMark))
         text.remove_prefix(kByteOrderMark.size());
+    if (const auto run = find_run_text(text))
+        return decode_run(*run);
     KeyFile file;
     Micros at = 0;  // the moments keep their order across lines
     std::size_t line_number = 0;
@@ -138,6 +141,14 @@ KeyFile read_key_file(const std::filesystem::path& path)
     } catch (const std::invalid_argument& error) {
         throw std::invalid_argument(path.string() + ", " + error.what());
     }
+}
+
+KeyFile read_recording(const std::string& file_or_text)
+{
+    std::error_code error;
+    if (const auto run = find_run_text(file_or_text); run && !std::filesystem::exists(file_or_text, error))
+        return decode_run(*run);
+    return read_key_file(file_or_text);
 }
 
 KeyFileWriter::KeyFileWriter(const std::filesystem::path& file, std::int64_t start_time) : file_(file)

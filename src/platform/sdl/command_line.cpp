@@ -39,7 +39,7 @@ constexpr Option kOptions[] = {
      [](CommandLine& line, const std::string&) { line.version = true; }},
     {"--record", "", "FILE", "keep every key of the run, with its moment, in FILE",
      [](CommandLine& line, const std::string& file) { line.record = file; }},
-    {"--playback", "", "FILE", "play the run kept in FILE, at its pace; Esc ends it",
+    {"--playback", "", "FILE", "play the run kept in FILE (or a run text, or a link holding one), at its pace; Esc ends it",
      [](CommandLine& line, const std::string& file) { line.playback = file; }},
     {"--fullscreen", "", "", "start full screen",
      [](CommandLine& line, const std::string&) { set_once(line.fullscreen, true, "--fullscreen"); }},

@@ -118,7 +118,7 @@ int run(int argc, char* argv[], void (*program)())
     const std::int64_t start_time = seconds_since_1970();
     try {
         if (line.playback)
-            recording = read_key_file(*line.playback);
+            recording = read_recording(line.playback->string());
         if (line.record)
             record = std::make_unique<KeyFileWriter>(*line.record, start_time);
     } catch (const std::exception& error) {

@@ -22,9 +22,12 @@ EM_JS(void, js_clear_text, (), { Module['host'].clearText(); });
 EM_JS(void, js_write_text, (const char* text, std::size_t length), {
     Module['host'].writeText(String.fromCharCode.apply(null, HEAPU8.subarray(text, text + length)));
 });
-EM_JS(void, js_run_ended, (int exit_code, const char* credits_path, const char* recording_path), {
-    Module['host'].runEnded(exit_code, UTF8ToString(credits_path), UTF8ToString(recording_path));
+EM_JS(void, js_run_ended, (int exit_code, const char* credits_path, const char* recording_path,
+                           const char* run_text), {
+    Module['host'].runEnded(exit_code, UTF8ToString(credits_path), UTF8ToString(recording_path),
+                            UTF8ToString(run_text));
 });
+EM_JS(void, js_notice, (const char* line), { Module['host'].notice(UTF8ToString(line)); });
 // clang-format on
 
 }  // namespace
@@ -46,9 +49,10 @@ void start_tone(unsigned hz) { js_start_tone(hz); }
 void stop_tone() { js_stop_tone(); }
 void clear_text() { js_clear_text(); }
 void write_text(std::string_view text) { js_write_text(text.data(), text.size()); }
-void run_ended(int exit_code, const char* credits_path, const char* recording_path)
+void run_ended(int exit_code, const char* credits_path, const char* recording_path, const char* run_text)
 {
-    js_run_ended(exit_code, credits_path, recording_path);
+    js_run_ended(exit_code, credits_path, recording_path, run_text);
 }
+void notice(const char* line) { js_notice(line); }
 
 }  // namespace platform::browser

@@ -40,8 +40,12 @@ void stop_tone();
 void clear_text();
 void write_text(std::string_view text);
 
-// Tells the page that the program has ended, where the credits file was written and
-// where the recording of the run's keys is (empty: there is none).
-void run_ended(int exit_code, const char* credits_path, const char* recording_path);
+// Tells the page that the program has ended, where the credits file was written, where
+// the recording of the run's keys is, and the run as a run text, to share (each empty
+// when there is none).
+void run_ended(int exit_code, const char* credits_path, const char* recording_path, const char* run_text);
+
+// A line for the page to show: why the run it asked to play back is played as a new one.
+void notice(const char* line);
 
 }  // namespace platform::browser

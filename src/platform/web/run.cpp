@@ -1,5 +1,7 @@
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <stdexcept>
 #include <system_error>
 
@@ -7,6 +9,8 @@
 #include "platform/machine/machine.h"
 #include "platform/dos/paths.h"
 #include "platform/keyboard/key_file.h"
+#include "platform/keyboard/key_script.h"
+#include "platform/keyboard/run_text.h"
 #include "platform/program.h"
 #include "platform/web/browser.h"
 #include "platform/web/web_host.h"
@@ -22,9 +26,25 @@ dos::Drives page_drives() { return {"/dos/e", "/dos/c/windows/desktop"}; }
 // Every run in the page is recorded, for the page to offer once it is over.
 constexpr const char* kRecording = "/recording/run.keys";
 
+// The run a shared link asks to play (the page passes it as "--playback TEXT"), or
+// nothing: then the page is told why, and a new run is played.
+std::optional<KeyFile> shared_run(int argc, char* argv[])
+{
+    if (argc < 3 || std::string(argv[1]) != "--playback")
+        return std::nullopt;
+    try {
+        const auto text = find_run_text(argv[2]);
+        return decode_run(text ? *text : argv[2]);
+    } catch (const std::invalid_argument& refused) {
+        browser::notice((std::string("This link's run cannot be played: ") + refused.what() + ". A new run starts.")
+                            .c_str());
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
-int run(int /*argc*/, char* /*argv*/[], void (*program)())
+int run(int argc, char* argv[], void (*program)())
 {
     dos::drives() = page_drives();
     for (const auto& folder :
@@ -36,18 +56,32 @@ int run(int /*argc*/, char* /*argv*/[], void (*program)())
     WebHost host;
     int exit_code = 0;
     bool recorded = false;
+    std::optional<KeyFile> shared = shared_run(argc, argv);
+    KeyFile taken;  // the run's keys as they are recorded, for its run text
     {
+        // A shared run is played back at its pace, the player's keys ignored but Esc; any
+        // other run is recorded.
         std::unique_ptr<KeyFileWriter> record;
         const std::int64_t start_time = host.calendar_seconds();
-        try {
-            record = std::make_unique<KeyFileWriter>(kRecording, start_time);
-        } catch (const std::runtime_error&) {
-            // Without a recording the game is played all the same.
+        taken.start_time = start_time;
+        if (!shared) {
+            try {
+                record = std::make_unique<KeyFileWriter>(kRecording, start_time);
+            } catch (const std::runtime_error&) {
+                // Without a recording the game is played all the same.
+            }
         }
         Machine machine(host);
-        if (record)
-            machine.set_clock(std::make_unique<KeyRecorder>(
-                host, machine.keyboard(), start_time, [&record](const ScriptedKey& key) { record->write(key); }));
+        if (shared)
+            machine.set_clock(std::make_unique<KeyPlayback>(host, machine.keyboard(),
+                                                            shared->start_time.value_or(kDefaultStartTime),
+                                                            std::move(shared->keys)));
+        else if (record)
+            machine.set_clock(std::make_unique<KeyRecorder>(host, machine.keyboard(), start_time,
+                                                            [&record, &taken](const ScriptedKey& key) {
+                                                                record->write(key);
+                                                                taken.keys.push_back(key);
+                                                            }));
         // A tap on the screen types a move's digits only while a move is read, and the
         // page knows that from the kind of the latest key read.
         machine.on_wait = [&machine](WaitKind kind) {
@@ -64,7 +98,9 @@ int run(int /*argc*/, char* /*argv*/[], void (*program)())
             // Nothing to offer then; the run itself is over as it was.
         }
     }
-    browser::run_ended(exit_code, dos::to_host_path("e:\\TicTacToe.txt").c_str(), recorded ? kRecording : "");
+    const std::string text = recorded ? encode_run(taken) : std::string();
+    browser::run_ended(exit_code, dos::to_host_path("e:\\TicTacToe.txt").c_str(), recorded ? kRecording : "",
+                       text.c_str());
     return exit_code;
 }
 

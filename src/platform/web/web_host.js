@@ -6,8 +6,8 @@
 //
 // The page passes in, on the module object: `screen` (screen.js: what the framebuffer
 // is drawn on), `canvas` (the element that shows it), `textScreen` (an element that
-// shows the text screen), and optionally `onFirstFrame(ms)` and
-// `onRunEnded(exitCode, creditsPath, recordingPath)`.
+// shows the text screen), and optionally `onFirstFrame(ms)`,
+// `onRunEnded(exitCode, creditsPath, recordingPath, runText)` and `onNotice(line)`.
 
 Module['host'] = (function () {
   const WIDTH = 640;
@@ -295,10 +295,14 @@ Module['host'] = (function () {
 
   // ---- The end of the run --------------------------------------------------------
 
-  host.runEnded = function (exitCode, creditsPath, recordingPath) {
+  host.runEnded = function (exitCode, creditsPath, recordingPath, runText) {
     if (host.displayOpen) host.closeDisplay();
     if (audio) { host.silence(); setTimeout(() => audio.close(), 100); }
-    if (Module['onRunEnded']) Module['onRunEnded'](exitCode, creditsPath, recordingPath);
+    if (Module['onRunEnded']) Module['onRunEnded'](exitCode, creditsPath, recordingPath, runText);
+  };
+
+  host.notice = function (line) {
+    if (Module['onNotice']) Module['onNotice'](line);
   };
 
   return host;

@@ -2,7 +2,7 @@
 // credits file's lines.
 import assert from 'node:assert/strict';
 
-import { COLOUR, has, pixel, until } from './screen.js';
+import { COLOUR, colourCounts, has, pixel, until, untilKeyRead } from './screen.js';
 
 // The title screen is up once the first frame is drawn; its animation starts a second
 // later, with a white ring at the top left corner.
@@ -17,6 +17,23 @@ export async function untilTitleAnimates(page) {
 export async function promptShown(page) {
   return (await has(page, COLOUR.white, 180, 250, 483, 257)) ||
     (await has(page, COLOUR.red, 270, 320, 365, 327));
+}
+
+// Plays the match to its end: at every move prompt, types the next cell of the board in
+// reading order. A cell already taken is refused ("please again") and stays taken, so
+// every cell is tried once at most. Returns the colours of the result line.
+export async function playMatch(page, waits) {
+  const cells = [];
+  for (let row = 0; row < 3; row++) for (let col = 0; col < 3; col++) cells.push([row, col]);
+  for (;;) {
+    waits = await untilKeyRead(page, waits);
+    if (!(await promptShown(page))) break;
+    const cell = cells.shift();
+    assert.ok(cell, 'a prompt after every cell was tried');
+    await page.keyboard.press(String(cell[0]));
+    await page.keyboard.press(String(cell[1]));
+  }
+  return colourCounts(page, 130, 345, 560, 420);
 }
 
 export function checkCreditsLines(lines) {

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/framebuffer.h"
+#include "platform/host.h"
+#include "replay/video_sink.h"
+
+namespace replay {
+
+// The screens and the speaker of a stretch of a replay as a video a browser plays: WebM
+// with VP9, lossless (the 16 colours stay hard-edged), at 60 frames a second, each frame
+// the screen a 60 Hz display shows at its moment; and Opus sound, the PC speaker's
+// square wave at the very moments and lengths the program sounded it.
+class Video final : public VideoSink {
+public:
+    // Opens `file` for a video of the run from `from` to `to` (or its end), each screen
+    // pixel a block of `scale` x `scale`. Throws std::runtime_error saying why the file
+    // cannot be made.
+    Video(const std::filesystem::path& file, platform::Micros from, std::optional<platform::Micros> to, int scale);
+    ~Video() override;
+    Video(const Video&) = delete;
+    Video& operator=(const Video&) = delete;
+
+    void presented(const platform::Framebuffer& frame, platform::Micros at) override;
+    void tone(unsigned hz, platform::Micros at) override;
+    void silence(platform::Micros at) override;
+    // The run ended at `at`: the last frames and the sound up to there, and the file is
+    // finished. Throws std::runtime_error when it could not be written.
+    void finish(platform::Micros at) override;
+
+    static constexpr int kFramesPerSecond = 60;
+    static constexpr int kSampleRate = 48'000;
+
+private:
+    struct Encoder;
+    void frames_until(platform::Micros at);
+    void sound_until(platform::Micros at);
+
+    std::unique_ptr<Encoder> encoder_;
+    platform::Micros from_;
+    std::optional<platform::Micros> to_;
+    platform::Framebuffer shown_{};  // the screen the display shows now (black before the first)
+    bool shown_changed_ = true;
+    std::int64_t frames_ = 0;  // written so far
+    std::int64_t samples_ = 0;
+};
+
+}  // namespace replay

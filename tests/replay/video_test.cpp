@@ -1,0 +1,205 @@
+// tictactoe-replay --video: the run as a video, read back with FFmpeg's own tools as a
+// player would: its length, its frame rate, its frames beside the replay's pictures of
+// the same moments, and the three beeps at their moments.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/framebuffer.h"
+#include "platform/images/png_file.h"
+#include "support/audio.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The computer wins on the bottom row after its three beeps (at 12.06, 13.56 and
+// 15.06 s); then the result, the credits screen and the end, at 21 s.
+const char* const kComputerWins = "@4000 space 1 1 0 1 0 2 1 0 @18000 space @21000 space";
+
+std::string quoted(const std::string& text)
+{
+    std::string out = "'";
+    for (const char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+int shell(const std::string& command)
+{
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string slurp(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+bool have_ffmpeg() { return shell("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") == 0; }
+
+// Each pixel as the nearest of the 16 colours: what a viewer of the video sees.
+platform::Framebuffer nearest_colours(const std::string& rgb)
+{
+    platform::Framebuffer frame;
+    for (std::size_t p = 0; p < frame.pixels.size(); ++p) {
+        int best = 0;
+        long best_distance = -1;
+        for (int c = 0; c < 16; ++c) {
+            const auto channel = [&](int shift, std::size_t k) {
+                const long d = static_cast<long>((platform::kPalette[static_cast<std::size_t>(c)] >> shift) & 0xFF) -
+                    static_cast<unsigned char>(rgb[p * 3 + k]);
+                return d * d;
+            };
+            const long distance = channel(16, 0) + channel(8, 1) + channel(0, 2);
+            if (best_distance < 0 || distance < best_distance) {
+                best = c;
+                best_distance = distance;
+            }
+        }
+        frame.pixels[p] = static_cast<std::uint8_t>(best);
+    }
+    return frame;
+}
+
+class Video : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!have_ffmpeg())
+            GTEST_SKIP() << "needs ffmpeg and ffprobe (scripts/install-deps.sh test)";
+        dir = fs::path(::testing::TempDir()) / "replay_video" /
+            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir / "root");
+    }
+
+    int replay(const std::vector<std::string>& arguments)
+    {
+        std::string command = "cd " + quoted(dir.string()) + " && " + quoted(TICTACTOE_REPLAY);
+        for (const auto& argument : arguments)
+            command += " " + quoted(argument);
+        return shell(command + " >log.jsonl 2>err.txt </dev/null");
+    }
+
+    // ffprobe's KEY=VALUE lines for the streams and the file.
+    std::map<std::string, std::string> probe(const fs::path& video)
+    {
+        shell("ffprobe -v error -show_entries stream=codec_name,width,height,r_frame_rate:format=duration "
+              "-of default=noprint_wrappers=1 " +
+              quoted(video.string()) + " >" + quoted((dir / "probe.txt").string()));
+        std::map<std::string, std::string> values;
+        std::istringstream lines(slurp(dir / "probe.txt"));
+        for (std::string line; std::getline(lines, line);) {
+            const auto equals = line.find('=');
+            if (equals == std::string::npos)
+                continue;
+            const std::string key = line.substr(0, equals);
+            values[values.count(key) ? key + "#2" : key] = line.substr(equals + 1);
+        }
+        return values;
+    }
+
+    std::string frame_at(const fs::path& video, int n)
+    {
+        const fs::path raw = dir / ("frame-" + std::to_string(n) + ".rgb");
+        shell("ffmpeg -v error -i " + quoted(video.string()) + " -vf " + quoted("select=eq(n\\," + std::to_string(n) + ")") +
+              " -vframes 1 -f rawvideo -pix_fmt rgb24 -y " + quoted(raw.string()));
+        return slurp(raw);
+    }
+
+    std::vector<std::int16_t> sound_of(const fs::path& video)
+    {
+        const fs::path raw = dir / "sound.raw";
+        shell("ffmpeg -v error -i " + quoted(video.string()) + " -vn -f s16le -ac 1 -ar 48000 -y " +
+              quoted(raw.string()));
+        return e2e::read_samples(raw);
+    }
+
+    fs::path dir;
+};
+
+TEST_F(Video, AWholeRunIsItsFramesAtSixtyASecondAndItsBeepsAtTheirMoments)
+{
+    // The board before the beeps, and the result after them, as the replay's pictures.
+    ASSERT_EQ(replay({"--keys", kComputerWins, "--root", "root", "--video", "run.webm", "--shots", "shots",
+                      "--shot-at", "11500,17500"}),
+              0)
+        << slurp(dir / "err.txt");
+    const fs::path video = dir / "run.webm";
+    ASSERT_TRUE(fs::is_regular_file(video));
+
+    const auto probed = probe(video);
+    EXPECT_EQ(probed.at("codec_name"), "vp9");
+    EXPECT_EQ(probed.at("codec_name#2"), "opus");
+    EXPECT_EQ(probed.at("width"), "640");
+    EXPECT_EQ(probed.at("height"), "480");
+    EXPECT_EQ(probed.at("r_frame_rate"), "60/1");
+    // The run's own length, from its log's last event, within a frame.
+    const std::string log = slurp(dir / "log.jsonl");
+    const auto exit_at = log.rfind("{\"t\":");
+    const double run_seconds = std::stod(log.substr(exit_at + 5)) / 1000.0;
+    EXPECT_NEAR(std::stod(probed.at("duration")), run_seconds, 1.0 / 60 + 0.001);
+
+    for (const int ms : {11500, 17500}) {
+        SCOPED_TRACE("at " + std::to_string(ms) + " ms");
+        const auto shown = platform::read_png(dir / "shots" / ("at-" + std::to_string(ms) + ".png"));
+        const std::string rgb = frame_at(video, ms * 60 / 1000);
+        ASSERT_EQ(rgb.size(), 640u * 480u * 3u);
+        const platform::Framebuffer seen = nearest_colours(rgb);
+        std::size_t differing = 0;
+        for (std::size_t p = 0; p < seen.pixels.size(); ++p)
+            differing += seen.pixels[p] != shown.pixels[p];
+        EXPECT_EQ(differing, 0u);
+    }
+
+    const auto bursts = e2e::find_bursts(sound_of(video), 48000);
+    ASSERT_EQ(bursts.size(), 3u);
+    const double starts[] = {12.06, 13.56, 15.06};
+    for (std::size_t k = 0; k < bursts.size(); ++k) {
+        SCOPED_TRACE("beep " + std::to_string(k + 1));
+        EXPECT_NEAR(bursts[k].start, starts[k], 0.010);
+        EXPECT_NEAR(bursts[k].length, 1.0, 0.010);
+        EXPECT_NEAR(bursts[k].hz, 1000.0, 10.0);
+    }
+}
+
+TEST_F(Video, APartOfTheRunAtTwiceTheSize)
+{
+    ASSERT_EQ(replay({"--keys", kComputerWins, "--root", "root", "--video", "part.webm", "--video-from", "12000",
+                      "--video-to", "14000", "--video-scale", "2"}),
+              0)
+        << slurp(dir / "err.txt");
+    const auto probed = probe(dir / "part.webm");
+    EXPECT_EQ(probed.at("width"), "1280");
+    EXPECT_EQ(probed.at("height"), "960");
+    EXPECT_NEAR(std::stod(probed.at("duration")), 2.0, 1.0 / 60 + 0.001);
+    const auto bursts = e2e::find_bursts(sound_of(dir / "part.webm"), 48000);
+    ASSERT_EQ(bursts.size(), 2u) << "the first beep and the start of the second";
+    EXPECT_NEAR(bursts[0].start, 0.06, 0.010);
+    EXPECT_NEAR(bursts[1].start, 1.56, 0.010);
+}
+
+// A video that cannot be finished leaves an older file of that name as it was.
+TEST_F(Video, AFailedReplayLeavesAnOlderVideoWhole)
+{
+    std::ofstream(dir / "run.webm") << "an older video";
+    EXPECT_EQ(replay({"--keys", kComputerWins, "--root", "root", "--video", "run.webm", "--video-from", "999999"}), 2);
+    EXPECT_EQ(slurp(dir / "run.webm"), "an older video");
+    EXPECT_NE(slurp(dir / "err.txt").find("before the video's start"), std::string::npos) << slurp(dir / "err.txt");
+}
+
+}  // namespace
