@@ -396,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(
               3,
               "tictactoe: .+/tictactoe\\.ini: not a plain file; the settings are the defaults\n"
               "tictactoe: the recording ends here, at \\d+ ms\n"
-              "tictactoe: .+/tictactoe\\.ini: not a plain file; the settings were not saved\n",
+              "tictactoe: .+/tictactoe\\.ini: Not a regular file; the settings were not saved\n",
               [](const Scene& s) { EXPECT_TRUE(fs::is_fifo(settings_file(s))); }},
         Fault{"SettingsFileWithABadLine", Program::game,
               [](Scene& s) {

@@ -4,11 +4,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/dos/replacement.h"
 #include "platform/system/user_folders.h"
@@ -27,25 +26,6 @@ constexpr const char* kFolder = "TicTacToe";
 #else
 constexpr const char* kFolder = "tictactoe";
 #endif
-
-bool write_all(int fd, const std::string& text)
-{
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const auto n = ::write(fd, data, static_cast<unsigned>(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -98,34 +78,21 @@ SettingsText load_settings(const fs::path& file, std::ostream& errors)
 
 bool save_settings(const fs::path& file, const SettingsText& settings, std::ostream& errors)
 {
-    const std::string name = file.string();
-    const auto fail = [&](const std::string& reason) {
-        errors << "tictactoe: " << name << ": " << reason << "; the settings were not saved\n";
+    try {
+        std::error_code error;
+        fs::create_directories(file.parent_path(), error);
+        if (error)
+            throw std::runtime_error(file.parent_path().string() + ": " + error.message());
+        // A settings file is no record of anything that must survive a power cut: the
+        // disk is not waited for.
+        dos::Replacement written(file, dos::Keeping::written);
+        written.write(format_settings(settings));
+        written.commit();
+        return true;
+    } catch (const std::runtime_error& failure) {
+        errors << "tictactoe: " << failure.what() << "; the settings were not saved\n";
         return false;
-    };
-    const auto fail_with = [&](int error_number) { return fail(std::strerror(error_number)); };
-    std::error_code error;
-    fs::create_directories(file.parent_path(), error);
-    if (error)
-        return fail(error.message());
-    const fs::path target = dos::end_of_links(file);
-    if (target.empty())
-        return fail_with(errno);
-    const fs::file_status status = fs::status(target, error);
-    const bool exists = fs::exists(status);
-    if (exists && !fs::is_regular_file(status))
-        return fail(fs::is_directory(status) ? "is a folder" : "not a plain file");
-    dos::StagedFile staged = dos::stage_beside(target, exists ? std::optional(status.permissions()) : std::nullopt);
-    if (staged.fd < 0)
-        return fail_with(errno);
-    if (!write_all(staged.fd, format_settings(settings))) {
-        const int reason = errno;
-        dos::discard(staged);
-        return fail_with(reason);
     }
-    if (!dos::put_in_place(staged, target))
-        return fail_with(errno);
-    return true;
 }
 
 }  // namespace platform
