@@ -248,7 +248,9 @@ class Checks:
         src = self.source / "src"
         # Every folder of src/, by its path from src/ or from src/platform/, or as a
         # file of it the page names.
-        for folder in sorted(p for p in src.rglob("*") if p.is_dir()):
+        # (Python's bytecode caches and hidden folders are no part of the sources.)
+        for folder in sorted(p for p in src.rglob("*") if p.is_dir() and not
+                             any(part == "__pycache__" or part.startswith(".") for part in p.relative_to(src).parts)):
             relative = folder.relative_to(src).as_posix()
             inside_platform = folder.relative_to(src / "platform").as_posix() if relative.startswith("platform/") else None
             spellings = {f"src/{relative}/", f"{relative}/"} | ({f"{inside_platform}/"} if inside_platform else set())
