@@ -172,7 +172,7 @@ struct Video::Encoder {
         for (int y = 0; y < Framebuffer::height; ++y) {
             const std::uint8_t* row = &screen.pixels[static_cast<std::size_t>(y) * Framebuffer::width];
             for (int copy = 0; copy < scale; ++copy) {
-                const int out_y = y * scale + copy;
+                const std::ptrdiff_t out_y = static_cast<std::ptrdiff_t>(y) * scale + copy;
                 std::uint8_t* planes[3] = {picture->data[0] + out_y * picture->linesize[0],
                                            picture->data[1] + out_y * picture->linesize[1],
                                            picture->data[2] + out_y * picture->linesize[2]};

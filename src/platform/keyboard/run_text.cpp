@@ -15,7 +15,7 @@ namespace {
 constexpr std::string_view kPrefix = "ttt";
 constexpr std::string_view kFragment = "run=";
 // Far more than a run of a few dozen keys: a longer text is no run this program wrote.
-constexpr std::size_t kLongestText = 64 * 1024;
+constexpr std::size_t kLongestText = std::size_t{64} * 1024;
 
 constexpr const char* kChanged = "the run text is cut short or changed (its checksum does not match)";
 
