@@ -1,0 +1,144 @@
+#include "narrator/narrator.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "match/board.h"
+
+namespace narrator {
+
+namespace {
+
+char mark(std::int16_t cell)
+{
+    return cell == UserMark ? 'X' : cell == ComputerMark ? 'O' : cell == EmptyCell ? '-' : '?';
+}
+
+std::string_view said(std::string_view what) { return wording(what)->said; }
+
+// A key of the user's entry, from the value the game keeps of it (the key's code less 48).
+std::string typed(std::int16_t entry)
+{
+    const int code = entry + 48;
+    if (code >= '!' && code <= '~')
+        return std::string(1, static_cast<char>(code));
+    return std::string(said(code == ' ' ? "<space>" : "<other-key>"));
+}
+
+// A text with no wording of its own: a line of the credits, said as drawn.
+constexpr Wording kAsDrawn{"", ""};
+
+std::string_view cell_word(char cell) { return said(cell == 'X' ? "<X>" : cell == 'O' ? "<O>" : "<empty>"); }
+
+// Leading blanks place a line on the screen; they are not said.
+std::string trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+}  // namespace
+
+Narrator::Narrator(platform::Machine& machine, platform::Say say)
+    : say_(std::move(say)),
+      texts_(machine.kernel().on_text, [this](const platform::TextDrawn& text) { drawn(text); }),
+      waits_(machine.on_wait, [this](platform::WaitKind kind) { waiting(kind); })
+{
+}
+
+void Narrator::say(const Wording& wording, std::string text)
+{
+    if (wording.tone != Tone::silent && !text.empty())
+        say_({std::move(text), wording.tone == Tone::urgent});
+}
+
+// A mark is in the board before it is drawn, so the move is said before anything
+// drawn after it.
+void Narrator::drawn(const platform::TextDrawn& text)
+{
+    check_board();
+    if (!said_.insert(text.text).second)
+        return;
+    const Wording* known = wording(text.text);
+    if (!known) {
+        say(kAsDrawn, trimmed(text.text));
+        return;
+    }
+    if (text.text == "please again") {
+        say(*known, fill(known->said, {typed(row), typed(col)}));
+        return;
+    }
+    if (text.text == "Enter 0,1,2 for X and Y co-ordinates: ")
+        prompted_ = true;
+    over_ = over_ || known->tone == Tone::urgent;
+    say(*known, std::string(known->said));
+}
+
+void Narrator::waiting(platform::WaitKind kind)
+{
+    check_board();
+    if (kind == platform::WaitKind::key_read)
+        said_.clear();
+}
+
+std::string Narrator::cells() const { return board_.value_or(std::string(9, '-')); }
+
+// The board holds zeros until the match sets it up; from then on every cell holds a
+// mark or EmptyCell. When the computer opens, its O may be down by the first look.
+void Narrator::check_board()
+{
+    std::string now;
+    bool set_up = true;
+    for (const auto& line : game)
+        for (const std::int16_t cell : line) {
+            set_up = set_up && mark(cell) != '?';
+            now += mark(cell);
+        }
+    if (!board_ && !set_up)
+        return;
+    const std::string before = cells();
+    board_ = now;
+    for (std::size_t cell = 0; cell < now.size(); ++cell) {
+        if (now[cell] == before[cell] || before[cell] != '-')
+            continue;
+        const std::string r(1, static_cast<char>('0' + cell / 3));
+        const std::string c(1, static_cast<char>('0' + cell % 3));
+        const Wording& move = *wording(now[cell] == 'X' ? "<user-move>" : "<computer-move>");
+        prompted_ = prompted_ && now[cell] != 'X';
+        say(move, fill(move.said, {r, c}));
+    }
+}
+
+void Narrator::read_board()
+{
+    if (!board_) {
+        say(*wording("<no-board>"), std::string(said("<no-board>")));
+        return;
+    }
+    std::string text;
+    const Wording& line = *wording("<board-row>");
+    for (int r = 0; r < 3; ++r) {
+        const auto at = [this, r](int c) { return cell_word((*board_)[static_cast<std::size_t>(r * 3 + c)]); };
+        text += fill(line.said, {std::string(1, static_cast<char>('0' + r)), at(0), at(1), at(2)}) + " ";
+    }
+    text += said(over_ ? "<match-over>" : prompted_ ? "<your-turn>" : "<computer-turn>");
+    say(line, text);
+}
+
+void Narrator::finished(const std::string& place)
+{
+    const Wording& file = *wording("<credits-file>");
+    say(file, fill(file.said, {place}));
+}
+
+}  // namespace narrator
+
+namespace platform {
+
+std::unique_ptr<Narration> narrate(Machine& machine, Say say)
+{
+    return std::make_unique<narrator::Narrator>(machine, std::move(say));
+}
+
+}  // namespace platform
