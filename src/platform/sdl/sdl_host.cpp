@@ -226,6 +226,11 @@ void SdlHost::handle(const SDL_Event& event, KeySink& keys)
             if (!event.key.repeat) {
                 window_->toggle_fullscreen();
             }
+        } else if (is_board_key(event.key.keysym)) {
+            keyboard_.claim_text();
+            if (!event.key.repeat && on_board_key) {
+                on_board_key();
+            }
         } else if (const auto key = keyboard_.key_down(event.key.keysym)) {
             keys.push(*key);
         }

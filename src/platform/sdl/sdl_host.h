@@ -2,6 +2,7 @@
 
 #include <SDL_events.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,6 +35,9 @@ public:
     // The settings as the window left them (see Window::settings_now), once a window
     // was open; nothing when none ever was.
     const std::optional<Settings>& settings_left() const { return settings_left_; }
+
+    // The player pressed the key that reads the board aloud (see is_board_key).
+    std::function<void()> on_board_key;
 
     int open_display() override;
     void close_display() override;
