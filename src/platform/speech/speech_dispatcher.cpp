@@ -1,6 +1,5 @@
 #include <cstdlib>
 #include <ostream>
-#include <string>
 
 #include <libspeechd.h>
 
@@ -35,13 +34,12 @@ std::unique_ptr<Voice> open_system_voice(std::ostream& errors)
     // The address of $SPEECHD_ADDRESS, else the user's own; started if it is not yet.
     char* error = nullptr;
     SPDConnection* connection = spd_open2("tictactoe", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
+    // Its message runs over several sentences of its own; the one line says enough.
+    std::free(error);  // NOLINT(cppcoreguidelines-no-malloc): libspeechd's message is malloc's
     if (connection == nullptr) {
-        errors << "tictactoe: no speech: speech-dispatcher cannot be reached"
-               << (error != nullptr ? std::string(" (") + error + ")" : std::string()) << "; the game plays on silently\n";
-        std::free(error);  // NOLINT(cppcoreguidelines-no-malloc): libspeechd's message is malloc's
+        errors << "tictactoe: no speech: speech-dispatcher cannot be reached; the game plays on silently\n";
         return nullptr;
     }
-    std::free(error);  // NOLINT(cppcoreguidelines-no-malloc): as above
     return std::make_unique<SpeechDispatcher>(connection);
 }
 

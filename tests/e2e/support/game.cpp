@@ -39,6 +39,7 @@ Game::Game(XSession& x, const GameStart& start) : x_(x)
         {"SDL_DISKAUDIOFILE", audio_file().string()},
         {"HOME", home.string()},
         {"XDG_CONFIG_HOME", std::nullopt},
+        {"TICTACTOE_SPEAK", std::nullopt},  // a player's own, kept out of the tests
     };
     launch.env.merge(sanitizer_environment());
     for (const auto& [name, value] : start.env) {
