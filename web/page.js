@@ -2,6 +2,7 @@
 // emscripten), scales the screen to the space it has, hands the program the keys and
 // the taps, saves pictures of the screen, keeps the site for offline play, and after
 // the run offers the credits file the program wrote.
+import { createNarration } from './narration.js';
 import { pageKey } from './page_keys.js';
 import { MODES, WIDTH, HEIGHT, screenBox } from './scaling.js';
 import { createScreen } from './screen.js';
@@ -34,6 +35,7 @@ const page = {
   runsEnded: 0,
   exitCode: null,
   scaling: null,      // the screen's box as last fitted (scaling.js)
+  board: null,        // the board's nine cells as the narrator last saw them: 'X', 'O', '-'
   screen,             // what the program's screen is drawn on (screen.js): read(...) reads it
 };
 window.ticTacToe = page;
@@ -127,6 +129,12 @@ muteButton.addEventListener('click', () => {
   stage.focus();
 });
 
+// ---- By ear -----------------------------------------------------------------------
+
+const narration = createNarration({
+  polite: element('said'), urgent: element('said-urgent'), speakButton: element('speak'), remembered, remember,
+});
+
 // ---- Full screen ------------------------------------------------------------------
 
 // The screen and the key row go full screen together; the screen follows the same
@@ -177,6 +185,12 @@ screenshotButton.addEventListener('click', () => { savePicture(); stage.focus();
 // While the screen has focus the page keeps the keys the game reads (page_keys.js);
 // with focus elsewhere, every key is the browser's.
 document.addEventListener('keydown', (event) => {
+  // Scroll Lock reads the board aloud, wherever the focus is: the game never sees it.
+  if (event.code === 'ScrollLock' && page.run) {
+    event.preventDefault();
+    if (!event.repeat) page.run._tictactoe_read_board?.();
+    return;
+  }
   if (!page.run || !stage.contains(document.activeElement)) return;
   const what = pageKey(event);
   if (!what) return;
@@ -313,6 +327,7 @@ async function startRun() {
   screenshotButton.hidden = false;
   fullscreenButton.hidden = !document.fullscreenEnabled;
   page.exitCode = null;
+  narration.clear();
   fitScreen();
   stage.focus({ preventScroll: true });
 
@@ -341,6 +356,8 @@ async function startRun() {
     onFirstFrame(ms) {
       if (page.firstFrameMs === null) page.firstFrameMs = ms;
     },
+    onSay: (text, urgent) => narration.say(text, urgent),
+    onBoard(cells) { page.board = cells; },
     onRunEnded(exitCode, creditsPath, recordingPath) {
       runEnded(run, exitCode, creditsPath);
       offerRecording(run, recordingPath);

@@ -38,6 +38,11 @@ void stop_tone();
 void clear_text();
 void write_text(std::string_view text);
 
+// Hands the page a sentence of the narrator, for its live region and its speech; and
+// the board's nine cells ('X', 'O', '-', row after row) whenever they change.
+void say(std::string_view text, bool urgent);
+void board_changed(std::string_view cells);
+
 // Tells the page that the program has ended, where the credits file was written and
 // where the recording of the run's keys is (empty: there is none).
 void run_ended(int exit_code, const char* credits_path, const char* recording_path);

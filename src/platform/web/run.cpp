@@ -1,12 +1,17 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
+#include <emscripten.h>
+
 #include "platform/machine/key_timeline.h"
+#include "platform/machine/chained_watch.h"
 #include "platform/machine/machine.h"
 #include "platform/dos/paths.h"
 #include "platform/keyboard/key_file.h"
+#include "platform/narration.h"
 #include "platform/program.h"
 #include "platform/web/browser.h"
 #include "platform/web/web_host.h"
@@ -22,7 +27,18 @@ dos::Drives page_drives() { return {"/dos/e", "/dos/c/windows/desktop"}; }
 // Every run in the page is recorded, for the page to offer once it is over.
 constexpr const char* kRecording = "/recording/run.keys";
 
+// The narrator of the run in progress, for the page's key that reads the board.
+Narration* narration_now = nullptr;
+
 }  // namespace
+
+// The page's board key (Scroll Lock): called between two of the program's waits, so
+// the board read is the one the screen shows.
+extern "C" EMSCRIPTEN_KEEPALIVE void tictactoe_read_board()
+{
+    if (narration_now != nullptr)
+        narration_now->read_board();
+}
 
 int run(int /*argc*/, char* /*argv*/[], void (*program)())
 {
@@ -54,7 +70,22 @@ int run(int /*argc*/, char* /*argv*/[], void (*program)())
             if (kind == WaitKind::key_read)
                 browser::key_read_started(machine.last_read_echoes());
         };
+        // The page hears the narrator, and learns the board's marks for its cell buttons.
+        std::string cells;
+        const auto narration = narrate(machine, [&](const Sentence& said) {
+            browser::say(said.text, said.urgent);
+        });
+        const ChainedWatch<WaitKind> board_watch(machine.on_wait, [&](WaitKind) {
+            if (narration->cells() != cells) {
+                cells = narration->cells();
+                browser::board_changed(cells);
+            }
+        });
+        narration_now = narration.get();
         exit_code = machine.run(program);
+        narration_now = nullptr;
+        if (exit_code == 0)
+            narration->finished("TicTacToe.txt, offered for download below the game");
         try {
             if (record) {
                 record->keep();
