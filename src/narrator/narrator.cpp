@@ -1,5 +1,6 @@
 #include "narrator/narrator.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -32,18 +33,28 @@ constexpr Wording kAsDrawn{"", ""};
 std::string_view cell_word(char cell) { return said(cell == 'X' ? "<X>" : cell == 'O' ? "<O>" : "<empty>"); }
 
 // Leading blanks place a line on the screen; they are not said.
-std::string trimmed(const std::string& text)
+std::string trimmed(std::string_view text)
 {
-    const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    return std::string(text);
+}
+
+// FNV-1a: the few texts of one screen never share one by chance.
+std::uint32_t fingerprint(std::string_view text)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
 }
 
 }  // namespace
 
 Narrator::Narrator(platform::Machine& machine, platform::Say say)
     : say_(std::move(say)),
-      texts_(machine.kernel().on_text, [this](const platform::TextDrawn& text) { drawn(text); }),
-      waits_(machine.on_wait, [this](platform::WaitKind kind) { waiting(kind); })
+      texts_(machine.kernel().on_text, *this, &Narrator::drawn),
+      waits_(machine.on_wait, *this, &Narrator::waiting)
 {
 }
 
@@ -58,8 +69,13 @@ void Narrator::say(const Wording& wording, std::string text)
 void Narrator::drawn(const platform::TextDrawn& text)
 {
     check_board();
-    if (!said_.insert(text.text).second)
+    // A text drawn in layers, or over and over by an animation, is said once.
+    const std::uint32_t seen = fingerprint(text.text);
+    const auto said_end = said_.begin() + static_cast<std::ptrdiff_t>(said_count_);
+    if (std::find(said_.begin(), said_end, seen) != said_end)
         return;
+    if (said_count_ < said_.size())
+        said_[said_count_++] = seen;
     const Wording* known = wording(text.text);
     if (!known) {
         say(kAsDrawn, trimmed(text.text));
@@ -79,10 +95,10 @@ void Narrator::waiting(platform::WaitKind kind)
 {
     check_board();
     if (kind == platform::WaitKind::key_read)
-        said_.clear();
+        said_count_ = 0;
 }
 
-std::string Narrator::cells() const { return board_.value_or(std::string(9, '-')); }
+std::string Narrator::cells() const { return board_.empty() ? std::string(9, '-') : board_; }
 
 // The board holds zeros until the match sets it up; from then on every cell holds a
 // mark or EmptyCell. When the computer opens, its O may be down by the first look.
@@ -95,7 +111,7 @@ void Narrator::check_board()
             set_up = set_up && mark(cell) != '?';
             now += mark(cell);
         }
-    if (!board_ && !set_up)
+    if (board_.empty() && !set_up)
         return;
     const std::string before = cells();
     board_ = now;
@@ -112,14 +128,14 @@ void Narrator::check_board()
 
 void Narrator::read_board()
 {
-    if (!board_) {
+    if (board_.empty()) {
         say(*wording("<no-board>"), std::string(said("<no-board>")));
         return;
     }
     std::string text;
     const Wording& line = *wording("<board-row>");
     for (int r = 0; r < 3; ++r) {
-        const auto at = [this, r](int c) { return cell_word((*board_)[static_cast<std::size_t>(r * 3 + c)]); };
+        const auto at = [this, r](int c) { return cell_word(board_[static_cast<std::size_t>(r * 3 + c)]); };
         text += fill(line.said, {std::string(1, static_cast<char>('0' + r)), at(0), at(1), at(2)}) + " ";
     }
     text += said(over_ ? "<match-over>" : prompted_ ? "<your-turn>" : "<computer-turn>");

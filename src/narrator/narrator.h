@@ -1,7 +1,8 @@
 #pragma once
 
-#include <optional>
-#include <set>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/graphics/kernel.h"
@@ -31,12 +32,14 @@ private:
     void say(const Wording& wording, std::string text);
 
     platform::Say say_;
-    std::optional<std::string> board_;  // as cells() has it, once the match set it up
-    std::set<std::string> said_;  // the texts said since the last key read began
+    std::string board_;  // as cells() has it, once the match set it up (empty before)
+    // The texts said since the last key read began, hashed: a screen draws a few dozen.
+    std::array<std::uint32_t, 64> said_{};
+    std::size_t said_count_ = 0;
     bool prompted_ = false;  // the user's move is asked for and not yet made
     bool over_ = false;  // the result is out
-    platform::ChainedWatch<const platform::TextDrawn&> texts_;
-    platform::ChainedWatch<platform::WaitKind> waits_;
+    platform::ChainedWatch<const platform::TextDrawn&, Narrator> texts_;
+    platform::ChainedWatch<platform::WaitKind, Narrator> waits_;
 };
 
 }  // namespace narrator

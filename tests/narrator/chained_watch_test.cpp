@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,12 +10,18 @@ namespace {
 
 using Hook = std::function<void(int)>;
 
+struct Watcher {
+    std::vector<std::string>& told;
+    void tell(int n) { told.push_back("second " + std::to_string(n)); }
+};
+
 TEST(ChainedWatch, TheFirstWatcherIsToldFirstAndKeepsItsHookWhenTheSecondGoes)
 {
     std::vector<std::string> told;
     Hook hook = [&](int n) { told.push_back("first " + std::to_string(n)); };
+    Watcher second{told};
     {
-        const platform::ChainedWatch<int> second(hook, [&](int n) { told.push_back("second " + std::to_string(n)); });
+        const platform::ChainedWatch<int, Watcher> watch(hook, second, &Watcher::tell);
         hook(1);
     }
     hook(2);
@@ -23,13 +30,14 @@ TEST(ChainedWatch, TheFirstWatcherIsToldFirstAndKeepsItsHookWhenTheSecondGoes)
 
 TEST(ChainedWatch, OnAnEmptyHookItWatchesAloneAndLeavesItEmpty)
 {
-    int seen = 0;
+    std::vector<std::string> told;
+    Watcher alone{told};
     Hook hook;
     {
-        const platform::ChainedWatch<int> watch(hook, [&](int n) { seen += n; });
+        const platform::ChainedWatch<int, Watcher> watch(hook, alone, &Watcher::tell);
         hook(5);
     }
-    EXPECT_EQ(seen, 5);
+    EXPECT_EQ(told, (std::vector<std::string>{"second 5"}));
     EXPECT_FALSE(hook);
 }
 

@@ -1,7 +1,5 @@
 #include "platform/web/browser.h"
 
-#include <string>
-
 #include <emscripten.h>
 
 namespace {
@@ -24,8 +22,8 @@ EM_JS(void, js_write_text, (const char* text, std::size_t length), {
 EM_JS(void, js_say, (const char* text, std::size_t length, int urgent), {
     if (Module['onSay']) Module['onSay'](UTF8ToString(text, length), urgent !== 0);
 });
-EM_JS(void, js_board_changed, (const char* cells), {
-    if (Module['onBoard']) Module['onBoard'](UTF8ToString(cells));
+EM_JS(void, js_board_changed, (const char* cells, std::size_t length), {
+    if (Module['onBoard']) Module['onBoard'](UTF8ToString(cells, length));
 });
 EM_JS(void, js_run_ended, (int exit_code, const char* credits_path, const char* recording_path), {
     Module['host'].runEnded(exit_code, UTF8ToString(credits_path), UTF8ToString(recording_path));
@@ -49,7 +47,7 @@ void stop_tone() { js_stop_tone(); }
 void clear_text() { js_clear_text(); }
 void write_text(std::string_view text) { js_write_text(text.data(), text.size()); }
 void say(std::string_view text, bool urgent) { js_say(text.data(), text.size(), urgent ? 1 : 0); }
-void board_changed(std::string_view cells) { js_board_changed(std::string(cells).c_str()); }
+void board_changed(std::string_view cells) { js_board_changed(cells.data(), cells.size()); }
 void run_ended(int exit_code, const char* credits_path, const char* recording_path)
 {
     js_run_ended(exit_code, credits_path, recording_path);

@@ -7,7 +7,6 @@
 #include <emscripten.h>
 
 #include "platform/machine/key_timeline.h"
-#include "platform/machine/chained_watch.h"
 #include "platform/machine/machine.h"
 #include "platform/dos/paths.h"
 #include "platform/keyboard/key_file.h"
@@ -70,13 +69,13 @@ int run(int /*argc*/, char* /*argv*/[], void (*program)())
             if (kind == WaitKind::key_read)
                 browser::key_read_started(machine.last_read_echoes());
         };
-        // The page hears the narrator, and learns the board's marks for its cell buttons.
+        // The page hears the narrator, and learns the board's marks for its cell buttons:
+        // a mark is always said as a move.
         std::string cells;
-        const auto narration = narrate(machine, [&](const Sentence& said) {
+        std::unique_ptr<Narration> narration;
+        narration = narrate(machine, [&narration, &cells](const Sentence& said) {
             browser::say(said.text, said.urgent);
-        });
-        const ChainedWatch<WaitKind> board_watch(machine.on_wait, [&](WaitKind) {
-            if (narration->cells() != cells) {
+            if (narration && narration->cells() != cells) {
                 cells = narration->cells();
                 browser::board_changed(cells);
             }
