@@ -24,7 +24,11 @@ std::int64_t KeyTimeline::calendar_seconds() { return start_time_ + moment_ / 1'
 
 KeyRecorder::KeyRecorder(Host& host, KeyboardBuffer& buffer, std::int64_t start_time, Keep keep)
     : KeyTimeline(host, buffer, start_time), keep_(std::move(keep))
-{}
+{
+    buffer_.on_entry_typed = [this](const std::vector<std::uint8_t>& codes) { typed(codes); };
+}
+
+KeyRecorder::~KeyRecorder() { buffer_.on_entry_typed = nullptr; }
 
 void KeyRecorder::Stamp::push(KeyStroke key)
 {
@@ -32,7 +36,38 @@ void KeyRecorder::Stamp::push(KeyStroke key)
     if (!at)
         at = recorder_.arrival();
     recorder_.buffer_.push(key);
-    recorder_.keep_({key, *at});
+    if (recorder_.waiting_.empty())
+        recorder_.keep_({key, *at});
+    else
+        recorder_.waiting_.push_back({{key, *at}});
+}
+
+void KeyRecorder::Stamp::push(const Entry& entry)
+{
+    if (!at)
+        at = recorder_.arrival();
+    // An entry that finds the buffer full is lost, as a key is: no read will take it.
+    if (recorder_.buffer_.full())
+        return;
+    recorder_.buffer_.push(entry);
+    recorder_.waiting_.push_back({{KeyStroke{}, *at}, true});
+}
+
+void KeyRecorder::typed(const std::vector<std::uint8_t>& codes)
+{
+    const auto entry = std::find_if(waiting_.begin(), waiting_.end(), [](const Waiting& w) { return w.entry; });
+    if (entry == waiting_.end())
+        return;
+    const Micros at = entry->key.at;
+    const auto place = waiting_.erase(entry);
+    std::vector<Waiting> keys;
+    for (const std::uint8_t code : codes)
+        keys.push_back({{KeyStroke{code, 0}, at}});
+    waiting_.insert(place, keys.begin(), keys.end());
+    while (!waiting_.empty() && !waiting_.front().entry) {
+        keep_(waiting_.front().key);
+        waiting_.pop_front();
+    }
 }
 
 // A key that ends a blocking read comes at its moment on the host's clock, but never

@@ -1,0 +1,17 @@
+#include "platform/keyboard/entry_keys.h"
+
+#include "platform/keyboard/pc_keys.h"
+
+namespace platform {
+
+std::vector<std::uint8_t> entry_keys(const Entry& entry, KeyRead read)
+{
+    if (read == KeyRead::plain)
+        return {pc::kSpace};
+    if (!entry.cell)
+        return {};
+    const auto digit = [](int n) { return static_cast<std::uint8_t>('0' + n); };
+    return {digit(entry.cell->row), digit(entry.cell->col)};
+}
+
+}  // namespace platform
