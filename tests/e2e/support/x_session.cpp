@@ -161,7 +161,7 @@ std::map<std::string, std::optional<std::string>> XSession::env() const { return
 
 std::optional<std::string> XSession::find_window(const std::string& title)
 {
-    const auto found = run_command({kXdotool, "search", "--onlyvisible", "--name", "^" + title + "$"}, env());
+    const auto found = run_command({kXdotool, "search", "--onlyvisible", "--name", "^" + title + "( - .*)?$"}, env());
     if (found.code != 0) {
         return std::nullopt;
     }
