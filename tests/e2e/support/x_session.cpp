@@ -173,6 +173,15 @@ std::optional<std::string> XSession::find_window(const std::string& title)
     return id;
 }
 
+std::string XSession::window_name(const std::string& window)
+{
+    std::string name = run_command({kXdotool, "getwindowname", window}, env()).out;
+    while (!name.empty() && name.back() == '\n') {
+        name.pop_back();
+    }
+    return name;
+}
+
 bool XSession::focus(const std::string& window)
 {
     return run_command({kXdotool, "windowfocus", "--sync", window}, env()).code == 0;

@@ -41,6 +41,8 @@ public:
     // of what the game waits for, when there is one.
     std::optional<std::string> find_window(const std::string& title);
     bool focus(const std::string& window);
+    // The window's title as the X server has it.
+    std::string window_name(const std::string& window);
     // xdotool key names, e.g. "space", "shift+a", "Left", "Return", "1".
     void keys(const std::vector<std::string>& names);
     std::optional<Shot> shoot(const std::string& window, const std::filesystem::path& file);
