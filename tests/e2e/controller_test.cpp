@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "main/tic_tac_toe.h"
@@ -87,6 +88,8 @@ struct Plan {
     const char* what;
     int attach_at_wait;  // the wait point at which the pad is plugged in
 };
+
+void PrintTo(const Plan& plan, std::ostream* out) { *out << plan.what; }
 
 class Controller : public testing::TestWithParam<Plan> {};
 

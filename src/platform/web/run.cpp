@@ -1,8 +1,10 @@
 #include <filesystem>
+#include <string>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
 
+#include "match/board.h"
 #include "platform/machine/key_timeline.h"
 #include "platform/machine/machine.h"
 #include "platform/dos/paths.h"
@@ -21,6 +23,17 @@ dos::Drives page_drives() { return {"/dos/e", "/dos/c/windows/desktop"}; }
 
 // Every run in the page is recorded, for the page to offer once it is over.
 constexpr const char* kRecording = "/recording/run.keys";
+
+// The marks of the board the game holds, row by row, as the page's cell pad shows them
+// (the board is all zeros before the match sets it up: empty too).
+std::string board_cells()
+{
+    std::string cells;
+    for (const auto& cells_of_row : game)
+        for (const std::int16_t cell : cells_of_row)
+            cells += cell == UserMark ? 'X' : cell == ComputerMark ? 'O' : ' ';
+    return cells;
+}
 
 }  // namespace
 
@@ -48,11 +61,16 @@ int run(int /*argc*/, char* /*argv*/[], void (*program)())
         if (record)
             machine.set_key_source(std::make_unique<KeyRecorder>(
                 host, machine.keyboard(), start_time, [&record](const ScriptedKey& key) { record->write(key); }));
-        // A tap on the screen types a move's digits only while a move is read, and the
-        // page knows that from the kind of the latest key read.
-        machine.on_wait = [&machine](WaitKind kind) {
+        // The page shows where the nearest cell is when a tap beside the grid types
+        // nothing at a move's read, and the board's marks on its cell pad.
+        std::string board;
+        machine.on_wait = [&machine, &board](WaitKind kind) {
             if (kind == WaitKind::key_read)
                 browser::key_read_started(machine.last_read_echoes());
+            if (std::string now = board_cells(); now != board) {
+                board = std::move(now);
+                browser::show_board(board);
+            }
         };
         exit_code = machine.run(program);
         recorded = record != nullptr;
