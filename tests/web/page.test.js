@@ -114,8 +114,8 @@ async function tapScreen(page, x, y) {
   await page.touchscreen.tap(...await pagePoint(page, x, y));
 }
 
-async function tapKey(page, label) {
-  await page.locator('#keys button', { hasText: new RegExp(`^${label}$`) }).tap();
+async function tapPadCell(page, row, col) {
+  await page.locator('#pad button').nth(row * 3 + col).tap();
 }
 
 test('a whole run by touch alone on a phone: title, match, result, credits', async () => {
@@ -123,15 +123,18 @@ test('a whole run by touch alone on a phone: title, match, result, credits', asy
   await withPage(phone, async (page) => {
     await untilTitleAnimates(page);
 
-    // The key row is there, large enough for a thumb and clear of the screen, upright
-    // and on its side.
+    // The cell pad and the key row are there, large enough for a thumb and clear of the
+    // screen, upright and on its side.
     for (const viewport of [{ width: 844, height: 390 }, { width: 390, height: 844 }]) {
       await page.setViewportSize(viewport);
       await until(async () => fits(await screenRect(page)), 5_000, `the screen fitting ${viewport.width}x${viewport.height}`);
       const screen = await screenRect(page);
-      const buttons = await page.locator('#keys button').evaluateAll((all) =>
-        all.map((button) => ({ label: button.textContent, ...button.getBoundingClientRect().toJSON() })));
-      assert.deepEqual(buttons.map((button) => button.label), ['0', '1', '2', 'Enter', 'Esc', 'Space']);
+      const buttons = await page.locator('#keys button, #pad button').evaluateAll((all) =>
+        all.map((button) => ({ label: button.getAttribute('aria-label') ?? button.textContent,
+          ...button.getBoundingClientRect().toJSON() })));
+      assert.deepEqual(buttons.map((button) => button.label).filter((label) => !label.startsWith('row ')),
+        ['Enter', 'Esc', 'Space']);
+      assert.equal(buttons.length, 12);
       for (const button of buttons) {
         assert.ok(button.width >= 44 && button.height >= 44, `${button.label} is ${button.width}x${button.height}`);
         const apart = button.left >= screen.right || button.right <= screen.left ||
@@ -146,7 +149,7 @@ test('a whole run by touch alone on a phone: title, match, result, credits', asy
     await until(async () => (await pixel(page, 300, 165)) === COLOUR.lightGreen, 10_000, 'the board');
 
     // The match: at every move prompt, the next cell in reading order, the first one
-    // typed on the key row, every other one tapped on the grid.
+    // pressed on the cell pad, every other one tapped on the grid.
     const cells = [];
     for (let row = 0; row < 3; row++) for (let col = 0; col < 3; col++) cells.push([row, col]);
     let waits = 0;
@@ -156,8 +159,7 @@ test('a whole run by touch alone on a phone: title, match, result, credits', asy
       assert.equal(await page.evaluate(() => window.ticTacToe.run.host.lastKeyRead), 'echo');
       const [row, col] = cells.shift();
       if (turn === 0) {
-        await tapKey(page, String(row));
-        await tapKey(page, String(col));
+        await tapPadCell(page, row, col);
       } else {
         await tapScreen(page, 285 + 30 * col, 135 + 30 * row);
       }

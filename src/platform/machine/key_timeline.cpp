@@ -53,17 +53,16 @@ void KeyRecorder::Stamp::push(const Entry& entry)
     recorder_.waiting_.push_back({{KeyStroke{}, *at}, true});
 }
 
+// Entries are typed in the order they came, and only keys wait behind the first one
+// waiting: the entry typed is the first in line.
 void KeyRecorder::typed(const std::vector<std::uint8_t>& codes)
 {
-    const auto entry = std::find_if(waiting_.begin(), waiting_.end(), [](const Waiting& w) { return w.entry; });
-    if (entry == waiting_.end())
+    if (waiting_.empty())
         return;
-    const Micros at = entry->key.at;
-    const auto place = waiting_.erase(entry);
-    std::vector<Waiting> keys;
+    const Micros at = waiting_.front().key.at;
+    waiting_.pop_front();
     for (const std::uint8_t code : codes)
-        keys.push_back({{KeyStroke{code, 0}, at}});
-    waiting_.insert(place, keys.begin(), keys.end());
+        keep_({KeyStroke{code, 0}, at});
     while (!waiting_.empty() && !waiting_.front().entry) {
         keep_(waiting_.front().key);
         waiting_.pop_front();

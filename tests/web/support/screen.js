@@ -76,10 +76,10 @@ export async function until(check, timeout = 15_000, what = 'the screen') {
 // Checks that `condition` (a function run in the page) holds at every look for `ms`
 // milliseconds: what a browser does in its own time (a smooth scroll, a focus change)
 // has had that long to show.
-export async function stillFor(page, ms, condition, what) {
+export async function stillFor(page, ms, condition, what, argument = undefined) {
   const end = Date.now() + ms;
   for (;;) {
-    if (!(await page.evaluate(condition))) throw new Error(`no longer so: ${what}`);
+    if (!(await page.evaluate(condition, argument))) throw new Error(`no longer so: ${what}`);
     if (Date.now() > end) return;
     await new Promise((resolve) => setTimeout(resolve, 25));
   }
