@@ -59,13 +59,10 @@ function saveFile(name, blob) {
 
 const SCALING_KEY = 'tictactoe.scaling';
 
+// Storage refused (a privacy setting): the default, every time.
 function storedMode() {
-  try {
-    const mode = localStorage.getItem(SCALING_KEY);
-    return MODES.includes(mode) ? mode : MODES[0];
-  } catch {
-    return MODES[0];  // storage refused (a privacy setting): the default, every time
-  }
+  const mode = remembered(SCALING_KEY);
+  return MODES.includes(mode) ? mode : MODES[0];
 }
 
 let mode = storedMode();
@@ -97,7 +94,7 @@ watchPixelRatio();
 
 scalingChoice.addEventListener('change', () => {
   mode = MODES.includes(scalingChoice.value) ? scalingChoice.value : MODES[0];
-  try { localStorage.setItem(SCALING_KEY, mode); } catch { /* kept for this visit only */ }
+  remember(SCALING_KEY, mode);
   fitScreen();
   stage.focus();
 });
@@ -214,10 +211,10 @@ document.addEventListener('mousedown', (event) => {
 let nearTimer = null;
 function showNearest(x, y) {
   const cell = nearestCell(x, y);
-  near.style.left = `${(cell.left * page.scaling.width) / WIDTH + page.scaling.left}px`;
-  near.style.top = `${(cell.top * page.scaling.height) / HEIGHT + page.scaling.top}px`;
-  near.style.width = `${(CELL * page.scaling.width) / WIDTH}px`;
-  near.style.height = `${(CELL * page.scaling.height) / HEIGHT}px`;
+  const { left, top, width } = page.scaling;
+  const scale = width / WIDTH;
+  Object.assign(near.style, { left: `${cell.left * scale + left}px`, top: `${cell.top * scale + top}px`,
+    width: `${CELL * scale}px`, height: `${CELL * scale}px` });
   near.hidden = false;
   clearTimeout(nearTimer);
   nearTimer = setTimeout(() => { near.hidden = true; }, 700);
@@ -477,15 +474,7 @@ function offerRecording(run, recordingPath) {
 }
 
 recordingButton.addEventListener('click', () => {
-  if (!recording) return;
-  const url = URL.createObjectURL(new Blob([recording], { type: 'text/plain' }));
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = 'run.keys';
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 10_000);
+  if (recording) saveFile('run.keys', new Blob([recording], { type: 'text/plain' }));
 });
 
 playAgainButton.addEventListener('click', startRun);

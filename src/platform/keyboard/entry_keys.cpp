@@ -4,14 +4,14 @@
 
 namespace platform {
 
-std::vector<std::uint8_t> entry_keys(const Entry& entry, KeyRead read)
+EntryKeys entry_keys(const Entry& entry, KeyRead read)
 {
     if (read == KeyRead::plain)
-        return {pc::kSpace};
+        return {{pc::kSpace, 0}, 1};
     if (!entry.cell)
         return {};
     const auto digit = [](int n) { return static_cast<std::uint8_t>('0' + n); };
-    return {digit(entry.cell->row), digit(entry.cell->col)};
+    return {{digit(entry.cell->row), digit(entry.cell->col)}, 2};
 }
 
 }  // namespace platform

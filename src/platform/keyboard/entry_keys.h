@@ -1,7 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "platform/entry.h"
 
@@ -16,6 +17,22 @@ enum class KeyRead { plain, echo };
 // column digit, at a read with echo; one Space at any other read. A press that names
 // no cell types nothing at a read with echo: the game would take any key there as a
 // coordinate, and a near miss must not become half a move.
-std::vector<std::uint8_t> entry_keys(const Entry& entry, KeyRead read);
+struct EntryKeys {
+    std::array<std::uint8_t, 2> codes{};
+    std::size_t count = 0;
+
+    const std::uint8_t* begin() const { return codes.data(); }
+    const std::uint8_t* end() const { return codes.data() + count; }
+};
+EntryKeys entry_keys(const Entry& entry, KeyRead read);
+
+// Told the keys each entry typed, in the order the entries came (a recorder keeps them).
+class EntryWatch {
+public:
+    virtual void typed(const EntryKeys& keys) = 0;
+
+protected:
+    ~EntryWatch() = default;
+};
 
 }  // namespace platform

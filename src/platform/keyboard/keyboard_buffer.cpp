@@ -37,16 +37,16 @@ std::optional<int> KeyboardBuffer::take_code(KeyRead read)
             }
             return slot.key.ascii;
         }
-        const auto codes = entry_keys(*slot.entry, read);
-        if (on_entry_typed)
-            on_entry_typed(codes);
-        if (codes.empty())
+        const EntryKeys keys = entry_keys(*slot.entry, read);
+        if (watch_ != nullptr)
+            watch_->typed(keys);
+        if (keys.count == 0)
             continue;
-        if (codes.size() > 1) {
+        if (keys.count > 1) {
             second_waiting_ = true;
-            second_code_ = codes[1];
+            second_code_ = keys.codes[1];
         }
-        return codes[0];
+        return keys.codes[0];
     }
     return std::nullopt;
 }

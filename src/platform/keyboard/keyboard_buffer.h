@@ -3,9 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <vector>
 
 #include "platform/host.h"
 #include "platform/keyboard/entry_keys.h"
@@ -37,8 +35,7 @@ public:
     std::size_t keys() const { return count_; }  // whole keys and entries, a waiting second code aside
     bool full() const { return count_ == capacity; }
 
-    // Told the codes each entry typed (none, one or two), in the order the entries came.
-    std::function<void(const std::vector<std::uint8_t>&)> on_entry_typed;
+    void watch_entries(EntryWatch* watch) { watch_ = watch; }
 
 private:
     struct Slot {
@@ -50,6 +47,7 @@ private:
     std::array<Slot, capacity> ring_{};
     std::size_t first_ = 0;
     std::size_t count_ = 0;
+    EntryWatch* watch_ = nullptr;
     bool second_waiting_ = false;
     std::uint8_t second_code_ = 0;
 };

@@ -25,10 +25,10 @@ std::int64_t KeyTimeline::calendar_seconds() { return start_time_ + moment_ / 1'
 KeyRecorder::KeyRecorder(Host& host, KeyboardBuffer& buffer, std::int64_t start_time, Keep keep)
     : KeyTimeline(host, buffer, start_time), keep_(std::move(keep))
 {
-    buffer_.on_entry_typed = [this](const std::vector<std::uint8_t>& codes) { typed(codes); };
+    buffer_.watch_entries(this);
 }
 
-KeyRecorder::~KeyRecorder() { buffer_.on_entry_typed = nullptr; }
+KeyRecorder::~KeyRecorder() { buffer_.watch_entries(nullptr); }
 
 void KeyRecorder::Stamp::push(KeyStroke key)
 {
@@ -39,7 +39,7 @@ void KeyRecorder::Stamp::push(KeyStroke key)
     if (recorder_.waiting_.empty())
         recorder_.keep_({key, *at});
     else
-        recorder_.waiting_.push_back({{key, *at}});
+        recorder_.waiting_.push_back({key, *at});
 }
 
 void KeyRecorder::Stamp::push(const Entry& entry)
@@ -50,23 +50,23 @@ void KeyRecorder::Stamp::push(const Entry& entry)
     if (recorder_.buffer_.full())
         return;
     recorder_.buffer_.push(entry);
-    recorder_.waiting_.push_back({{KeyStroke{}, *at}, true});
+    recorder_.waiting_.push_back({KeyStroke{}, *at});
 }
 
 // Entries are typed in the order they came, and only keys wait behind the first one
 // waiting: the entry typed is the first in line.
-void KeyRecorder::typed(const std::vector<std::uint8_t>& codes)
+void KeyRecorder::typed(const EntryKeys& keys)
 {
     if (waiting_.empty())
         return;
-    const Micros at = waiting_.front().key.at;
-    waiting_.pop_front();
-    for (const std::uint8_t code : codes)
+    const Micros at = waiting_.front().at;
+    for (const std::uint8_t code : keys)
         keep_({KeyStroke{code, 0}, at});
-    while (!waiting_.empty() && !waiting_.front().entry) {
-        keep_(waiting_.front().key);
-        waiting_.pop_front();
-    }
+    const auto entry_place = [](const ScriptedKey& waiting) { return waiting.key.ascii == 0 && waiting.key.scan == 0; };
+    std::size_t kept = 1;
+    while (kept < waiting_.size() && !entry_place(waiting_[kept]))
+        keep_(waiting_[kept++]);
+    waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(kept));
 }
 
 // A key that ends a blocking read comes at its moment on the host's clock, but never

@@ -53,7 +53,7 @@ private:
 // An entry (a tap, a controller's press) is kept as the keys it typed, at the moment it
 // came, once a read has taken it; the keys that came after it wait for it, so the
 // recording keeps their order.
-class KeyRecorder final : public KeyTimeline {
+class KeyRecorder final : public KeyTimeline, private EntryWatch {
 public:
     using Keep = std::function<void(const ScriptedKey&)>;
 
@@ -83,14 +83,11 @@ private:
         KeyRecorder& recorder_;
     };
     Micros arrival() const;
-    void typed(const std::vector<std::uint8_t>& codes);
+    void typed(const EntryKeys& keys) override;
 
-    // What came and is not kept yet, behind an entry no read has taken.
-    struct Waiting {
-        ScriptedKey key;
-        bool entry = false;
-    };
-    std::deque<Waiting> waiting_;
+    // What came and is not kept yet: an entry no read has taken, and what came after it.
+    // An entry's place holds 0 and then 0, which no PC key sends.
+    std::vector<ScriptedKey> waiting_;
     Keep keep_;
     Stamp stamp_{*this};
 };

@@ -46,12 +46,14 @@ PadState state_of(SDL_GameController* controller)
 
 Controllers::Controllers()
 {
+#ifndef SDL_JOYSTICK_DISABLED  // an SDL built without controllers (the Windows build's)
     // A game is played in the window that has the focus, but a pad held while another
     // window is in front is still the player's.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     initialised_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!initialised_)
         report_sdl_failure("no game controllers");  // the keyboard plays on
+#endif
 }
 
 Controllers::~Controllers()
