@@ -36,6 +36,11 @@ public:
     bool full() const { return count_ == capacity; }
 
     void watch_entries(EntryWatch* watch) { watch_ = watch; }
+    void unwatch_entries(const EntryWatch* watch)
+    {
+        if (watch_ == watch)
+            watch_ = nullptr;
+    }
 
 private:
     struct Slot {

@@ -12,6 +12,10 @@ namespace {
 constexpr Micros kMillisecond = 1000;
 constexpr std::uint8_t kEsc = 27;
 
+// Where an entry waits among the keys of a recording: 0 and then 0, which no PC key sends.
+constexpr KeyStroke kEntryPlace{0, 0};
+bool is_entry_place(const ScriptedKey& waiting) { return waiting.key.ascii == 0 && waiting.key.scan == 0; }
+
 }  // namespace
 
 KeyTimeline::KeyTimeline(Host& host, KeyboardBuffer& buffer, std::int64_t start_time)
@@ -28,29 +32,35 @@ KeyRecorder::KeyRecorder(Host& host, KeyboardBuffer& buffer, std::int64_t start_
     buffer_.watch_entries(this);
 }
 
-KeyRecorder::~KeyRecorder() { buffer_.watch_entries(nullptr); }
+// Keys that come in one wait come together: the first one's moment is theirs too.
+Micros KeyRecorder::Stamp::moment()
+{
+    if (!at)
+        at = recorder_.arrival();
+    return *at;
+}
 
 void KeyRecorder::Stamp::push(KeyStroke key)
 {
-    // Keys that come in one wait come together: the first one's moment is theirs too.
-    if (!at)
-        at = recorder_.arrival();
     recorder_.buffer_.push(key);
-    if (recorder_.waiting_.empty())
-        recorder_.keep_({key, *at});
-    else
-        recorder_.waiting_.push_back({key, *at});
+    recorder_.came({key, moment()});
 }
 
 void KeyRecorder::Stamp::push(const Entry& entry)
 {
-    if (!at)
-        at = recorder_.arrival();
     // An entry that finds the buffer full is lost, as a key is: no read will take it.
     if (recorder_.buffer_.full())
         return;
     recorder_.buffer_.push(entry);
-    recorder_.waiting_.push_back({KeyStroke{}, *at});
+    recorder_.came({kEntryPlace, moment()});
+}
+
+void KeyRecorder::came(const ScriptedKey& key)
+{
+    if (waiting_.empty() && !is_entry_place(key))
+        keep_(key);
+    else
+        waiting_.push_back(key);
 }
 
 // Entries are typed in the order they came, and only keys wait behind the first one
@@ -62,11 +72,10 @@ void KeyRecorder::typed(const EntryKeys& keys)
     const Micros at = waiting_.front().at;
     for (const std::uint8_t code : keys)
         keep_({KeyStroke{code, 0}, at});
-    const auto entry_place = [](const ScriptedKey& waiting) { return waiting.key.ascii == 0 && waiting.key.scan == 0; };
-    std::size_t kept = 1;
-    while (kept < waiting_.size() && !entry_place(waiting_[kept]))
-        keep_(waiting_[kept++]);
-    waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(kept));
+    auto next = waiting_.begin() + 1;
+    for (; next != waiting_.end() && !is_entry_place(*next); ++next)
+        keep_(*next);
+    waiting_.erase(waiting_.begin(), next);
 }
 
 // A key that ends a blocking read comes at its moment on the host's clock, but never

@@ -58,7 +58,7 @@ public:
     using Keep = std::function<void(const ScriptedKey&)>;
 
     KeyRecorder(Host& host, KeyboardBuffer& buffer, std::int64_t start_time, Keep keep);
-    ~KeyRecorder() override;
+    ~KeyRecorder() override { buffer_.unwatch_entries(this); }
     KeyRecorder(const KeyRecorder&) = delete;
     KeyRecorder& operator=(const KeyRecorder&) = delete;
 
@@ -77,16 +77,17 @@ private:
         void push(KeyStroke key) override;
         void push(const Entry& entry) override;
         bool empty() const override { return recorder_.buffer_.empty(); }
+        Micros moment();
         std::optional<Micros> at;
 
     private:
         KeyRecorder& recorder_;
     };
     Micros arrival() const;
+    void came(const ScriptedKey& key);
     void typed(const EntryKeys& keys) override;
 
     // What came and is not kept yet: an entry no read has taken, and what came after it.
-    // An entry's place holds 0 and then 0, which no PC key sends.
     std::vector<ScriptedKey> waiting_;
     Keep keep_;
     Stamp stamp_{*this};

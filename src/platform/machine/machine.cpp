@@ -206,26 +206,20 @@ int Machine::read_key(bool echo_it)
     wait_point(WaitKind::key_read);
     hint_read(echo_it);
     const KeyRead kind = echo_it ? KeyRead::echo : KeyRead::plain;
-    std::optional<int> code;
-    if (mode_ == ScreenMode::text) {
-        // Keys typed earlier are in the buffer; otherwise the text screen gives one.
+    // In text mode keys typed earlier are in the buffer, and otherwise the text screen
+    // gives one. In graphics mode the program waits on the user: what it drew is shown
+    // at once. An entry that types nothing at this read leaves it waiting.
+    if (mode_ == ScreenMode::text)
         keys_->poll();
-        if (!keyboard_.empty())
-            code = keyboard_.take_code(kind);
-        if (!code) {
+    else if (presenter_.pending())
+        present();
+    std::optional<int> code;
+    while (!code) {
+        if (mode_ == ScreenMode::text && keyboard_.empty())
             keyboard_.push(keys_->text_key());
-            code = keyboard_.take_code(kind);
-        }
-    } else {
-        // The program waits on the user: what it drew is shown at once.
-        if (presenter_.pending())
-            present();
-        // An entry that types nothing at this read leaves it waiting.
-        while (!code) {
-            while (keyboard_.empty())
-                keys_->await_key();
-            code = keyboard_.take_code(kind);
-        }
+        while (keyboard_.empty())
+            keys_->await_key();
+        code = keyboard_.take_code(kind);
     }
     hint_.read_ended(echo_it, *code);
     if (echo_it)

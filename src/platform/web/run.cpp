@@ -1,5 +1,5 @@
+#include <array>
 #include <filesystem>
-#include <string>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
@@ -26,12 +26,15 @@ constexpr const char* kRecording = "/recording/run.keys";
 
 // The marks of the board the game holds, row by row, as the page's cell pad shows them
 // (the board is all zeros before the match sets it up: empty too).
-std::string board_cells()
+using BoardCells = std::array<char, 9>;
+
+BoardCells board_cells()
 {
-    std::string cells;
+    BoardCells cells{};
+    char* mark = cells.data();
     for (const auto& cells_of_row : game)
         for (const std::int16_t cell : cells_of_row)
-            cells += cell == UserMark ? 'X' : cell == ComputerMark ? 'O' : ' ';
+            *mark++ = cell == UserMark ? 'X' : cell == ComputerMark ? 'O' : ' ';
     return cells;
 }
 
@@ -63,13 +66,13 @@ int run(int /*argc*/, char* /*argv*/[], void (*program)())
                 host, machine.keyboard(), start_time, [&record](const ScriptedKey& key) { record->write(key); }));
         // The page shows where the nearest cell is when a tap beside the grid types
         // nothing at a move's read, and the board's marks on its cell pad.
-        std::string board;
+        BoardCells board{};
         machine.on_wait = [&machine, &board](WaitKind kind) {
             if (kind == WaitKind::key_read)
                 browser::key_read_started(machine.last_read_echoes());
-            if (std::string now = board_cells(); now != board) {
-                board = std::move(now);
-                browser::show_board(board);
+            if (const BoardCells now = board_cells(); now != board) {
+                board = now;
+                browser::show_board({board.data(), board.size()});
             }
         };
         exit_code = machine.run(program);
