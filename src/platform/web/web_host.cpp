@@ -88,8 +88,11 @@ KeyStroke WebHost::read_text_key()
 {
     // The text screen reads keys; an entry there is any key, as at any read without echo.
     for (;;) {
-        if (const int code = browser::take_key(); code >= 0)
-            return page_input(code).key.value_or(KeyStroke{' ', 0});
+        const int code = browser::take_key();
+        if (code >= kCellInput)
+            return KeyStroke{' ', 0};
+        if (code >= 0)
+            return KeyStroke{static_cast<std::uint8_t>(code & 0xFF), static_cast<std::uint8_t>((code >> 8) & 0xFF)};
         browser::sleep_for(std::numeric_limits<double>::infinity(), true);
         last_yield_ = now();
     }
