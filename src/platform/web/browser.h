@@ -19,7 +19,7 @@ void close_canvas();
 // display shows them at its next refresh.
 void show_frame(const std::uint8_t* pixels);
 
-// The next key the page handed in, as ascii | scan << 8, or -1 when none is waiting.
+// The next key or entry the page handed in (page_input.h), or -1 when none is waiting.
 int take_key();
 
 // Sleeps `milliseconds` (infinity: until a key, with `until_key`), or less when
@@ -32,16 +32,19 @@ void yield_to_browser();
 // Tells the page that the program starts a key read, with echo (getche) or without.
 void key_read_started(bool echo);
 
+// What the game waits for, for the page's help line.
+void show_hint(std::string_view hint);
+// The board the game holds, for the page's cell pad: nine of ' ', 'X' and 'O', row by row.
+void show_board(std::string_view cells);
+
 void start_tone(unsigned hz);
 void stop_tone();
 
 void clear_text();
 void write_text(std::string_view text);
 
-// Hands the page a sentence of the narrator, for its live region and its speech; and
-// the board's nine cells ('X', 'O', '-', row after row) whenever they change.
+// Hands the page a sentence of the narrator, for its live region and its speech.
 void say(std::string_view text, bool urgent);
-void board_changed(std::string_view cells);
 
 // Tells the page that the program has ended, where the credits file was written and
 // where the recording of the run's keys is (empty: there is none).

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -63,21 +64,24 @@ int run(int /*argc*/, char* /*argv*/[], void (*program)())
         if (record)
             machine.set_clock(std::make_unique<KeyRecorder>(
                 host, machine.keyboard(), start_time, [&record](const ScriptedKey& key) { record->write(key); }));
-        // A tap on the screen types a move's digits only while a move is read, and the
-        // page knows that from the kind of the latest key read.
+        // The page shows where the nearest cell is when a tap beside the grid types
+        // nothing at a move's read.
         machine.on_wait = [&machine](WaitKind kind) {
             if (kind == WaitKind::key_read)
                 browser::key_read_started(machine.last_read_echoes());
         };
-        // The page hears the narrator, and learns the board's marks for its cell buttons:
-        // a mark is always said as a move.
+        // The page hears the narrator, and the board's marks for its cell pad come from
+        // what the narrator holds: a mark is always said as a move, and the host reads
+        // nothing of the game itself.
         std::string cells;
         std::unique_ptr<Narration> narration;
         narration = narrate(machine, [&narration, &cells](const Sentence& said) {
             browser::say(said.text, said.urgent);
             if (narration && narration->cells() != cells) {
                 cells = narration->cells();
-                browser::board_changed(cells);
+                std::string shown = cells;
+                std::replace(shown.begin(), shown.end(), '-', ' ');
+                browser::show_board(shown);
             }
         });
         narration_now = narration.get();

@@ -66,6 +66,21 @@ bool Game::show(std::chrono::milliseconds timeout)
     return false;
 }
 
+bool Game::wait_for_title(const std::string& title, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    std::string name;
+    while (std::chrono::steady_clock::now() < end) {
+        name = x_.window_name(window_);
+        if (name == title) {
+            return true;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    ADD_FAILURE() << "the window's title is \"" << name << "\", not \"" << title << "\"";
+    return false;
+}
+
 std::optional<Screen> Game::screen()
 {
     const auto file = dir_.path() / "shot.ppm";
