@@ -39,7 +39,6 @@ const page = {
   runsEnded: 0,
   exitCode: null,
   scaling: null,      // the screen's box as last fitted (scaling.js)
-  board: null,        // the board's nine cells as the narrator last saw them: 'X', 'O', '-'
   screen,             // what the program's screen is drawn on (screen.js): read(...) reads it
 };
 window.ticTacToe = page;
@@ -265,6 +264,7 @@ for (let row = 0; row < 3; row++) {
   for (let col = 0; col < 3; col++) {
     const button = document.createElement('button');
     onPress(button, () => page.run.host.pushEntry(cellInput(row, col)));
+    button.tabIndex = 0;  // a blind player's board: reached and pressed by the keyboard too
     padCells.push(button);
     cellPad.appendChild(button);
   }
@@ -285,10 +285,11 @@ for (const { label, key } of KEY_ROW) {
   keyRow.appendChild(button);
 }
 
-// The pad and the key row are there on a touch device, or once the page has seen a touch.
+// The pad and the key row are on show on a touch device, or once the page has seen a
+// touch; elsewhere they are in the page for a screen reader alone.
 function showControls() {
-  if (!controls.hidden) return;
-  controls.hidden = false;
+  if (!controls.classList.contains('by-ear')) return;
+  controls.classList.remove('by-ear');
   fitScreen();
 }
 if (navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches) showControls();
@@ -417,7 +418,6 @@ async function startRun() {
       if (page.firstFrameMs === null) page.firstFrameMs = ms;
     },
     onSay: (text, urgent) => narration.say(text, urgent),
-    onBoard(cells) { page.board = cells; },
     onRunEnded(exitCode, creditsPath, recordingPath) {
       runEnded(run, exitCode, creditsPath);
       offerRecording(run, recordingPath);

@@ -1,8 +1,9 @@
 // The page as a blind player meets it, in Debian's Chromium: what the accessibility
-// tree holds at each moment of a run (the narrator's sentences in the live regions),
-// a whole run played by the keyboard reading only that tree, the board read on Scroll
-// Lock, the Speak switch (remembered, and heard through a stand-in for the browser's
-// speech), and every control reached with the keyboard.
+// tree holds at each moment of a run (the narrator's sentences in the live regions, the
+// nine cell buttons named by row, column and mark), a whole run played by those buttons
+// and the keyboard reading only that tree, the board read on Scroll Lock, the Speak
+// switch (remembered, and heard through a stand-in for the browser's speech), and every
+// control reached with the keyboard.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
@@ -98,52 +99,90 @@ function boardOf(sentence) {
   return rows.map((row) => row.slice(2, 5));
 }
 
-test('the tree holds the sentence of each moment, and a whole run is played reading it alone', async () => {
+// The nine cells as the tree names them ("row 1, column 2, O"), row by row: their marks.
+function cellsOf(tree) {
+  const marks = [];
+  for (let row = 0; row < 3; row++) {
+    for (let col = 0; col < 3; col++) {
+      const named = tree.buttons.filter((name) => name.startsWith(`row ${row}, column ${col}, `));
+      assert.equal(named.length, 1, `one button for row ${row}, column ${col}: ${tree.buttons.join(' | ')}`);
+      marks.push(named[0].slice(`row ${row}, column ${col}, `.length));
+    }
+  }
+  return marks;
+}
+
+test('the tree holds the sentence and the nine cells of each moment, and a whole run is played by the cells', async () => {
   await withPage(async (page) => {
-    // The title.
+    // The title: its sentence, and nine empty cells.
     let tree = await untilSaid(page, /^Tic Tac Toe\. Press a key\.$/);
     assert.equal(tree.live, 'polite');
     assert.equal(tree.resultLive, 'assertive');
     assert.equal(tree.result, '');
-    await page.keyboard.press('Space');
+    assert.deepEqual(cellsOf(tree), Array(9).fill('empty'));
+    // Any cell goes on from the title, as any key does.
+    await page.getByRole('button', { name: 'row 0, column 0, empty', exact: true }).press('Enter');
 
     // The board screen: the computer's move when it opens, then the prompt.
     tree = await untilSaid(page, /^Your move: type the row, then the column\.$/);
-    assert.ok(tree.lines.includes('You play X against the computer.') ||
-      tree.lines.some((line) => /^Computer: O at row \d, column \d\.$/.test(line)), tree.lines.join(' | '));
-
-    // The board on demand, then a move to its first empty cell, until the result.
     let moves = 0;
     for (;;) {
-      await page.keyboard.press('ScrollLock');
-      tree = await untilSaid(page, /^Row 0: .* Your turn: type the row, then the column\.$/, 'the board');
-      const board = boardOf(tree.lines.at(-1));
-      const empty = board.flat().indexOf('empty');
+      // After the computer's move its O is in the tree's cell the sentence names.
+      const answer = tree.lines.map((line) => line.match(/^Computer: O at row (\d), column (\d)\.$/))
+        .filter(Boolean).at(-1);
+      const marks = cellsOf(tree);
+      if (answer) assert.equal(marks[Number(answer[1]) * 3 + Number(answer[2])], 'O', tree.buttons.join(' | '));
+      const empty = marks.indexOf('empty');
       assert.ok(empty >= 0, 'an empty cell at the user\'s turn');
       const [row, col] = [Math.floor(empty / 3), empty % 3];
-      await page.keyboard.press(String(row));
-      await page.keyboard.press(String(col));
+      await page.getByRole('button', { name: `row ${row}, column ${col}, empty`, exact: true }).press('Enter');
       moves++;
       await until(async () => {
         tree = await readTree(page);
         return tree.result !== '' || tree.lines.at(-1) === 'Your move: type the row, then the column.';
       }, 30_000, 'the next prompt or the result');
-      // The move was said as typed, and the computer's answer after it.
-      if (tree.result === '') {
-        assert.ok(tree.lines.includes(`You: X at row ${row}, column ${col}.`), tree.lines.join(' | '));
-        assert.match(tree.lines.at(-2), /^Computer: O at row \d, column \d\.$/);
-      }
+      // The move was said as pressed, and its X is in the cell.
+      assert.ok(tree.lines.includes(`You: X at row ${row}, column ${col}.`) || tree.result !== '',
+        tree.lines.join(' | '));
+      assert.equal(cellsOf(tree)[empty], 'X');
       if (tree.result !== '') break;
       assert.ok(moves < 5, 'more than five moves of the user');
     }
+    // The result, assertive, with the board as it ended.
     assert.match(tree.result, /^(You win\.|The computer wins\.|Draw\.)$/);
+    assert.ok(cellsOf(tree).filter((mark) => mark === 'X').length === moves);
 
-    // The credits screen, then the credits file, which the page offers.
-    await page.keyboard.press('Space');
+    // The credits screen, then the credits file, which the page offers: a cell goes on.
+    await page.getByRole('button', { name: /^row 1, column 1, / }).press('Enter');
     await untilSaid(page, /^Thank you for playing! Press a key\.$/);
-    await page.keyboard.press('Space');
+    await page.getByRole('button', { name: /^row 1, column 1, / }).press('Enter');
     tree = await untilSaid(page, /^The credits are in the file TicTacToe\.txt, offered for download below the game\.$/);
     assert.ok(tree.buttons.includes('Download TicTacToe.txt'), tree.buttons.join(' | '));
+  });
+});
+
+test('the board is read on Scroll Lock at each move, which is typed as digits', async () => {
+  await withPage(async (page) => {
+    await untilSaid(page, /^Tic Tac Toe\. Press a key\.$/);
+    await page.keyboard.press('Space');
+    let tree = await untilSaid(page, /^Your move: type the row, then the column\.$/);
+    for (let moves = 0; tree.result === ''; moves++) {
+      assert.ok(moves < 5, 'more than five moves of the user');
+      await page.focus('#stage');
+      await page.keyboard.press('ScrollLock');
+      tree = await untilSaid(page, /^Row 0: .* Your turn: type the row, then the column\.$/, 'the board');
+      const board = boardOf(tree.lines.at(-1));
+      // The board said is the one the cells show.
+      assert.deepEqual(board.flat(), cellsOf(tree));
+      const empty = board.flat().indexOf('empty');
+      await page.keyboard.press(String(Math.floor(empty / 3)));
+      await page.keyboard.press(String(empty % 3));
+      await until(async () => {
+        tree = await readTree(page);
+        return tree.result !== '' || tree.lines.at(-1) === 'Your move: type the row, then the column.';
+      }, 30_000, 'the next prompt or the result');
+    }
+    assert.match(tree.result, /^(You win\.|The computer wins\.|Draw\.)$/);
   });
 });
 
