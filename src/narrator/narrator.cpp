@@ -134,8 +134,8 @@ void Narrator::read_board()
     }
     std::string text;
     const Wording& line = *wording("<board-row>");
-    for (int r = 0; r < 3; ++r) {
-        const auto at = [this, r](int c) { return cell_word(board_[static_cast<std::size_t>(r * 3 + c)]); };
+    for (std::size_t r = 0; r < 3; ++r) {
+        const auto at = [this, r](std::size_t c) { return cell_word(board_[r * 3 + c]); };
         text += fill(line.said, {std::string(1, static_cast<char>('0' + r)), at(0), at(1), at(2)}) + " ";
     }
     text += said(over_ ? "<match-over>" : prompted_ ? "<your-turn>" : "<computer-turn>");
