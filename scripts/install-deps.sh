@@ -9,6 +9,7 @@ what=${1:-test}
 play_packages=(
     cmake g++ make pkg-config python3
     libsdl2-dev libpng-dev libgif-dev librsvg2-bin
+    libspeechd-dev   # --speak through speech-dispatcher (built without it where it is missing)
     console-setup-linux hershey-fonts-data
 )
 web_packages=(
@@ -31,6 +32,7 @@ test_packages=(
     desktop-file-utils groff-base
     libavcodec-dev libavformat-dev ffmpeg   # the replay's --video, and its tests reading it back
     chromium
+    speech-dispatcher   # the speech tests' own speech-dispatcher, heard through its generic module
 )
 
 packages=("${play_packages[@]}")

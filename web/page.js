@@ -1,18 +1,23 @@
 // The page around the game: it starts a run of the program (tictactoe.js, built with
-// emscripten), scales the screen to the space it has, hands the program the keys and
-// the taps, saves pictures of the screen, keeps the site for offline play, and after
+// emscripten), scales the screen to the space it has, hands the program the keys, the
+// taps, the cell pad's presses and a game controller's, saves pictures of the screen, keeps the site for offline play, and after
 // the run offers the credits file the program wrote.
+import { createNarration } from './narration.js';
 import { pageKey } from './page_keys.js';
 import { MODES, WIDTH, HEIGHT, screenBox } from './scaling.js';
 import { createScreen } from './screen.js';
-import { KEY_ROW, tapKeys } from './taps.js';
+import { CELL, KEY_ROW, cellInput, cellName, cellAt, nearestCell, padPresses, tapInput } from './taps.js';
 
 const element = (id) => document.getElementById(id);
 const play = element('play');
 const stage = element('stage');
 const canvas = element('screen');
 const textScreen = element('text-screen');
+const controls = element('controls');
+const cellPad = element('pad');
 const keyRow = element('keys');
+const near = element('near');
+const help = element('help');
 const status = element('status');
 const afterRun = element('after-run');
 const afterRunTitle = element('after-run-title');
@@ -59,13 +64,10 @@ function saveFile(name, blob) {
 
 const SCALING_KEY = 'tictactoe.scaling';
 
+// Storage refused (a privacy setting): the default, every time.
 function storedMode() {
-  try {
-    const mode = localStorage.getItem(SCALING_KEY);
-    return MODES.includes(mode) ? mode : MODES[0];
-  } catch {
-    return MODES[0];  // storage refused (a privacy setting): the default, every time
-  }
+  const mode = remembered(SCALING_KEY);
+  return MODES.includes(mode) ? mode : MODES[0];
 }
 
 let mode = storedMode();
@@ -97,7 +99,7 @@ watchPixelRatio();
 
 scalingChoice.addEventListener('change', () => {
   mode = MODES.includes(scalingChoice.value) ? scalingChoice.value : MODES[0];
-  try { localStorage.setItem(SCALING_KEY, mode); } catch { /* kept for this visit only */ }
+  remember(SCALING_KEY, mode);
   fitScreen();
   stage.focus();
 });
@@ -129,6 +131,12 @@ muteButton.addEventListener('click', () => {
   remember(MUTED_KEY, muted ? 'yes' : 'no');
   showMuted();
   stage.focus();
+});
+
+// ---- By ear -----------------------------------------------------------------------
+
+const narration = createNarration({
+  polite: element('said'), urgent: element('said-urgent'), speakButton: element('speak'), remembered, remember,
 });
 
 // ---- Full screen ------------------------------------------------------------------
@@ -181,6 +189,12 @@ screenshotButton.addEventListener('click', () => { savePicture(); stage.focus();
 // While the screen has focus the page keeps the keys the game reads (page_keys.js);
 // with focus elsewhere, every key is the browser's.
 document.addEventListener('keydown', (event) => {
+  // Scroll Lock reads the board aloud, wherever the focus is: the game never sees it.
+  if (event.code === 'ScrollLock' && page.run) {
+    event.preventDefault();
+    if (!event.repeat) page.run._tictactoe_read_board?.();
+    return;
+  }
   if (!page.run || !stage.contains(document.activeElement)) return;
   const what = pageKey(event);
   if (!what) return;
@@ -206,10 +220,23 @@ document.addEventListener('mousedown', (event) => {
   }
 });
 
-// ---- Touch and pointer ------------------------------------------------------------
+// ---- Touch, the cell pad and controllers ------------------------------------------
 
-// A tap or click on the screen types what taps.js says: a cell's two digits while a
-// move is read, Space otherwise. Taps are typed ahead like keys.
+// A tap or click on the screen hands the program the cell tapped, or a tap beside the
+// grid; the key read that takes it decides what it types (taps.js). Beside the grid
+// while a move is read it types nothing, and the nearest cell is shown for a moment.
+let nearTimer = null;
+function showNearest(x, y) {
+  const cell = nearestCell(x, y);
+  const { left, top, width } = page.scaling;
+  const scale = width / WIDTH;
+  Object.assign(near.style, { left: `${cell.left * scale + left}px`, top: `${cell.top * scale + top}px`,
+    width: `${CELL * scale}px`, height: `${CELL * scale}px` });
+  near.hidden = false;
+  clearTimeout(nearTimer);
+  nearTimer = setTimeout(() => { near.hidden = true; }, 700);
+}
+
 stage.addEventListener('pointerdown', (event) => {
   if (!event.isPrimary || event.button !== 0) return;
   stage.focus({ preventScroll: true });
@@ -218,33 +245,79 @@ stage.addEventListener('pointerdown', (event) => {
   const box = canvas.getBoundingClientRect();
   const x = ((event.clientX - box.left) * WIDTH) / box.width;
   const y = ((event.clientY - box.top) * HEIGHT) / box.height;
-  const lastRead = canvas.hidden ? null : page.run.host.lastKeyRead;
-  for (const [ascii, scan] of tapKeys(x, y, lastRead)) page.run.host.pushKey(ascii, scan);
+  if (!canvas.hidden && !cellAt(x, y) && page.run.host.lastKeyRead === 'echo') showNearest(x, y);
+  page.run.host.pushEntry(tapInput(x, y));
 });
+
+// A press that keeps the screen's focus, by touch, mouse or, for a button with the
+// focus, the keyboard.
+function onPress(button, hand) {
+  button.type = 'button';
+  button.tabIndex = -1;
+  button.addEventListener('pointerdown', (event) => {
+    if (!event.isPrimary || event.button !== 0) return;
+    event.preventDefault();
+    if (page.run) { fullscreenAsBefore(); hand(); }
+  });
+  button.addEventListener('click', (event) => { if (event.detail === 0 && page.run) hand(); });
+}
+
+// The nine cells, named by row, column and the mark the game's board holds.
+const padCells = [];
+for (let row = 0; row < 3; row++) {
+  for (let col = 0; col < 3; col++) {
+    const button = document.createElement('button');
+    onPress(button, () => page.run.host.pushEntry(cellInput(row, col)));
+    button.tabIndex = 0;  // a blind player's board: reached and pressed by the keyboard too
+    padCells.push(button);
+    cellPad.appendChild(button);
+  }
+}
+function showBoard(cells) {
+  padCells.forEach((button, n) => {
+    const mark = cells[n] === 'X' || cells[n] === 'O' ? cells[n] : '';
+    button.textContent = mark;
+    button.setAttribute('aria-label', cellName(Math.floor(n / 3), n % 3, mark));
+  });
+}
+showBoard('         ');
 
 for (const { label, key } of KEY_ROW) {
   const button = document.createElement('button');
-  button.type = 'button';
-  button.tabIndex = -1;
   button.textContent = label;
-  button.addEventListener('pointerdown', (event) => {
-    if (!event.isPrimary || event.button !== 0) return;
-    event.preventDefault();  // the screen keeps focus
-    if (page.run) page.run.host.pushKey(key[0], key[1]);
-  });
+  onPress(button, () => page.run.host.pushKey(key[0], key[1]));
   keyRow.appendChild(button);
 }
 
-// The key row is there on a touch device, or once the page has seen a touch.
-function showKeyRow() {
-  if (!keyRow.hidden) return;
-  keyRow.hidden = false;
+// The pad and the key row are on show on a touch device, or once the page has seen a
+// touch; elsewhere they are in the page for a screen reader alone.
+function showControls() {
+  if (!controls.classList.contains('by-ear')) return;
+  controls.classList.remove('by-ear');
   fitScreen();
 }
-if (navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches) showKeyRow();
+if (navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches) showControls();
 document.addEventListener('pointerdown', (event) => {
-  if (event.pointerType === 'touch') showKeyRow();
+  if (event.pointerType === 'touch') showControls();
 }, { capture: true, passive: true });
+
+// Game controllers (the Gamepad API's standard layout): looked at every frame while one
+// is connected.
+const padsHeld = new Map();
+let padsWatched = false;
+function watchPads() {
+  const pads = [...(navigator.getGamepads?.() ?? [])].filter((pad) => pad && pad.mapping === 'standard');
+  for (const pad of pads) {
+    const { codes, held } = padPresses(pad, padsHeld.get(pad.index) ?? new Set());
+    padsHeld.set(pad.index, held);
+    if (page.run) for (const code of codes) page.run.host.pushEntry(code);
+  }
+  padsWatched = pads.length > 0;
+  if (padsWatched) requestAnimationFrame(watchPads);
+}
+function startWatchingPads() { if (!padsWatched) watchPads(); }
+window.addEventListener('gamepadconnected', startWatchingPads);
+startWatchingPads();
 
 // ---- The build, kept for offline play ---------------------------------------------
 
@@ -317,6 +390,7 @@ async function startRun() {
   screenshotButton.hidden = false;
   fullscreenButton.hidden = !document.fullscreenEnabled;
   page.exitCode = null;
+  narration.clear();
   fitScreen();
   stage.focus({ preventScroll: true });
 
@@ -343,9 +417,12 @@ async function startRun() {
       status.textContent = '';
       showReplay();
     },
+    onHint(text) { help.textContent = text; },
+    onBoard: showBoard,
     onFirstFrame(ms) {
       if (page.firstFrameMs === null) page.firstFrameMs = ms;
     },
+    onSay: (text, urgent) => narration.say(text, urgent),
     onRunEnded(exitCode, creditsPath, recordingPath, runText) {
       runEnded(run, exitCode, creditsPath);
       offerRecording(run, recordingPath);
@@ -438,15 +515,7 @@ function offerRecording(run, recordingPath) {
 }
 
 recordingButton.addEventListener('click', () => {
-  if (!recording) return;
-  const url = URL.createObjectURL(new Blob([recording], { type: 'text/plain' }));
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = 'run.keys';
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 10_000);
+  if (recording) saveFile('run.keys', new Blob([recording], { type: 'text/plain' }));
 });
 
 // ---- Shared runs ------------------------------------------------------------------

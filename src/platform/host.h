@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/entry.h"
 #include "platform/framebuffer.h"
 
 namespace platform {
@@ -33,6 +34,7 @@ struct ScriptedKey {
 class KeySink {
 public:
     virtual void push(KeyStroke key) = 0;  // a key typed into a full buffer is dropped
+    virtual void push(const Entry& entry) = 0;  // waits its turn among the keys, likewise
     virtual bool empty() const = 0;
 
 protected:
@@ -82,6 +84,10 @@ public:
     virtual void clear_text() = 0;
     virtual void write_text(std::string_view text) = 0;
     virtual KeyStroke read_text_key() = 0;
+
+    // What the game waits for now, in a few words ("press a key", "your move: ..."),
+    // for a host to show beside the game's screen: a window's title, a page's help line.
+    virtual void show_hint(std::string_view /*hint*/) {}
 };
 
 }  // namespace platform

@@ -40,6 +40,11 @@ void EventLog::board(std::int64_t t, std::string_view cells)
     begin(t, "board") << ",\"cells\":" << json_string(cells) << "}\n";
 }
 
+void EventLog::say(std::int64_t t, const platform::Sentence& sentence)
+{
+    begin(t, "say") << ",\"s\":" << json_string(sentence.text) << (sentence.urgent ? ",\"urgent\":true" : "") << "}\n";
+}
+
 void EventLog::tone(std::int64_t t, unsigned hz) { begin(t, "tone") << ",\"hz\":" << hz << "}\n"; }
 
 void EventLog::silence(std::int64_t t) { begin(t, "silence") << "}\n"; }

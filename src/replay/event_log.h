@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/graphics/kernel.h"
+#include "platform/narration.h"
 
 namespace replay {
 
@@ -18,6 +19,7 @@ public:
 
     void text(std::int64_t t, const platform::TextDrawn& drawn);
     void board(std::int64_t t, std::string_view cells);
+    void say(std::int64_t t, const platform::Sentence& sentence);  // what the narrator says
     void tone(std::int64_t t, unsigned hz);
     void silence(std::int64_t t);
     void key_wait(std::int64_t t);

@@ -21,6 +21,7 @@
 #include "platform/dos/paths.h"
 #include "platform/graphics.h"
 #include "platform/machine/machine.h"
+#include "platform/narration.h"
 #include "platform/program.h"
 #include "platform/system/quit_signals.h"
 #include "platform/system/standard_streams.h"
@@ -121,12 +122,16 @@ int replay_run(const replay::Options& options, void (*program)())
         platform::Machine machine(host);
         machine.kernel().set_stroked_fonts_missing(options.no_fonts);
         replay::Recorder recorder(options, host, machine, log);
+        const auto narration =
+            platform::narrate(machine, [&log, &host](const platform::Sentence& said) { log.say(host.ms(), said); });
         try {
             code = machine.run(program);
             if (host.keys_exhausted())
                 std::cerr << "tictactoe-replay: the program waited for a key at " << host.ms()
                           << " ms and no key was left to come\n";
             if (signals.pending() == 0) {
+                if (code == 0)
+                    narration->finished(dos::to_host_path(platform::kProgramFiles[0]).string());
                 recorder.finish();
                 if (animator)
                     animator->finish(host.now());

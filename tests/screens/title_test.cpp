@@ -81,8 +81,10 @@ TEST(TitleScreen, DrawsItsLayersInOrderBeforeThePause)
             EXPECT_EQ(e.y, layer.y - copy);
         }
     }
-    ASSERT_LT(n, run.events.size());
-    EXPECT_EQ(run.events[n].line, "{\"t\":1000,\"event\":\"key-wait\"}");
+    // The narrator says the title once, when its prompt is drawn.
+    ASSERT_LT(n + 1, run.events.size());
+    EXPECT_EQ(run.events[n].line, "{\"t\":0,\"event\":\"say\",\"s\":\"Tic Tac Toe. Press a key.\"}");
+    EXPECT_EQ(run.events[n + 1].line, "{\"t\":1000,\"event\":\"key-wait\"}");
 }
 
 // A key typed before the rings start is found by the first look at the keyboard, right

@@ -141,19 +141,48 @@ TEST(ParseCommandLine, TakesTheSettingsOfOneRun)
     }
 }
 
+// --speak and --narrate turn the narrator's voices on for the run, over the file's.
+TEST(SettingsForRun, SpeakAndNarrateTurnTheirVoicesOnOverTheFile)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        bool stored_speech, stored_narration;
+        bool speech, narration;
+    };
+    const Case cases[] = {
+        {{}, false, false, false, false},
+        {{}, true, true, true, true},
+        {{"--speak"}, false, false, true, false},
+        {{"--narrate"}, false, false, false, true},
+        {{"--speak", "--narrate"}, false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        Settings stored;
+        stored.speech = c.stored_speech;
+        stored.narration = c.stored_narration;
+        const Settings run = settings_for_run(parse_command_line(c.arguments), stored);
+        EXPECT_EQ(run.speech, c.speech);
+        EXPECT_EQ(run.narration, c.narration);
+    }
+    EXPECT_THROW(parse_command_line({"--speak=yes"}), std::invalid_argument);
+    EXPECT_THROW(parse_command_line({"--narrate", "--narrate"}), std::invalid_argument);
+}
+
 TEST(Usage, ListsEveryOptionTheParserTakes)
 {
     const std::string text = usage("/home/someone/.config/tictactoe/tictactoe.ini");
     EXPECT_NE(text.find("The settings file: /home/someone/.config/tictactoe/tictactoe.ini\n"), std::string::npos)
         << text;
-    for (const char* option : {"--fullscreen", "--window", "--scale N|fit", "--display N", "--mute", "--save"}) {
+    for (const char* option : {"--fullscreen", "--window", "--scale N|fit", "--display N", "--mute", "--speak",
+                               "--narrate", "--save"}) {
         EXPECT_NE(text.find(std::string("\n  ") + option + " "), std::string::npos) << option << " is not listed";
     }
     EXPECT_EQ(text.rfind("Usage: tictactoe [OPTION]...\n", 0), 0u) << text;
     for (const char* option : {"-h, --help", "--version", "--record FILE", "--playback FILE"}) {
         EXPECT_NE(text.find(std::string("\n  ") + option + " "), std::string::npos) << option << " is not listed";
     }
-    for (const char* key : {"Print Screen", "Ctrl+F5", "Alt+Enter"}) {
+    for (const char* key : {"Print Screen", "Ctrl+F5", "Alt+Enter", "Scroll Lock"}) {
         EXPECT_NE(text.find(key), std::string::npos) << key;
     }
 }

@@ -22,8 +22,10 @@ using namespace std::chrono_literals;
 class Keys : public KeySink {
 public:
     void push(KeyStroke key) override { keys.push_back(key); }
-    bool empty() const override { return keys.empty(); }
+    void push(const platform::Entry& entry) override { entries.push_back(entry); }
+    bool empty() const override { return keys.empty() && entries.empty(); }
     std::vector<KeyStroke> keys;
+    std::vector<platform::Entry> entries;
 };
 
 class SdlHostTest : public testing::Test {

@@ -75,7 +75,8 @@ TEST_F(SettingsFile, EachLineCountsForItsOwnSettingOnly)
     const TextCase cases[] = {
         {"Empty", "", Settings{}, {}, {}},
         {"Every setting",
-         "fullscreen = yes\nwindow-size = 1280x960\nwindow-position = 10,-20\ndisplay = 1\nscale = 2\nsound = off\n",
+         "fullscreen = yes\nwindow-size = 1280x960\nwindow-position = 10,-20\ndisplay = 1\nscale = 2\nsound = off\n"
+         "speech = on\nnarration = on\n",
          with([](Settings& s) {
              s.fullscreen = true;
              s.window_size = Settings::Size{1280, 960};
@@ -83,19 +84,23 @@ TEST_F(SettingsFile, EachLineCountsForItsOwnSettingOnly)
              s.display = 1;
              s.scale = 2;
              s.sound = false;
+             s.speech = true;
+             s.narration = true;
          }),
          {},
          {}},
         {"Comments, blanks and CR LF", "# a comment\r\n; another\r\n\r\n  scale=fit  \r\n\tsound =off\r\n",
          with([](Settings& s) { s.sound = false; }), {}, {}},
         {"Bad lines cost their own setting",
-         "fullscreen = maybe\nscale = 0\ndisplay = two\nwindow-size = 320x200\nsound = off\njunk\n",
+         "fullscreen = maybe\nscale = 0\ndisplay = two\nwindow-size = 320x200\nsound = off\njunk\nspeech = yes\n"
+         "narration = loud\n",
          with([](Settings& s) { s.sound = false; }),
          {":1: fullscreen wants yes or no", ":2: scale wants a whole multiple", ":3: display wants",
-          ":4: window-size wants WIDTHxHEIGHT", ":6: not a 'key = value' line"},
+          ":4: window-size wants WIDTHxHEIGHT", ":6: not a 'key = value' line", ":7: speech wants on or off",
+          ":8: narration wants on or off"},
          {}},
-        {"Unknown keys are kept", "speech = on\nscale = 3\nfuture-thing = a = b\n",
-         with([](Settings& s) { s.scale = 3; }), {}, {"speech = on", "future-thing = a = b"}},
+        {"Unknown keys are kept", "subtitles = on\nscale = 3\nfuture-thing = a = b\n",
+         with([](Settings& s) { s.scale = 3; }), {}, {"subtitles = on", "future-thing = a = b"}},
         {"The last of a key counts", "scale = 2\nscale = 4\n", with([](Settings& s) { s.scale = 4; }), {}, {}},
         {"Not text at all", std::string("\0\xff\xfe=\x01\nscale\0= 2\n", 15), Settings{},
          {":1: not a 'key = value' line", ":2: not a 'key = value' line"}, {}},
@@ -119,14 +124,14 @@ TEST_F(SettingsFile, EachLineCountsForItsOwnSettingOnly)
 
 TEST_F(SettingsFile, WhatIsWrittenBackIsReadAsTheSameSettingsWithTheUnknownLines)
 {
-    write_bytes(file, "scale = bad\nspeech = on\n# gone\nfullscreen = yes\n");
+    write_bytes(file, "scale = bad\nsubtitles = on\n# gone\nfullscreen = yes\n");
     std::ostringstream errors;
     SettingsText read = load_settings(file, errors);
     read.settings.window_position = Settings::Position{-5, 7};
     ASSERT_TRUE(save_settings(file, read, errors)) << errors.str();
     const std::string text = read_bytes(file);
     EXPECT_NE(text.find("scale = fit\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("speech = on\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("subtitles = on\n"), std::string::npos) << text;
     std::ostringstream again_said;
     const SettingsText again = load_settings(file, again_said);
     EXPECT_EQ(again_said.str(), "");

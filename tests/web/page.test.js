@@ -127,8 +127,8 @@ async function tapScreen(page, x, y) {
   await page.touchscreen.tap(...await pagePoint(page, x, y));
 }
 
-async function tapKey(page, label) {
-  await page.locator('#keys button', { hasText: new RegExp(`^${label}$`) }).tap();
+async function tapPadCell(page, row, col) {
+  await page.locator('#pad button').nth(row * 3 + col).tap();
 }
 
 test('a whole run by touch alone on a phone: title, match, result, credits', async () => {
@@ -136,19 +136,22 @@ test('a whole run by touch alone on a phone: title, match, result, credits', asy
   await withPage(phone, async (page) => {
     await untilTitleAnimates(page);
 
-    // The key row is there, large enough for a thumb and clear of the screen, upright
-    // and on its side.
-    // The screen is fitted to the new size by a resize observer, in the browser's time:
-    // the layout is waited for until all of it holds at one look.
+    // The cell pad and the key row are there, large enough for a thumb and clear of the
+    // screen, upright and on its side. The screen is fitted to the new size by a resize
+    // observer, in the browser's time: the layout is waited for until all of it holds at
+    // one look.
     for (const viewport of [{ width: 844, height: 390 }, { width: 390, height: 844 }]) {
       await page.setViewportSize(viewport);
       const size = `${viewport.width}x${viewport.height}`;
       await untilPasses(async () => {
         const screen = await screenRect(page);
         assert.ok(fits(screen), `the screen fits ${size}: ${JSON.stringify(screen)}`);
-        const buttons = await page.locator('#keys button').evaluateAll((all) =>
-          all.map((button) => ({ label: button.textContent, ...button.getBoundingClientRect().toJSON() })));
-        assert.deepEqual(buttons.map((button) => button.label), ['0', '1', '2', 'Enter', 'Esc', 'Space']);
+        const buttons = await page.locator('#keys button, #pad button').evaluateAll((all) =>
+          all.map((button) => ({ label: button.getAttribute('aria-label') ?? button.textContent,
+            ...button.getBoundingClientRect().toJSON() })));
+        assert.deepEqual(buttons.map((button) => button.label).filter((label) => !label.startsWith('row ')),
+          ['Enter', 'Esc', 'Space']);
+        assert.equal(buttons.length, 12);
         for (const button of buttons) {
           assert.ok(button.width >= 44 && button.height >= 44, `${button.label} is ${button.width}x${button.height}`);
           const apart = button.left >= screen.right || button.right <= screen.left ||
@@ -164,7 +167,7 @@ test('a whole run by touch alone on a phone: title, match, result, credits', asy
     await until(async () => (await pixel(page, 300, 165)) === COLOUR.lightGreen, 10_000, 'the board');
 
     // The match: at every move prompt, the next cell in reading order, the first one
-    // typed on the key row, every other one tapped on the grid.
+    // pressed on the cell pad, every other one tapped on the grid.
     const cells = [];
     for (let row = 0; row < 3; row++) for (let col = 0; col < 3; col++) cells.push([row, col]);
     let waits = 0;
@@ -174,8 +177,7 @@ test('a whole run by touch alone on a phone: title, match, result, credits', asy
       assert.equal(await page.evaluate(() => window.ticTacToe.run.host.lastKeyRead), 'echo');
       const [row, col] = cells.shift();
       if (turn === 0) {
-        await tapKey(page, String(row));
-        await tapKey(page, String(col));
+        await tapPadCell(page, row, col);
       } else {
         await tapScreen(page, 285 + 30 * col, 135 + 30 * row);
       }

@@ -1,10 +1,10 @@
-// The page's rules, without a browser: how large the screen is shown, what a tap types,
+// The page's rules, without a browser: how large the screen is shown, what a tap hands in,
 // and which keys the page keeps from the browser.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { screenBox } from '../../web/scaling.js';
-import { cellAt, tapKeys } from '../../web/taps.js';
+import { cellAt, cellInput, nearestCell, padPresses, tapInput } from '../../web/taps.js';
 import { pageKey } from '../../web/page_keys.js';
 
 test('the screen fills its box, at a whole multiple of device pixels when that is close', () => {
@@ -36,26 +36,44 @@ test('the screen fills its box, at a whole multiple of device pixels when that i
   }
 });
 
-test('a tap types a cell\'s digits while a move is read, Space otherwise', () => {
+test('a tap hands the program its cell, or beside the grid a press that names none', () => {
+  const PRESS = 0x20000;
   const cases = [
-    // where (screen pixels)          latest read  keys typed
-    ['top left cell', 271, 121, 'echo', '00'],
-    ['middle cell', 315, 165, 'echo', '11'],
-    ['bottom right cell, last pixel', 359, 209, 'echo', '22'],
-    ['row 2, column 0', 280, 200, 'echo', '20'],
-    ['row 0, column 2', 350, 130, 'echo', '02'],
-    ['just right of the grid', 360, 165, 'echo', ' '],
-    ['just above the grid', 315, 119, 'echo', ' '],
-    ['elsewhere on the screen', 40, 400, 'echo', ' '],
-    ['a cell while any key is read', 315, 165, 'plain', ' '],
-    ['a cell before any read', 315, 165, null, ' '],
+    // where (screen pixels)             what the program gets
+    ['top left cell', 271, 121, cellInput(0, 0)],
+    ['middle cell', 315, 165, cellInput(1, 1)],
+    ['bottom right cell, last pixel', 359, 209, cellInput(2, 2)],
+    ['row 2, column 0', 280, 200, cellInput(2, 0)],
+    ['row 0, column 2', 350, 130, cellInput(0, 2)],
+    ['just left of the grid', 269, 165, PRESS],
+    ['just right of the grid', 360, 165, PRESS],
+    ['just above the grid', 315, 119, PRESS],
+    ['elsewhere on the screen', 40, 400, PRESS],
   ];
-  for (const [name, x, y, lastRead, typed] of cases) {
-    const keys = tapKeys(x, y, lastRead);
-    assert.equal(keys.map(([ascii]) => String.fromCharCode(ascii)).join(''), typed, name);
-    assert.ok(keys.every(([, scan]) => scan === 0), `${name}: plain keys`);
-  }
+  for (const [name, x, y, input] of cases) assert.equal(tapInput(x, y), input, name);
+  assert.equal(cellInput(2, 1), 0x10000 | 0x21, 'the codes of page_input.h');
   assert.deepEqual(cellAt(300, 150), { row: 1, col: 1 }, 'a shared edge belongs to the next cell');
+  assert.deepEqual(nearestCell(267.6, 165), { row: 1, col: 0, left: 270, top: 150 }, 'a near miss on the left');
+  assert.deepEqual(nearestCell(500, 10), { row: 0, col: 2, left: 330, top: 120 }, 'far off, the corner');
+});
+
+test('a controller hands its A, B and Start presses with the d-pad and the stick, each once', () => {
+  const pad = (pressed, axes = [0, 0]) => ({
+    axes, buttons: Array.from({ length: 17 }, (_, n) => ({ pressed: pressed.includes(n) })),
+  });
+  const code = (button, dpad, x, y) => 0x40000000 | (button << 24) | (dpad << 16) | (x << 8) | y;
+  const cases = [
+    // what is held                      held before  codes handed
+    ['A alone', pad([0]), [], [code(0, 0, 128, 128)]],
+    ['A with the d-pad up-left', pad([0, 12, 14]), [], [code(0, 5, 128, 128)]],
+    ['A with the stick down-right', pad([0], [1, 1]), [], [code(0, 0, 255, 255)]],
+    ['A held on: nothing more', pad([0]), [0], []],
+    ['B and Start', pad([1, 9]), [], [code(1, 0, 128, 128), code(2, 0, 128, 128)]],
+    ['another button', pad([3]), [], []],
+  ];
+  for (const [name, state, before, codes] of cases) {
+    assert.deepEqual(padPresses(state, new Set(before)).codes, codes, name);
+  }
 });
 
 function press(key, code, modifiers = {}) {

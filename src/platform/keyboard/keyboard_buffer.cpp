@@ -4,17 +4,21 @@
 
 namespace platform {
 
-void KeyboardBuffer::push(KeyStroke key)
+void KeyboardBuffer::put(const Slot& slot)
 {
     if (count_ == capacity)
         return;
-    ring_[(first_ + count_) % capacity] = key;
+    ring_[(first_ + count_) % capacity] = slot;
     ++count_;
 }
 
+void KeyboardBuffer::push(KeyStroke key) { put({key, std::nullopt}); }
+
+void KeyboardBuffer::push(const Entry& entry) { put({KeyStroke{}, entry}); }
+
 bool KeyboardBuffer::empty() const { return count_ == 0 && !second_waiting_; }
 
-int KeyboardBuffer::take_code()
+std::optional<int> KeyboardBuffer::take_code(KeyRead read)
 {
     if (second_waiting_) {
         second_waiting_ = false;
@@ -22,14 +26,29 @@ int KeyboardBuffer::take_code()
     }
     if (count_ == 0)
         throw std::logic_error("KeyboardBuffer::take_code on an empty buffer");
-    const KeyStroke key = ring_[first_];
-    first_ = (first_ + 1) % capacity;
-    --count_;
-    if (key.ascii == 0) {
-        second_waiting_ = true;
-        second_code_ = key.scan;
+    while (count_ > 0) {
+        const Slot slot = ring_[first_];
+        first_ = (first_ + 1) % capacity;
+        --count_;
+        if (!slot.entry) {
+            if (slot.key.ascii == 0) {
+                second_waiting_ = true;
+                second_code_ = slot.key.scan;
+            }
+            return slot.key.ascii;
+        }
+        const EntryKeys keys = entry_keys(*slot.entry, read);
+        if (watch_ != nullptr)
+            watch_->typed(keys);
+        if (keys.count == 0)
+            continue;
+        if (keys.count > 1) {
+            second_waiting_ = true;
+            second_code_ = keys.codes[1];
+        }
+        return keys.codes[0];
     }
-    return key.ascii;
+    return std::nullopt;
 }
 
 }  // namespace platform

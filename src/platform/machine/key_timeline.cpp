@@ -12,6 +12,10 @@ namespace {
 constexpr Micros kMillisecond = 1000;
 constexpr std::uint8_t kEsc = 27;
 
+// Where an entry waits among the keys of a recording: 0 and then 0, which no PC key sends.
+constexpr KeyStroke kEntryPlace{0, 0};
+bool is_entry_place(const ScriptedKey& waiting) { return waiting.key.ascii == 0 && waiting.key.scan == 0; }
+
 }  // namespace
 
 KeyTimeline::KeyTimeline(Host& host, KeyboardBuffer& buffer, std::int64_t start_time)
@@ -24,15 +28,54 @@ std::int64_t KeyTimeline::calendar_seconds() { return start_time_ + moment_ / 1'
 
 KeyRecorder::KeyRecorder(Host& host, KeyboardBuffer& buffer, std::int64_t start_time, Keep keep)
     : KeyTimeline(host, buffer, start_time), keep_(std::move(keep))
-{}
+{
+    buffer_.watch_entries(this);
+}
+
+// Keys that come in one wait come together: the first one's moment is theirs too.
+Micros KeyRecorder::Stamp::moment()
+{
+    if (!at)
+        at = recorder_.arrival();
+    return *at;
+}
 
 void KeyRecorder::Stamp::push(KeyStroke key)
 {
-    // Keys that come in one wait come together: the first one's moment is theirs too.
-    if (!at)
-        at = recorder_.arrival();
     recorder_.buffer_.push(key);
-    recorder_.keep_({key, *at});
+    recorder_.came({key, moment()});
+}
+
+void KeyRecorder::Stamp::push(const Entry& entry)
+{
+    // An entry that finds the buffer full is lost, as a key is: no read will take it.
+    if (recorder_.buffer_.full())
+        return;
+    recorder_.buffer_.push(entry);
+    recorder_.came({kEntryPlace, moment()});
+}
+
+void KeyRecorder::came(const ScriptedKey& key)
+{
+    if (waiting_.empty() && !is_entry_place(key))
+        keep_(key);
+    else
+        waiting_.push_back(key);
+}
+
+// Entries are typed in the order they came, and only keys wait behind the first one
+// waiting: the entry typed is the first in line.
+void KeyRecorder::typed(const EntryKeys& keys)
+{
+    if (waiting_.empty())
+        return;
+    const Micros at = waiting_.front().at;
+    for (const std::uint8_t code : keys)
+        keep_({KeyStroke{code, 0}, at});
+    auto next = waiting_.begin() + 1;
+    for (; next != waiting_.end() && !is_entry_place(*next); ++next)
+        keep_(*next);
+    waiting_.erase(waiting_.begin(), next);
 }
 
 // A key that ends a blocking read comes at its moment on the host's clock, but never

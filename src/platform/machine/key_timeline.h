@@ -46,11 +46,17 @@ private:
 // moment it came (on the host's clock from the start, and after the wait before).
 // The program's calendar is the time line's, which keeps within a second or so of the
 // clock on the wall (the drawing between delays is not on the time line).
-class KeyRecorder final : public KeyTimeline {
+// An entry (a tap, a controller's press) is kept as the keys it typed, at the moment it
+// came, once a read has taken it; the keys that came after it wait for it, so the
+// recording keeps their order.
+class KeyRecorder final : public KeyTimeline, private EntryWatch {
 public:
     using Keep = std::function<void(const ScriptedKey&)>;
 
     KeyRecorder(Host& host, KeyboardBuffer& buffer, std::int64_t start_time, Keep keep);
+    ~KeyRecorder() override { buffer_.unwatch_entries(this); }
+    KeyRecorder(const KeyRecorder&) = delete;
+    KeyRecorder& operator=(const KeyRecorder&) = delete;
 
     void delay(Micros deadline, unsigned milliseconds) override;
     void poll() override;
@@ -65,14 +71,20 @@ private:
     public:
         explicit Stamp(KeyRecorder& recorder) : recorder_(recorder) {}
         void push(KeyStroke key) override;
+        void push(const Entry& entry) override;
         bool empty() const override { return recorder_.buffer_.empty(); }
+        Micros moment();
         std::optional<Micros> at;
 
     private:
         KeyRecorder& recorder_;
     };
     Micros arrival() const;
+    void came(const ScriptedKey& key);
+    void typed(const EntryKeys& keys) override;
 
+    // What came and is not kept yet: an entry no read has taken, and what came after it.
+    std::vector<ScriptedKey> waiting_;
     Keep keep_;
     Stamp stamp_{*this};
 };
@@ -100,6 +112,7 @@ private:
     class Watch final : public KeySink {
     public:
         void push(KeyStroke key) override;
+        void push(const Entry& /*entry*/) override {}
         bool empty() const override { return !stop; }
         bool stop = false;
     };

@@ -167,6 +167,7 @@ void Machine::delay(unsigned milliseconds)
     // While the speaker sounds, the delay lasts its whole length: that is the beep's.
     const Micros deadline = pacer_.begin(host_.now(), milliseconds, tone_on_);
     wait_point(WaitKind::delay, milliseconds);
+    hint_.paused();
     clock_->delay(wake_time(deadline), milliseconds);
     pacer_.end(deadline, host_.now());
 }
@@ -190,33 +191,43 @@ Micros Machine::wake_time(Micros deadline)
     return std::max(deadline, presenter_.next_refresh().value_or(deadline));
 }
 
+void Machine::hint_read(bool echo)
+{
+    if (const auto hint = hint_.read_starts(echo))
+        host_.show_hint(*hint);
+}
+
 int Machine::read_key(bool echo_it)
 {
     last_read_echoes_ = echo_it;
     wait_point(WaitKind::key_read);
-    int code;
-    if (mode_ == ScreenMode::text) {
-        // Keys typed earlier are in the buffer; otherwise the text screen gives one.
+    hint_read(echo_it);
+    const KeyRead kind = echo_it ? KeyRead::echo : KeyRead::plain;
+    // In text mode keys typed earlier are in the buffer, and otherwise the text screen
+    // gives one. In graphics mode the program waits on the user: what it drew is shown
+    // at once. An entry that types nothing at this read leaves it waiting.
+    if (mode_ == ScreenMode::text)
         clock_->poll();
-        if (keyboard_.empty())
+    else if (presenter_.pending())
+        present();
+    std::optional<int> code;
+    while (!code) {
+        if (mode_ == ScreenMode::text && keyboard_.empty())
             keyboard_.push(clock_->text_key());
-        code = keyboard_.take_code();
-    } else {
-        // The program waits on the user: what it drew is shown at once.
-        if (presenter_.pending())
-            present();
         while (keyboard_.empty())
             clock_->await_key();
-        code = keyboard_.take_code();
+        code = keyboard_.take_code(kind);
     }
+    hint_.read_ended(echo_it, *code);
     if (echo_it)
-        echo(code);
-    return code;
+        echo(*code);
+    return *code;
 }
 
 bool Machine::key_waiting()
 {
     wait_point(WaitKind::key_poll);
+    hint_read(false);
     if (presenter_.is_overdue(host_.now()))
         present();
     clock_->poll();

@@ -12,6 +12,7 @@
 #include "platform/keyboard/keyboard_buffer.h"
 #include "platform/machine/run_clock.h"
 #include "platform/machine/present_pacer.h"
+#include "platform/machine/read_hint.h"
 #include "platform/machine/text_cursor.h"
 #include "platform/graphics/kernel.h"
 #include "platform/host.h"
@@ -106,6 +107,7 @@ public:
 
 private:
     void wait_point(WaitKind kind, unsigned milliseconds = 0);
+    void hint_read(bool echo);
     void note_changes();
     void present();
     // Before each sleep of the host towards `until`: shows a pending change when it is
@@ -126,6 +128,7 @@ private:
     bool present_everything_ = true;  // the display is new: the next showing sends it all
     bool tone_on_ = false;
     bool last_read_echoes_ = false;
+    ReadHint hint_;
     std::uint32_t seed_ = 1;
     std::optional<std::int64_t> last_time_;
     std::unique_ptr<WaitTrace> trace_;  // TICTACTOE_TRACE_WAITS

@@ -61,6 +61,10 @@ constexpr Option kOptions[] = {
      }},
     {"--mute", "", "", "keep the speaker silent (the game's timing is the same)",
      [](CommandLine& line, const std::string&) { line.mute = true; }},
+    {"--speak", "", "", "say the game aloud through the system's speech (also TICTACTOE_SPEAK=1)",
+     [](CommandLine& line, const std::string&) { line.speak = true; }},
+    {"--narrate", "", "", "say the game on standard output, one sentence a line",
+     [](CommandLine& line, const std::string&) { line.narrate = true; }},
     {"--save", "", "", "keep this run's settings in the settings file for the next runs",
      [](CommandLine& line, const std::string&) { line.save = true; }},
 };
@@ -84,11 +88,13 @@ const char* const kKeys =
     "\n"
     "Keys: a move is two digits 0-2, the row, then the column; Print Screen or\n"
     "Ctrl+F5 saves the screen as a PNG picture; Alt+Enter switches between the\n"
-    "window and full screen.\n"
+    "window and full screen; Scroll Lock reads the whole board and whose turn it is\n"
+    "(with --speak or --narrate).\n"
     "\n"
     "Settings: the game remembers full screen or window, the window's size and\n"
-    "place, the display, the scale and the sound in its settings file, written at\n"
-    "the end of every run; the options above count for one run, unless with --save.\n"
+    "place, the display, the scale, the sound, speech and narration in its settings\n"
+    "file, written at the end of every run; the options above count for one run,\n"
+    "unless with --save.\n"
     "The settings file: %s\n"
     "\n"
     "A recording plays again headless with tictactoe-replay --keys-file FILE.\n"
@@ -150,6 +156,10 @@ Settings settings_for_run(const CommandLine& line, Settings stored)
     }
     if (line.mute)
         stored.sound = false;
+    if (line.speak)
+        stored.speech = true;
+    if (line.narrate)
+        stored.narration = true;
     return stored;
 }
 

@@ -20,6 +20,8 @@ struct CommandLine {
     std::optional<int> scale;  // --scale N|fit: a whole multiple, or Settings::kFit
     std::optional<int> display;  // --display N
     bool mute = false;  // --mute
+    bool speak = false;  // --speak
+    bool narrate = false;  // --narrate
     bool save = false;  // --save
 };
 

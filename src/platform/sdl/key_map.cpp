@@ -212,6 +212,8 @@ bool is_fullscreen_toggle(const SDL_Keysym& key)
     return (key.mod & KMOD_ALT) != 0 && (key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER);
 }
 
+bool is_board_key(const SDL_Keysym& key) { return key.scancode == SDL_SCANCODE_SCROLLLOCK; }
+
 std::vector<KeyStroke> map_text(std::string_view utf8)
 {
     std::vector<KeyStroke> keys;

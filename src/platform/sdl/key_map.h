@@ -31,6 +31,10 @@ KeyDown map_key_down(const SDL_Keysym& key);
 // Alt+Enter switches between the window and full screen; the game never sees it.
 bool is_fullscreen_toggle(const SDL_Keysym& key);
 
+// Scroll Lock reads the board aloud. The PC's keyboard never put it in the buffer, so
+// the game cannot have wanted it.
+bool is_board_key(const SDL_Keysym& key);
+
 // The characters of a text input event in the PC's character set (code page 437);
 // characters it does not have are left out.
 std::vector<KeyStroke> map_text(std::string_view utf8);

@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,10 +19,12 @@
 #include "platform/keyboard/key_script.h"
 #include "platform/machine/key_timeline.h"
 #include "platform/machine/machine.h"
+#include "platform/narration.h"
 #include "platform/program.h"
 #include "platform/sdl/command_line.h"
 #include "platform/settings/settings_file.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/speech/voice.h"
 #include "platform/system/quit_signals.h"
 #include "platform/system/standard_streams.h"
 #include "platform/system/user_folders.h"
@@ -62,6 +66,26 @@ int end_recording(KeyFileWriter& record, const std::filesystem::path& file, int 
 
 // --help and --version: an answer that could not be written all (a full disk, a closed
 // pipe) is no answer, and a script that reads it must be told.
+// The voices this run says itself through: speech, and lines on standard output.
+std::vector<std::unique_ptr<Voice>> voices_for(const Settings& settings)
+{
+    std::vector<std::unique_ptr<Voice>> voices;
+    if (settings.speech)
+        if (auto speech = open_system_voice(std::cerr))
+            voices.push_back(std::move(speech));
+    if (settings.narration)
+        voices.push_back(line_voice(std::cout));
+    return voices;
+}
+
+// TICTACTOE_SPEAK=1 asks for speech as --speak does, for a player whose launcher
+// cannot pass an option.
+bool speech_asked_by_environment()
+{
+    const char* speak = std::getenv("TICTACTOE_SPEAK");
+    return speak != nullptr && std::string_view(speak) == "1";
+}
+
 int answered(const std::string& text)
 {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
@@ -129,6 +153,7 @@ int run(int argc, char* argv[], void (*program)())
     // What the last runs left, with this run's command line over it.
     const std::filesystem::path settings_file = settings_path();
     SettingsText stored = settings_file.empty() ? SettingsText{} : load_settings(settings_file, std::cerr);
+    line.speak = line.speak || speech_asked_by_environment();
     const Settings run_settings = sdl::settings_for_run(line, stored.settings);
 
     try {
@@ -158,7 +183,19 @@ int run(int argc, char* argv[], void (*program)())
                 playback = player.get();
                 machine.set_clock(std::move(player));
             }
+            const auto voices = voices_for(run_settings);
+            std::unique_ptr<Narration> narration;
+            if (!voices.empty()) {
+                narration = narrate(machine, [&voices](const Sentence& sentence) {
+                    for (const auto& voice : voices)
+                        voice->say(sentence);
+                });
+                host.on_board_key = [&narration] { narration->read_board(); };
+            }
             code = machine.run(program);
+            host.on_board_key = nullptr;
+            if (narration && code == 0)
+                narration->finished(dos::to_host_path(kProgramFiles[0]).string());
             if (playback && playback->ran_out())
                 std::cerr << "tictactoe: the recording ends here, at " << playback->moment() / 1000 << " ms\n";
             host.close_display();

@@ -25,6 +25,8 @@ constexpr Micros kPumpInterval = 10'000;
 // goes without pumping all the same: for what SDL takes in on its own at a pump.
 constexpr Micros kX11PumpInterval = 250'000;
 
+constexpr const char* kTitle = "Tic Tac Toe";
+
 int milliseconds_until(Micros span) { return static_cast<int>((std::min(span, kLongestSleep) + 999) / 1000); }
 
 }  // namespace
@@ -85,7 +87,22 @@ int SdlHost::open_display()
         });
     }
     SDL_StartTextInput();
+    show_title();
     return 0;
+}
+
+void SdlHost::show_hint(std::string_view hint)
+{
+    hint_ = hint;
+    show_title();
+}
+
+void SdlHost::show_title()
+{
+    if (window_ && !hint_.empty()) {
+        const std::string title = std::string(kTitle) + " - " + hint_;
+        SDL_SetWindowTitle(window_->handle(), title.c_str());
+    }
 }
 
 void SdlHost::use_settings(const Settings& settings)
@@ -124,10 +141,14 @@ void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
     // pumped for a wait that is over before it began and at least every kPumpInterval;
     // long sleeps wait on the queue itself (SDL_WaitEventTimeout pumps before it
     // sleeps, so not again after a quiet one).
+    // A controller's presses come through nothing a wait sleeps on, so while there may be
+    // one, the wait wakes to pump as often as it asks.
     const bool on_x11 = window_ && x11_ && x11_->available();
+    const std::optional<Micros> controller_poll = controllers_.poll_interval();
     bool pump = wake == Wake::on_key || (!on_x11 && now() >= deadline);
     for (;;) {
-        const Micros interval = on_x11 ? kX11PumpInterval : kPumpInterval;
+        const Micros interval =
+            std::min(on_x11 ? kX11PumpInterval : kPumpInterval, controller_poll.value_or(kLongestSleep));
         if (window_ && (pump || now() - last_pump_ >= interval)) {
             pump_events(keys);
         }
@@ -145,6 +166,9 @@ void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
         Micros until = std::min(deadline, t + kLongestSleep);
         if (const auto due = speaker_.close_due()) {
             until = std::min(until, *due);
+        }
+        if (window_ && controller_poll) {
+            until = std::min(until, std::max(t + 1, last_pump_ + *controller_poll));
         }
         if (until <= t) {
             continue;
@@ -226,6 +250,11 @@ void SdlHost::handle(const SDL_Event& event, KeySink& keys)
             if (!event.key.repeat) {
                 window_->toggle_fullscreen();
             }
+        } else if (is_board_key(event.key.keysym)) {
+            keyboard_.claim_text();
+            if (!event.key.repeat && on_board_key) {
+                on_board_key();
+            }
         } else if (const auto key = keyboard_.key_down(event.key.keysym)) {
             keys.push(*key);
         }
@@ -233,6 +262,13 @@ void SdlHost::handle(const SDL_Event& event, KeySink& keys)
     case SDL_TEXTINPUT:
         for (const KeyStroke key : keyboard_.text(event.text.text)) {
             keys.push(key);
+        }
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+        if (const auto entry = controllers_.handle(event)) {
+            keys.push(*entry);
         }
         break;
     default: break;  // the wake-up event only ends the sleep; quit_if_asked() does the rest

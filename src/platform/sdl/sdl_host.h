@@ -2,10 +2,13 @@
 
 #include <SDL_events.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/host.h"
+#include "platform/sdl/controllers.h"
 #include "platform/sdl/key_map.h"
 #include "platform/system/quit_signals.h"
 #include "platform/sdl/speaker.h"
@@ -35,6 +38,9 @@ public:
     // was open; nothing when none ever was.
     const std::optional<Settings>& settings_left() const { return settings_left_; }
 
+    // The player pressed the key that reads the board aloud (see is_board_key).
+    std::function<void()> on_board_key;
+
     int open_display() override;
     void close_display() override;
     void present(const Framebuffer& frame, const FrameChanges& changes) override;
@@ -48,8 +54,11 @@ public:
     void clear_text() override;
     void write_text(std::string_view text) override;
     KeyStroke read_text_key() override;
+    // In the window's title, after the game's name.
+    void show_hint(std::string_view hint) override;
 
 private:
+    void show_title();
     void handle(const SDL_Event& event, KeySink& keys);
     void pump_events(KeySink& keys);
     bool display_has_events();
@@ -71,6 +80,8 @@ private:
     Speaker speaker_;
     Micros refresh_ = kCommonRefresh;  // of the display the window is on
     KeyTranslator keyboard_;
+    Controllers controllers_;
+    std::string hint_;
     bool window_closed_ = false;
     Micros last_pump_ = 0;  // when the display's events were last taken in
     Settings settings_;

@@ -102,6 +102,18 @@ constexpr Key kKeys[] = {
          s.sound = on.value_or(s.sound);
          return on.has_value();
      }},
+    {"speech", "on or off",
+     [](Settings& s, std::string_view v) {
+         const auto on = parse_switch(v, "on", "off");
+         s.speech = on.value_or(s.speech);
+         return on.has_value();
+     }},
+    {"narration", "on or off",
+     [](Settings& s, std::string_view v) {
+         const auto on = parse_switch(v, "on", "off");
+         s.narration = on.value_or(s.narration);
+         return on.has_value();
+     }},
 };
 
 // What a key of any version can be named: a line with anything else is no setting.
@@ -147,6 +159,8 @@ Settings remembered(const Settings& stored, const Settings& started, const Setti
     keep(&Settings::display);
     keep(&Settings::scale);
     keep(&Settings::sound);
+    keep(&Settings::speech);
+    keep(&Settings::narration);
     return kept;
 }
 
@@ -190,7 +204,8 @@ std::string format_settings(const SettingsText& file)
         "# Tic Tac Toe remembers these between runs and writes this file at the end of each.\n"
         "# A value given on the command line counts for that run only (unless with --save).\n"
         "# fullscreen = yes | no; window-size = WIDTHxHEIGHT; window-position = X,Y\n"
-        "# display = 0 | 1 ...; scale = 1 | 2 ... | fit; sound = on | off\n";
+        "# display = 0 | 1 ...; scale = 1 | 2 ... | fit; sound = on | off\n"
+        "# speech = on | off (the game said aloud); narration = on | off (said on standard output)\n";
     text += "fullscreen = " + std::string(s.fullscreen ? "yes" : "no") + "\n";
     if (s.window_size)
         text += "window-size = " + std::to_string(s.window_size->width) + "x" + std::to_string(s.window_size->height) +
@@ -201,6 +216,8 @@ std::string format_settings(const SettingsText& file)
     text += "display = " + std::to_string(s.display) + "\n";
     text += "scale = " + (s.scale == Settings::kFit ? std::string("fit") : std::to_string(s.scale)) + "\n";
     text += "sound = " + std::string(s.sound ? "on" : "off") + "\n";
+    text += "speech = " + std::string(s.speech ? "on" : "off") + "\n";
+    text += "narration = " + std::string(s.narration ? "on" : "off") + "\n";
     for (const std::string& line : file.unknown_lines)
         text += line + "\n";
     return text;

@@ -28,6 +28,8 @@ struct Settings {
     int display = 0;  // the display the window opens on, 0 the first
     int scale = kFit;  // a whole multiple of 640x480, or kFit
     bool sound = true;
+    bool speech = false;  // the narrator's sentences spoken, through the system's speech
+    bool narration = false;  // the narrator's sentences on standard output, one a line
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };

@@ -16,11 +16,18 @@ EM_JS(int, js_take_key, (), { return Module['host'].takeKey(); });
 EM_ASYNC_JS(void, js_sleep_for, (double ms, int until_key), { await Module['host'].sleep(ms, until_key !== 0); });
 EM_ASYNC_JS(void, js_yield_to_browser, (), { await Module['host'].yieldToBrowser(); });
 EM_JS(void, js_key_read_started, (int echo), { Module['host'].keyReadStarted(echo !== 0); });
+EM_JS(void, js_show_hint, (const char* text, std::size_t length), {
+    Module['host'].hint(UTF8ToString(text, length));
+});
+EM_JS(void, js_show_board, (const char* cells), { Module['host'].board(UTF8ToString(cells, 9)); });
 EM_JS(void, js_start_tone, (unsigned hz), { Module['host'].tone(hz); });
 EM_JS(void, js_stop_tone, (), { Module['host'].silence(); });
 EM_JS(void, js_clear_text, (), { Module['host'].clearText(); });
 EM_JS(void, js_write_text, (const char* text, std::size_t length), {
     Module['host'].writeText(String.fromCharCode.apply(null, HEAPU8.subarray(text, text + length)));
+});
+EM_JS(void, js_say, (const char* text, std::size_t length, int urgent), {
+    if (Module['onSay']) Module['onSay'](UTF8ToString(text, length), urgent !== 0);
 });
 EM_JS(void, js_run_ended, (int exit_code, const char* credits_path, const char* recording_path,
                            const char* run_text), {
@@ -45,10 +52,13 @@ int take_key() { return js_take_key(); }
 void sleep_for(double milliseconds, bool until_key) { js_sleep_for(milliseconds, until_key ? 1 : 0); }
 void yield_to_browser() { js_yield_to_browser(); }
 void key_read_started(bool echo) { js_key_read_started(echo ? 1 : 0); }
+void show_hint(std::string_view hint) { js_show_hint(hint.data(), hint.size()); }
+void show_board(std::string_view cells) { js_show_board(cells.data()); }
 void start_tone(unsigned hz) { js_start_tone(hz); }
 void stop_tone() { js_stop_tone(); }
 void clear_text() { js_clear_text(); }
 void write_text(std::string_view text) { js_write_text(text.data(), text.size()); }
+void say(std::string_view text, bool urgent) { js_say(text.data(), text.size(), urgent ? 1 : 0); }
 void run_ended(int exit_code, const char* credits_path, const char* recording_path, const char* run_text)
 {
     js_run_ended(exit_code, credits_path, recording_path, run_text);

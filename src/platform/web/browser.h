@@ -21,7 +21,7 @@ void close_canvas();
 // may read at each showing.
 void show(const std::uint8_t* frame, const CanvasUpdate& update);
 
-// The next key the page handed in, as ascii | scan << 8, or -1 when none is waiting.
+// The next key or entry the page handed in (page_input.h), or -1 when none is waiting.
 int take_key();
 
 // Sleeps `milliseconds` (infinity: until a key, with `until_key`), or less when
@@ -34,11 +34,19 @@ void yield_to_browser();
 // Tells the page that the program starts a key read, with echo (getche) or without.
 void key_read_started(bool echo);
 
+// What the game waits for, for the page's help line.
+void show_hint(std::string_view hint);
+// The board the game holds, for the page's cell pad: nine of ' ', 'X' and 'O', row by row.
+void show_board(std::string_view cells);
+
 void start_tone(unsigned hz);
 void stop_tone();
 
 void clear_text();
 void write_text(std::string_view text);
+
+// Hands the page a sentence of the narrator, for its live region and its speech.
+void say(std::string_view text, bool urgent);
 
 // Tells the page that the program has ended, where the credits file was written, where
 // the recording of the run's keys is, and the run as a run text, to share (each empty

@@ -1,9 +1,13 @@
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <stdexcept>
+#include <string>
 #include <system_error>
+
+#include <emscripten.h>
 
 #include "platform/machine/key_timeline.h"
 #include "platform/machine/machine.h"
@@ -11,6 +15,7 @@
 #include "platform/keyboard/key_file.h"
 #include "platform/keyboard/key_script.h"
 #include "platform/keyboard/run_text.h"
+#include "platform/narration.h"
 #include "platform/program.h"
 #include "platform/web/browser.h"
 #include "platform/web/web_host.h"
@@ -42,7 +47,18 @@ std::optional<KeyFile> shared_run(int argc, char* argv[])
     }
 }
 
+// The narrator of the run in progress, for the page's key that reads the board.
+Narration* narration_now = nullptr;
+
 }  // namespace
+
+// The page's board key (Scroll Lock): called between two of the program's waits, so
+// the board read is the one the screen shows.
+extern "C" EMSCRIPTEN_KEEPALIVE void tictactoe_read_board()
+{
+    if (narration_now != nullptr)
+        narration_now->read_board();
+}
 
 int run(int argc, char* argv[], void (*program)())
 {
@@ -82,13 +98,31 @@ int run(int argc, char* argv[], void (*program)())
                                                                 record->write(key);
                                                                 taken.keys.push_back(key);
                                                             }));
-        // A tap on the screen types a move's digits only while a move is read, and the
-        // page knows that from the kind of the latest key read.
+        // The page shows where the nearest cell is when a tap beside the grid types
+        // nothing at a move's read.
         machine.on_wait = [&machine](WaitKind kind) {
             if (kind == WaitKind::key_read)
                 browser::key_read_started(machine.last_read_echoes());
         };
+        // The page hears the narrator, and the board's marks for its cell pad come from
+        // what the narrator holds: a mark is always said as a move, and the host reads
+        // nothing of the game itself.
+        std::string cells;
+        std::unique_ptr<Narration> narration;
+        narration = narrate(machine, [&narration, &cells](const Sentence& said) {
+            browser::say(said.text, said.urgent);
+            if (narration && narration->cells() != cells) {
+                cells = narration->cells();
+                std::string shown = cells;
+                std::replace(shown.begin(), shown.end(), '-', ' ');
+                browser::show_board(shown);
+            }
+        });
+        narration_now = narration.get();
         exit_code = machine.run(program);
+        narration_now = nullptr;
+        if (exit_code == 0)
+            narration->finished("TicTacToe.txt, offered for download below the game");
         try {
             if (record) {
                 record->keep();

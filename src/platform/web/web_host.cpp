@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/web/browser.h"
+#include "platform/web/page_input.h"
 
 namespace platform {
 
@@ -15,11 +16,6 @@ constexpr int kNoDisplay = -2;  // "Graphics hardware not detected"
 // A program that polls without ever waiting (a deadline already past) still lets the
 // browser run this often, so the page stays responsive.
 constexpr Micros kLongestWithoutYield = 16'000;
-
-KeyStroke unpack(int key)
-{
-    return {static_cast<std::uint8_t>(key & 0xFF), static_cast<std::uint8_t>((key >> 8) & 0xFF)};
-}
 
 }  // namespace
 
@@ -49,8 +45,12 @@ std::int64_t WebHost::calendar_seconds()
 
 void WebHost::take_keys(KeySink& keys)
 {
-    for (int key = browser::take_key(); key >= 0; key = browser::take_key()) {
-        keys.push(unpack(key));
+    for (int code = browser::take_key(); code >= 0; code = browser::take_key()) {
+        const PageInput input = page_input(code);
+        if (input.key)
+            keys.push(*input.key);
+        else if (input.entry)
+            keys.push(*input.entry);
     }
 }
 
@@ -84,11 +84,17 @@ void WebHost::silence() { browser::stop_tone(); }
 void WebHost::clear_text() { browser::clear_text(); }
 void WebHost::write_text(std::string_view text) { browser::write_text(text); }
 
+void WebHost::show_hint(std::string_view hint) { browser::show_hint(hint); }
+
 KeyStroke WebHost::read_text_key()
 {
+    // The text screen reads keys; an entry there is any key, as at any read without echo.
     for (;;) {
-        if (const int key = browser::take_key(); key >= 0)
-            return unpack(key);
+        const int code = browser::take_key();
+        if (code >= kCellInput)
+            return KeyStroke{' ', 0};
+        if (code >= 0)
+            return KeyStroke{static_cast<std::uint8_t>(code & 0xFF), static_cast<std::uint8_t>((code >> 8) & 0xFF)};
         browser::sleep_for(std::numeric_limits<double>::infinity(), true);
         last_yield_ = now();
     }

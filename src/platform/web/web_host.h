@@ -30,6 +30,7 @@ public:
     void clear_text() override;
     void write_text(std::string_view text) override;
     KeyStroke read_text_key() override;
+    void show_hint(std::string_view hint) override;  // on the page's help line
 
 private:
     void take_keys(KeySink& keys);

@@ -7,7 +7,9 @@
 // The page passes in, on the module object: `screen` (screen.js: what the framebuffer
 // is drawn on), `canvas` (the element that shows it), `textScreen` (an element that
 // shows the text screen), and optionally `onFirstFrame(ms)`,
-// `onRunEnded(exitCode, creditsPath, recordingPath, runText)` and `onNotice(line)`.
+// `onRunEnded(exitCode, creditsPath, recordingPath, runText)`, `onNotice(line)`,
+// `onHint(text)` (what the game waits for) and `onBoard(cells)` (the board's nine
+// marks, ' ', 'X' or 'O').
 
 Module['host'] = (function () {
   const WIDTH = 640;
@@ -30,23 +32,25 @@ Module['host'] = (function () {
 
   // ---- Keys ----------------------------------------------------------------------
 
-  const keys = [];      // [ascii, scan] pairs that the program has not taken yet
+  // Keys as ascii | scan << 8, and entries (a tap, a pad's cell, a controller's press)
+  // as the codes of page_input.h, that the program has not taken yet.
+  const keys = [];
   let wakeUp = null;    // ends the sleep of a wait that a key may end
 
   host.pushKey = function (ascii, scan) {
-    startAudio();  // a key press is the user gesture that lets a page make sound
+    host.pushEntry((ascii & 255) | ((scan & 255) << 8));
+  };
+
+  host.pushEntry = function (code) {
+    startAudio();  // a key press or a tap is the user gesture that lets a page make sound
     if (keys.length >= KEY_QUEUE_LIMIT) return;
-    keys.push([ascii & 255, scan & 255]);
+    keys.push(code);
     if (wakeUp) wakeUp();
   };
 
   host.queuedKeys = function () { return keys.length; };
 
-  // The next key as ascii | scan << 8, or -1 when none is waiting.
-  host.takeKey = function () {
-    const key = keys.shift();
-    return key ? key[0] | (key[1] << 8) : -1;
-  };
+  host.takeKey = function () { return keys.length ? keys.shift() : -1; };
 
   // ---- Time ----------------------------------------------------------------------
 
@@ -145,12 +149,16 @@ Module['host'] = (function () {
   // ---- Which key read came last --------------------------------------------------
 
   // 'echo' when the program's latest key read echoes the key (getche: a move's digits),
-  // 'plain' when it does not (getch: "any key"), null before the first. The page
-  // decides from it what a tap on the screen types.
+  // 'plain' when it does not (getch: "any key"), null before the first. The page shows
+  // from it where the nearest cell is after a tap beside the grid; what a tap types is
+  // decided by the read that takes it.
   host.lastKeyRead = null;
   host.keyReadStarted = function (echo) {
     host.lastKeyRead = echo ? 'echo' : 'plain';
   };
+
+  host.hint = function (text) { if (Module['onHint']) Module['onHint'](text); };
+  host.board = function (cells) { if (Module['onBoard']) Module['onBoard'](cells); };
 
   // ---- The PC speaker ------------------------------------------------------------
 

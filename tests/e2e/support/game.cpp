@@ -39,6 +39,7 @@ Game::Game(XSession& x, const GameStart& start) : x_(x)
         {"SDL_DISKAUDIOFILE", audio_file().string()},
         {"HOME", home.string()},
         {"XDG_CONFIG_HOME", std::nullopt},
+        {"TICTACTOE_SPEAK", std::nullopt},  // a player's own, kept out of the tests
     };
     launch.env.merge(sanitizer_environment());
     for (const auto& [name, value] : start.env) {
@@ -62,6 +63,21 @@ bool Game::show(std::chrono::milliseconds timeout)
         std::this_thread::sleep_for(100ms);
     }
     ADD_FAILURE() << "no window in " << timeout.count() << " ms";
+    return false;
+}
+
+bool Game::wait_for_title(const std::string& title, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    std::string name;
+    while (std::chrono::steady_clock::now() < end) {
+        name = x_.window_name(window_);
+        if (name == title) {
+            return true;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    ADD_FAILURE() << "the window's title is \"" << name << "\", not \"" << title << "\"";
     return false;
 }
 

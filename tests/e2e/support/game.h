@@ -52,6 +52,8 @@ public:
     void resize(int width, int height) { x_.resize(window_, width, height); }
     void move(int x, int y) { x_.move(window_, x, y); }
     std::optional<XSession::Geometry> geometry() { return x_.geometry(window_); }
+    // Waits until the window's title is `title`; fails the test when it is not in time.
+    bool wait_for_title(const std::string& title, std::chrono::milliseconds timeout = 20s);
 
     // Keeps a picture of `screen` in the test's folder, which a failing test leaves.
     void keep(const Screen& screen, const std::string& name) const;

@@ -160,7 +160,7 @@ std::map<std::string, std::optional<std::string>> XSession::env() const { return
 
 std::optional<std::string> XSession::find_window(const std::string& title)
 {
-    const auto found = run_command({kXdotool, "search", "--onlyvisible", "--name", "^" + title + "$"}, env());
+    const auto found = run_command({kXdotool, "search", "--onlyvisible", "--name", "^" + title + "( - .*)?$"}, env());
     if (found.code != 0) {
         return std::nullopt;
     }
@@ -170,6 +170,15 @@ std::optional<std::string> XSession::find_window(const std::string& title)
         return std::nullopt;
     }
     return id;
+}
+
+std::string XSession::window_name(const std::string& window)
+{
+    std::string name = run_command({kXdotool, "getwindowname", window}, env()).out;
+    while (!name.empty() && name.back() == '\n') {
+        name.pop_back();
+    }
+    return name;
 }
 
 bool XSession::focus(const std::string& window)

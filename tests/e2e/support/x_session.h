@@ -40,9 +40,12 @@ public:
     // something a window asks its window manager for. False when there is none to run.
     bool start_window_manager();
 
-    // The id of the visible window with exactly this title, when there is one.
+    // The id of the visible window with this title, or this title and " - " and a hint
+    // of what the game waits for, when there is one.
     std::optional<std::string> find_window(const std::string& title);
     bool focus(const std::string& window);
+    // The window's title as the X server has it.
+    std::string window_name(const std::string& window);
     // xdotool key names, e.g. "space", "shift+a", "Left", "Return", "1".
     void keys(const std::vector<std::string>& names);
     std::optional<Shot> shoot(const std::string& window, const std::filesystem::path& file);

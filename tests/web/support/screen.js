@@ -102,8 +102,8 @@ export async function holdsFor(check, ms, what) {
   }
 }
 
-// The same, with `condition` a function run in the page: a smooth scroll or a focus
-// change that a key started has had `ms` to show.
-export async function stillFor(page, ms, condition, what) {
-  await holdsFor(() => page.evaluate(condition), ms, what);
+// The same, with `condition` a function run in the page (given `argument`): a smooth
+// scroll or a focus change that a key started has had `ms` to show.
+export async function stillFor(page, ms, condition, what, argument = undefined) {
+  await holdsFor(() => page.evaluate(condition, argument), ms, what);
 }

@@ -1,0 +1,168 @@
+// The game played with a game controller alone, in a real window on a private X server:
+// SDL's virtual controller, pressed as a player would, at the game's own wait points
+// (the game runs in this process, on the real SDL host).
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "main/tic_tac_toe.h"
+#include "match/board.h"
+#include "platform/dos/paths.h"
+#include "platform/machine/machine.h"
+#include "platform/sdl/sdl_host.h"
+#include "platform/system/quit_signals.h"
+#include "support/process.h"
+#include "support/x_session.h"
+
+namespace e2e {
+namespace {
+
+using platform::WaitKind;
+
+// A pad with the buttons of SDL's game controller, in its order (A, B, ..., Start,
+// ..., the d-pad), and the two sticks and triggers.
+class VirtualPad {
+public:
+    VirtualPad()
+    {
+        index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                           SDL_CONTROLLER_BUTTON_MAX, 0);
+        joystick_ = index_ >= 0 ? SDL_JoystickOpen(index_) : nullptr;
+    }
+    ~VirtualPad()
+    {
+        if (joystick_ != nullptr)
+            SDL_JoystickClose(joystick_);
+        if (index_ >= 0)
+            SDL_JoystickDetachVirtual(index_);
+    }
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+
+    bool attached() const { return joystick_ != nullptr; }
+    // Points at `cell` with the d-pad and holds `button`.
+    void press(SDL_GameControllerButton button, int row = 1, int col = 1)
+    {
+        set(SDL_CONTROLLER_BUTTON_DPAD_UP, row == 0);
+        set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, row == 2);
+        set(SDL_CONTROLLER_BUTTON_DPAD_LEFT, col == 0);
+        set(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, col == 2);
+        set(button, true);
+        held_ = true;
+    }
+    void release()
+    {
+        for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button)
+            SDL_JoystickSetVirtualButton(joystick_, button, 0);
+        held_ = false;
+    }
+    bool held() const { return held_; }
+
+private:
+    void set(SDL_GameControllerButton button, bool down) { SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0); }
+
+    int index_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+    bool held_ = false;
+};
+
+struct FirstEmpty {
+    int row = -1, col = -1;
+};
+
+FirstEmpty first_empty()
+{
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (game[r][c] == EmptyCell)
+                return {r, c};
+    return {};
+}
+
+struct Plan {
+    const char* what;
+    int attach_at_wait;  // the wait point at which the pad is plugged in
+};
+
+void PrintTo(const Plan& plan, std::ostream* out) { *out << plan.what; }
+
+class Controller : public testing::TestWithParam<Plan> {};
+
+TEST_P(Controller, AWholeRunToTheCreditsFileByControllerAlone)
+{
+    if (!have_x_tools())
+        GTEST_SKIP() << "needs Xvfb (scripts/install-deps.sh test)";
+    XSession x;
+    ASSERT_FALSE(x.display().empty());
+    setenv("DISPLAY", x.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TempDir folders;
+    dos::drives() = {folders.path() / "e", folders.path() / "desktop"};
+    std::filesystem::create_directories(folders.path() / "e");
+    std::filesystem::create_directories(folders.path() / "desktop");
+
+    platform::QuitSignals signals;
+    platform::sdl::SdlHost host(signals);
+    platform::Machine machine(host);
+    std::unique_ptr<VirtualPad> pad;
+    int waits = 0;
+    int waits_since_press = 0;
+    Uint32 pressed_at = 0;
+    int moves = 0;
+    machine.on_wait = [&](WaitKind kind) {
+        ++waits;
+        if (waits == GetParam().attach_at_wait) {
+            pad = std::make_unique<VirtualPad>();
+            ASSERT_TRUE(pad->attached()) << SDL_GetError();
+        }
+        if (!pad)
+            return;
+        if (kind == WaitKind::key_read) {
+            // A read blocks until a press comes: the pad is let go and pressed anew.
+            pad->release();
+            if (!machine.last_read_echoes()) {
+                pad->press(SDL_CONTROLLER_BUTTON_B);
+            } else if (machine.keyboard().empty()) {
+                // A move's first read: the pad's direction and A. Its second read
+                // takes the column the same press typed.
+                const FirstEmpty cell = first_empty();
+                pad->press(SDL_CONTROLLER_BUTTON_A, cell.row, cell.col);
+                ++moves;
+            }
+            return;
+        }
+        // The animations wait in short delays, which look at the pad now and then: a
+        // press is held a while, and a screen that waits for any key gets Start after
+        // a while of its waits.
+        if (pad->held()) {
+            if (SDL_GetTicks() - pressed_at > 100)
+                pad->release();
+        } else if (++waits_since_press > 150) {
+            waits_since_press = 0;
+            pad->press(SDL_CONTROLLER_BUTTON_START);
+            pressed_at = SDL_GetTicks();
+        }
+    };
+    const int code = machine.run(TicTacToe);
+
+    EXPECT_EQ(code, 0);
+    EXPECT_GE(moves, 2);
+    const auto written = folders.path() / "e" / "TicTacToe.txt";
+    EXPECT_TRUE(std::filesystem::is_regular_file(written));
+    EXPECT_TRUE(read_file(written).ends_with("\r\nTHANK YOU"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugged, Controller,
+                         testing::Values(Plan{"in at the start", 1}, Plan{"in during the title", 400}),
+                         [](const testing::TestParamInfo<Plan>& info) {
+                             return info.param.attach_at_wait == 1 ? "AtTheStart" : "DuringTheTitle";
+                         });
+
+}  // namespace
+}  // namespace e2e

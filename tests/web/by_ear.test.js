@@ -1,0 +1,246 @@
+// The page as a blind player meets it, in Debian's Chromium: what the accessibility
+// tree holds at each moment of a run (the narrator's sentences in the live regions, the
+// nine cell buttons named by row, column and mark), a whole run played by those buttons
+// and the keyboard reading only that tree, the board read on Scroll Lock, the Speak
+// switch (remembered, and heard through a stand-in for the browser's speech), and every
+// control reached with the keyboard.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { launchBrowser } from './support/browser.js';
+import { serveSite } from './support/server.js';
+import { holdsFor, until } from './support/screen.js';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const siteDir = resolve(process.env.TICTACTOE_WEB_SITE ?? join(here, '../../build/web/site'));
+
+let browser;
+
+before(async () => {
+  if (!existsSync(join(siteDir, 'tictactoe.wasm'))) {
+    throw new Error(`no browser build in ${siteDir}: run scripts/build-web.sh`);
+  }
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+// A page on a server and in a context of its own (its storage empty), with what it
+// logged added to a failure.
+async function withPage(body, { beforeLoad } = {}) {
+  const site = await serveSite(siteDir);
+  const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  if (beforeLoad) await context.addInitScript(beforeLoad);
+  const page = await context.newPage();
+  const log = [];
+  page.on('console', (message) => log.push(`console: ${message.text()}`));
+  page.on('pageerror', (error) => log.push(`page error: ${error.message}`));
+  try {
+    await page.goto(site.url);
+    await body(page, context);
+    assert.deepEqual(log.filter((line) => line.startsWith('page error')), []);
+  } catch (error) {
+    error.message += `\n${log.join('\n')}`;
+    throw error;
+  } finally {
+    await context.close();
+    await site.close();
+  }
+}
+
+// The accessibility tree as a screen reader gets it (the browser's own, through CDP):
+// the lines of the polite region, the text of the assertive one, and every button.
+async function readTree(page) {
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+    const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+    const text = (node) => {
+      if (node.role?.value === 'StaticText') return node.name?.value ?? '';
+      return (node.childIds ?? []).map((id) => byId.get(id)).filter(Boolean).map(text).join('');
+    };
+    const region = (name) => nodes.find((node) => node.name?.value === name && !node.ignored);
+    const polite = region('What the game says');
+    const lines = (polite?.childIds ?? []).map((id) => byId.get(id)).filter(Boolean).map(text).filter(Boolean);
+    const urgent = region('The result');
+    const buttons = nodes.filter((node) => node.role?.value === 'button' && !node.ignored)
+      .map((node) => node.name?.value ?? '');
+    return {
+      lines,
+      live: polite?.properties?.find((p) => p.name === 'live')?.value.value,
+      result: urgent ? text(urgent) : null,
+      resultLive: urgent?.properties?.find((p) => p.name === 'live')?.value.value,
+      buttons,
+    };
+  } finally {
+    await cdp.detach();
+  }
+}
+
+// Waits until the polite region's last line matches `pattern`; returns the tree then.
+async function untilSaid(page, pattern, what = String(pattern)) {
+  let tree;
+  await until(async () => {
+    tree = await readTree(page);
+    return pattern.test(tree.lines.at(-1) ?? '');
+  }, 30_000, `"${what}" in the live region`);
+  return tree;
+}
+
+// Reads the board the narrator says on Scroll Lock: the nine cells, row by row.
+function boardOf(sentence) {
+  const rows = [...sentence.matchAll(/Row (\d): (\w+), (\w+), (\w+)\./g)];
+  assert.equal(rows.length, 3, sentence);
+  return rows.map((row) => row.slice(2, 5));
+}
+
+// The nine cells as the tree names them ("row 1, column 2, O"), row by row: their marks.
+function cellsOf(tree) {
+  const marks = [];
+  for (let row = 0; row < 3; row++) {
+    for (let col = 0; col < 3; col++) {
+      const named = tree.buttons.filter((name) => name.startsWith(`row ${row}, column ${col}, `));
+      assert.equal(named.length, 1, `one button for row ${row}, column ${col}: ${tree.buttons.join(' | ')}`);
+      marks.push(named[0].slice(`row ${row}, column ${col}, `.length));
+    }
+  }
+  return marks;
+}
+
+test('the tree holds the sentence and the nine cells of each moment, and a whole run is played by the cells', async () => {
+  await withPage(async (page) => {
+    // The title: its sentence, and nine empty cells.
+    let tree = await untilSaid(page, /^Tic Tac Toe\. Press a key\.$/);
+    assert.equal(tree.live, 'polite');
+    assert.equal(tree.resultLive, 'assertive');
+    assert.equal(tree.result, '');
+    assert.deepEqual(cellsOf(tree), Array(9).fill('empty'));
+    // Any cell goes on from the title, as any key does.
+    await page.getByRole('button', { name: 'row 0, column 0, empty', exact: true }).press('Enter');
+
+    // The board screen: the computer's move when it opens, then the prompt.
+    tree = await untilSaid(page, /^Your move: type the row, then the column\.$/);
+    let moves = 0;
+    for (;;) {
+      // After the computer's move its O is in the tree's cell the sentence names.
+      const answer = tree.lines.map((line) => line.match(/^Computer: O at row (\d), column (\d)\.$/))
+        .filter(Boolean).at(-1);
+      const marks = cellsOf(tree);
+      if (answer) assert.equal(marks[Number(answer[1]) * 3 + Number(answer[2])], 'O', tree.buttons.join(' | '));
+      const empty = marks.indexOf('empty');
+      assert.ok(empty >= 0, 'an empty cell at the user\'s turn');
+      const [row, col] = [Math.floor(empty / 3), empty % 3];
+      await page.getByRole('button', { name: `row ${row}, column ${col}, empty`, exact: true }).press('Enter');
+      moves++;
+      await until(async () => {
+        tree = await readTree(page);
+        return tree.result !== '' || tree.lines.at(-1) === 'Your move: type the row, then the column.';
+      }, 30_000, 'the next prompt or the result');
+      // The move was said as pressed, and its X is in the cell.
+      assert.ok(tree.lines.includes(`You: X at row ${row}, column ${col}.`) || tree.result !== '',
+        tree.lines.join(' | '));
+      assert.equal(cellsOf(tree)[empty], 'X');
+      if (tree.result !== '') break;
+      assert.ok(moves < 5, 'more than five moves of the user');
+    }
+    // The result, assertive, with the board as it ended.
+    assert.match(tree.result, /^(You win\.|The computer wins\.|Draw\.)$/);
+    assert.ok(cellsOf(tree).filter((mark) => mark === 'X').length === moves);
+
+    // The credits screen, then the credits file, which the page offers: a cell goes on.
+    await page.getByRole('button', { name: /^row 1, column 1, / }).press('Enter');
+    await untilSaid(page, /^Thank you for playing! Press a key\.$/);
+    await page.getByRole('button', { name: /^row 1, column 1, / }).press('Enter');
+    tree = await untilSaid(page, /^The credits are in the file TicTacToe\.txt, offered for download below the game\.$/);
+    assert.ok(tree.buttons.includes('Download TicTacToe.txt'), tree.buttons.join(' | '));
+  });
+});
+
+test('the board is read on Scroll Lock at each move, which is typed as digits', async () => {
+  await withPage(async (page) => {
+    await untilSaid(page, /^Tic Tac Toe\. Press a key\.$/);
+    await page.keyboard.press('Space');
+    let tree = await untilSaid(page, /^Your move: type the row, then the column\.$/);
+    for (let moves = 0; tree.result === ''; moves++) {
+      assert.ok(moves < 5, 'more than five moves of the user');
+      await page.focus('#stage');
+      await page.keyboard.press('ScrollLock');
+      tree = await untilSaid(page, /^Row 0: .* Your turn: type the row, then the column\.$/, 'the board');
+      const board = boardOf(tree.lines.at(-1));
+      // The board said is the one the cells show.
+      assert.deepEqual(board.flat(), cellsOf(tree));
+      const empty = board.flat().indexOf('empty');
+      await page.keyboard.press(String(Math.floor(empty / 3)));
+      await page.keyboard.press(String(empty % 3));
+      await until(async () => {
+        tree = await readTree(page);
+        return tree.result !== '' || tree.lines.at(-1) === 'Your move: type the row, then the column.';
+      }, 30_000, 'the next prompt or the result');
+    }
+    assert.match(tree.result, /^(You win\.|The computer wins\.|Draw\.)$/);
+  });
+});
+
+test('Scroll Lock reads the board without the game seeing it, and the region keeps a few lines only', async () => {
+  await withPage(async (page) => {
+    await untilSaid(page, /^Tic Tac Toe\. Press a key\.$/);
+    await page.keyboard.press('ScrollLock');
+    await untilSaid(page, /^There is no board yet\.$/);
+    // The title is still waiting for its key: Scroll Lock was not one.
+    await holdsFor(async () => !(await readTree(page)).lines.some((line) => line.startsWith('The board:')),
+      1_500, 'the title, after Scroll Lock');
+    await page.keyboard.press('Space');
+    await untilSaid(page, /^Your move: /);
+    for (let n = 0; n < 6; n++) {
+      await page.keyboard.press('ScrollLock');
+    }
+    const tree = await untilSaid(page, /^Row 0: /);
+    assert.ok(tree.lines.length <= 4, tree.lines.join(' | '));
+    assert.ok(!tree.lines.some((line) => line.startsWith('Please again')), tree.lines.join(' | '));
+  });
+});
+
+// The browser's speech, as a stand-in that keeps what it is asked to say.
+function fakeSpeech() {
+  window.spoken = [];
+  window.SpeechSynthesisUtterance = class { constructor(text) { this.text = text; } };
+  const speech = { speak: (u) => window.spoken.push(u.text), cancel: () => window.spoken.push('<cancel>') };
+  Object.defineProperty(window, 'speechSynthesis', { value: speech, configurable: true });
+}
+
+test('the Speak switch, reached and pressed with the keyboard, speaks the sentences and is remembered', async () => {
+  await withPage(async (page) => {
+    await untilSaid(page, /^Tic Tac Toe\. Press a key\.$/);
+    assert.deepEqual(await page.evaluate(() => window.spoken), [], 'silent until switched on');
+
+    // Every control is reached from the screen with Shift+Tab, the keyboard's way out.
+    const reached = new Set();
+    await page.focus('#stage');
+    for (let n = 0; n < 12; n++) {
+      await page.keyboard.press('Shift+Tab');
+      reached.add(await page.evaluate(() => document.activeElement?.id ?? ''));
+    }
+    for (const id of ['scaling', 'mute', 'speak', 'screenshot']) assert.ok(reached.has(id), `${id}: ${[...reached]}`);
+
+    while (await page.evaluate(() => document.activeElement?.id) !== 'speak') await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Space');
+    await until(async () => (await page.getAttribute('#speak', 'aria-pressed')) === 'true', 5_000, 'Speak on');
+    // Back to the game: its key is heard, and what it says next is spoken.
+    await page.focus('#stage');
+    await page.keyboard.press('Space');
+    await until(async () => (await page.evaluate(() => window.spoken)).includes('You play X against the computer.'),
+      30_000, 'the board screen spoken');
+
+    // The choice outlives the page.
+    await page.reload();
+    await untilSaid(page, /^Tic Tac Toe\. Press a key\.$/);
+    assert.equal(await page.getAttribute('#speak', 'aria-pressed'), 'true');
+    await until(async () => (await page.evaluate(() => window.spoken)).includes('Tic Tac Toe. Press a key.'),
+      10_000, 'the title spoken after the reload');
+  }, { beforeLoad: fakeSpeech });
+});
