@@ -219,6 +219,8 @@ protected:
         GameStart start;
         start.env["SPEECHD_ADDRESS"] = "unix_socket:" + (nobody_.path() / "nobody.sock").string();
         start.env["SPEECHD_CMD"] = "/bin/false";
+        // The leak check sees the library's frames only when it unwinds the slow way.
+        start.env["LSAN_OPTIONS"] = *sanitizer_environment().at("LSAN_OPTIONS") + ":fast_unwind_on_malloc=0";
         return start;
     }
 
