@@ -40,7 +40,7 @@ std::string trimmed(std::string_view text)
     return std::string(text);
 }
 
-// FNV-1a: the few texts of one screen never share one by chance.
+// FNV-1a: the few texts drawn between two key reads are most unlikely to share one.
 std::uint32_t fingerprint(std::string_view text)
 {
     std::uint32_t hash = 2166136261u;
@@ -55,8 +55,7 @@ Narrator::Narrator(platform::Machine& machine, platform::Say say)
     : say_(std::move(say)),
       texts_(machine.kernel().on_text, *this, &Narrator::drawn),
       waits_(machine.on_wait, *this, &Narrator::waiting)
-{
-}
+{}
 
 void Narrator::say(const Wording& wording, std::string text)
 {

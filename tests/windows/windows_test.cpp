@@ -141,8 +141,8 @@ TEST_F(SpeakingUnderWine, AWholeRunIsSaidOnStandardOutputAndSpeechOpensOrSaysWhy
             own += errors.substr(at, end - at + 1);
         at = end + 1;
     }
-    EXPECT_TRUE(own.empty() || (own.starts_with("tictactoe: no speech: ") &&
-                                std::count(own.begin(), own.end(), '\n') == 1))
+    EXPECT_TRUE(own.empty() ||
+                (own.starts_with("tictactoe: no speech: ") && std::count(own.begin(), own.end(), '\n') == 1))
         << own;
     std::cout << "[ speech  ] " << (own.empty() ? "SAPI opened under Wine" : own) << std::endl;
 }

@@ -61,8 +61,8 @@ int run(int /*argc*/, char* /*argv*/[], void (*program)())
         }
         Machine machine(host);
         if (record)
-            machine.set_clock(std::make_unique<KeyRecorder>(
-                host, machine.keyboard(), start_time, [&record](const ScriptedKey& key) { record->write(key); }));
+            machine.set_clock(std::make_unique<KeyRecorder>(host, machine.keyboard(), start_time,
+                                                            [&record](const ScriptedKey& key) { record->write(key); }));
         // The page shows where the nearest cell is when a tap beside the grid types
         // nothing at a move's read.
         machine.on_wait = [&machine](WaitKind kind) {
