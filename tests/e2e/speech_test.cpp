@@ -288,5 +288,36 @@ TEST_F(Narrating, WritesOneSentenceALineOnStandardOutput)
     EXPECT_EQ(own_lines(game().errors()), "");
 }
 
+// --narrate into a pipe whose reader leaves after two lines: the run goes on to its end
+// and writes the credits file; one line says the narration stopped.
+class NarratingIntoAPipe : public GameTest {
+protected:
+    GameStart game_start() const override
+    {
+        GameStart start;
+        start.command = {"/bin/bash", "-c", "set -o pipefail; \"$0\" \"$@\" | head -n 2", game_program().string()};
+        return start;
+    }
+    std::vector<std::string> game_arguments() const override { return {"--narrate"}; }
+};
+
+TEST_F(NarratingIntoAPipe, AReaderThatLeavesEndsTheNarrationNotTheRun)
+{
+    ASSERT_TRUE(reach_board());
+    MatchPlayer player(game());
+    ASSERT_TRUE(player.play(first_empty_cell));
+    game().keys({"space"});
+    ASSERT_TRUE(wait_for_picture("the credits screen", *credits_screen(), kWholeScreen, kCreditsRain));
+    game().keys({"space"});
+    const auto code = game().process().wait_for(20s);
+    ASSERT_TRUE(code) << "the game did not end";
+    EXPECT_EQ(*code, 0) << game().errors();
+    EXPECT_EQ(game().output(),
+              "Tic Tac Toe. Press a key.\nThe board: three rows and three columns, numbered 0, 1 and 2.\n");
+    EXPECT_EQ(own_lines(game().errors()),
+              "tictactoe: the narration cannot be written to standard output; it stops here\n");
+    EXPECT_TRUE(fs::is_regular_file(game().drive_e() / "TicTacToe.txt"));
+}
+
 }  // namespace
 }  // namespace e2e
