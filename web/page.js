@@ -2,7 +2,6 @@
 // emscripten), scales the screen to the space it has, hands the program the keys, the
 // taps, the cell pad's presses and a game controller's, saves pictures of the screen, keeps the site for offline play, and after
 // the run offers the credits file the program wrote.
-import { createNarration } from './narration.js';
 import { pageKey } from './page_keys.js';
 import { MODES, WIDTH, HEIGHT, screenBox } from './scaling.js';
 import { createScreen } from './screen.js';
@@ -135,9 +134,33 @@ muteButton.addEventListener('click', () => {
 
 // ---- By ear -----------------------------------------------------------------------
 
-const narration = createNarration({
-  polite: element('said'), urgent: element('said-urgent'), speakButton: element('speak'), remembered, remember,
+// The narrator's sentences (from the program) go into a live region, polite but for
+// the result, which is assertive; with Speak on (remembered, as Mute is) they are also
+// spoken by the browser, for a player without a screen reader.
+const said = element('said');
+const saidUrgent = element('said-urgent');
+const speakButton = element('speak');
+const SPEAK_KEY = 'tictactoe.speak';
+let speaking = remembered(SPEAK_KEY) === 'yes';
+speakButton.setAttribute('aria-pressed', speaking);
+speakButton.addEventListener('click', () => {
+  speaking = !speaking;
+  remember(SPEAK_KEY, speaking ? 'yes' : 'no');
+  if (!speaking) window.speechSynthesis?.cancel();
+  speakButton.setAttribute('aria-pressed', speaking);
 });
+
+function say(text, urgent) {
+  if (urgent) saidUrgent.textContent = text;
+  else {
+    said.append(Object.assign(document.createElement('p'), { textContent: text }));
+    // A few lines stay, for a screen reader's user to read back.
+    if (said.childElementCount > 4) said.firstElementChild.remove();
+  }
+  if (!speaking || !window.speechSynthesis) return;
+  if (urgent) speechSynthesis.cancel();
+  speechSynthesis.speak(new SpeechSynthesisUtterance(text));
+}
 
 // ---- Full screen ------------------------------------------------------------------
 
@@ -390,7 +413,8 @@ async function startRun() {
   screenshotButton.hidden = false;
   fullscreenButton.hidden = !document.fullscreenEnabled;
   page.exitCode = null;
-  narration.clear();
+  said.replaceChildren();
+  saidUrgent.textContent = '';
   fitScreen();
   stage.focus({ preventScroll: true });
 
@@ -422,7 +446,7 @@ async function startRun() {
     onFirstFrame(ms) {
       if (page.firstFrameMs === null) page.firstFrameMs = ms;
     },
-    onSay: (text, urgent) => narration.say(text, urgent),
+    onSay: say,
     onRunEnded(exitCode, creditsPath, recordingPath, runText) {
       runEnded(run, exitCode, creditsPath);
       offerRecording(run, recordingPath);

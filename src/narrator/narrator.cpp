@@ -40,7 +40,7 @@ std::string trimmed(std::string_view text)
     return std::string(text);
 }
 
-// FNV-1a: the few texts of one screen never share one by chance.
+// FNV-1a: the few texts drawn between two key reads are most unlikely to share one.
 std::uint32_t fingerprint(std::string_view text)
 {
     std::uint32_t hash = 2166136261u;
@@ -55,8 +55,7 @@ Narrator::Narrator(platform::Machine& machine, platform::Say say)
     : say_(std::move(say)),
       texts_(machine.kernel().on_text, *this, &Narrator::drawn),
       waits_(machine.on_wait, *this, &Narrator::waiting)
-{
-}
+{}
 
 void Narrator::say(const Wording& wording, std::string text)
 {
@@ -104,25 +103,26 @@ std::string Narrator::cells() const { return board_.empty() ? std::string(9, '-'
 // mark or EmptyCell. When the computer opens, its O may be down by the first look.
 void Narrator::check_board()
 {
-    std::string now;
+    char now[9];
     bool set_up = true;
+    char* at = now;
     for (const auto& line : game)
         for (const std::int16_t cell : line) {
-            set_up = set_up && mark(cell) != '?';
-            now += mark(cell);
+            *at = mark(cell);
+            set_up = set_up && *at++ != '?';
         }
     if (board_.empty() && !set_up)
         return;
     const std::string before = cells();
-    board_ = now;
-    for (std::size_t cell = 0; cell < now.size(); ++cell) {
+    board_.assign(now, sizeof now);
+    // Digits of the row and column, as the player types them.
+    static constexpr std::string_view kDigits = "012";
+    for (std::size_t cell = 0; cell < sizeof now; ++cell) {
         if (now[cell] == before[cell] || before[cell] != '-')
             continue;
-        const std::string r(1, static_cast<char>('0' + cell / 3));
-        const std::string c(1, static_cast<char>('0' + cell % 3));
         const Wording& move = *wording(now[cell] == 'X' ? "<user-move>" : "<computer-move>");
         prompted_ = prompted_ && now[cell] != 'X';
-        say(move, fill(move.said, {r, c}));
+        say(move, fill(move.said, {kDigits.substr(cell / 3, 1), kDigits.substr(cell % 3, 1)}));
     }
 }
 

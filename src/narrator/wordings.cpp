@@ -50,8 +50,8 @@ constexpr Wording kWordings[] = {
 
 const Wording* wording(std::string_view what)
 {
-    const auto found = std::find_if(std::begin(kWordings), std::end(kWordings),
-                                    [what](const Wording& w) { return w.what == what; });
+    const auto found =
+        std::find_if(std::begin(kWordings), std::end(kWordings), [what](const Wording& w) { return w.what == what; });
     return found == std::end(kWordings) ? nullptr : &*found;
 }
 

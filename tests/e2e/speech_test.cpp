@@ -35,18 +35,29 @@ public:
         const fs::path conf = dir_.path() / "conf";
         fs::create_directories(conf / "modules");
         std::ofstream(conf / "speechd.conf") << "AddModule \"said\" \"sd_generic\" \"said.conf\"\n"
-                                                 "DefaultModule said\n"
-                                                 "AudioOutputMethod \"alsa\"\n"
-                                                 "AudioALSADevice \"default\"\n";
+                                                "DefaultModule said\n"
+                                                "AudioOutputMethod \"alsa\"\n"
+                                                "AudioALSADevice \"default\"\n";
         std::ofstream(conf / "modules" / "said.conf")
             << "GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> " << said_file().string() << "\"\n"
             << "GenericStripPunctChars \"\"\n"
             << "AddVoice \"en\" \"MALE1\" \"said\"\n";
         std::ofstream(dir_.path() / "asound.conf") << "pcm.!default { type null }\n";
         Launch launch;
-        launch.argv = {kSpeechDispatcher.string(), "--run-single", "--timeout", "0", "--config-dir", conf.string(),
-                       "--socket-path", socket().string(), "--module-dir", kModules.string(), "--log-dir",
-                       dir_.path().string(), "--pid-file", (dir_.path() / "pid").string()};
+        launch.argv = {kSpeechDispatcher.string(),
+                       "--run-single",
+                       "--timeout",
+                       "0",
+                       "--config-dir",
+                       conf.string(),
+                       "--socket-path",
+                       socket().string(),
+                       "--module-dir",
+                       kModules.string(),
+                       "--log-dir",
+                       dir_.path().string(),
+                       "--pid-file",
+                       (dir_.path() / "pid").string()};
         launch.env = {{"ALSA_CONFIG_PATH", (dir_.path() / "asound.conf").string()}};
         launch.stderr_file = dir_.path() / "stderr";
         process_ = std::make_unique<Process>(launch);
@@ -190,20 +201,21 @@ TEST_F(Speaking, AWholeRunIsSaidInOrderWithTheBoardOnScrollLockAndTheResult)
     const std::string file = (game().drive_e() / "TicTacToe.txt").string();
     ASSERT_TRUE(speech().await("The credits are in the file " + file + ".")) << speech().said();
 
-    EXPECT_TRUE(in_order(speech().said(), {
-                                              "Tic Tac Toe. Press a key.",
-                                              "The board: three rows and three columns, numbered 0, 1 and 2.",
-                                              "You play X against the computer.",
-                                              "Your move: type the row, then the column.",
-                                              "Row 0: ",
-                                              "Row 1: ",
-                                              "Row 2: ",
-                                              "You: X at row ",
-                                              result_said(*outcome),
-                                              "Tarviq Morrowfen (Computer Science)",
-                                              "Thank you for playing! Press a key.",
-                                              "The credits are in the file " + file + ".",
-                                          }));
+    EXPECT_TRUE(in_order(speech().said(),
+                         {
+                             "Tic Tac Toe. Press a key.",
+                             "The board: three rows and three columns, numbered 0, 1 and 2.",
+                             "You play X against the computer.",
+                             "Your move: type the row, then the column.",
+                             "Row 0: ",
+                             "Row 1: ",
+                             "Row 2: ",
+                             "You: X at row ",
+                             result_said(*outcome),
+                             "Tarviq Morrowfen (Computer Science)",
+                             "Thank you for playing! Press a key.",
+                             "The credits are in the file " + file + ".",
+                         }));
     EXPECT_EQ(speech().said().find("Please again"), std::string::npos) << speech().said();
     EXPECT_EQ(own_lines(game().errors()), "");
     EXPECT_EQ(game().output(), "") << "--speak alone prints nothing";
@@ -219,6 +231,8 @@ protected:
         GameStart start;
         start.env["SPEECHD_ADDRESS"] = "unix_socket:" + (nobody_.path() / "nobody.sock").string();
         start.env["SPEECHD_CMD"] = "/bin/false";
+        // The leak check sees the library's frames only when it unwinds the slow way.
+        start.env["LSAN_OPTIONS"] = *sanitizer_environment().at("LSAN_OPTIONS") + ":fast_unwind_on_malloc=0";
         return start;
     }
 
@@ -272,6 +286,37 @@ TEST_F(Narrating, WritesOneSentenceALineOnStandardOutput)
                               (game().drive_e() / "TicTacToe.txt").string() + ".\n"))
         << out;
     EXPECT_EQ(own_lines(game().errors()), "");
+}
+
+// --narrate into a pipe whose reader leaves after two lines: the run goes on to its end
+// and writes the credits file; one line says the narration stopped.
+class NarratingIntoAPipe : public GameTest {
+protected:
+    GameStart game_start() const override
+    {
+        GameStart start;
+        start.command = {"/bin/bash", "-c", "set -o pipefail; \"$0\" \"$@\" | head -n 2", game_program().string()};
+        return start;
+    }
+    std::vector<std::string> game_arguments() const override { return {"--narrate"}; }
+};
+
+TEST_F(NarratingIntoAPipe, AReaderThatLeavesEndsTheNarrationNotTheRun)
+{
+    ASSERT_TRUE(reach_board());
+    MatchPlayer player(game());
+    ASSERT_TRUE(player.play(first_empty_cell));
+    game().keys({"space"});
+    ASSERT_TRUE(wait_for_picture("the credits screen", *credits_screen(), kWholeScreen, kCreditsRain));
+    game().keys({"space"});
+    const auto code = game().process().wait_for(20s);
+    ASSERT_TRUE(code) << "the game did not end";
+    EXPECT_EQ(*code, 0) << game().errors();
+    EXPECT_EQ(game().output(),
+              "Tic Tac Toe. Press a key.\nThe board: three rows and three columns, numbered 0, 1 and 2.\n");
+    EXPECT_EQ(own_lines(game().errors()),
+              "tictactoe: the narration cannot be written to standard output; it stops here\n");
+    EXPECT_TRUE(fs::is_regular_file(game().drive_e() / "TicTacToe.txt"));
 }
 
 }  // namespace

@@ -174,8 +174,8 @@ TEST(Usage, ListsEveryOptionTheParserTakes)
     const std::string text = usage("/home/someone/.config/tictactoe/tictactoe.ini");
     EXPECT_NE(text.find("The settings file: /home/someone/.config/tictactoe/tictactoe.ini\n"), std::string::npos)
         << text;
-    for (const char* option : {"--fullscreen", "--window", "--scale N|fit", "--display N", "--mute", "--speak",
-                               "--narrate", "--save"}) {
+    for (const char* option :
+         {"--fullscreen", "--window", "--scale N|fit", "--display N", "--mute", "--speak", "--narrate", "--save"}) {
         EXPECT_NE(text.find(std::string("\n  ") + option + " "), std::string::npos) << option << " is not listed";
     }
     EXPECT_EQ(text.rfind("Usage: tictactoe [OPTION]...\n", 0), 0u) << text;

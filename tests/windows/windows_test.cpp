@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e.h"
 #include "platform/images/png_file.h"
@@ -97,6 +99,52 @@ TEST_F(UnderWine, TitleBoardMatchCreditsThenTheCreditsFileInTheStartFolderAndOnT
     EXPECT_EQ(breaks, 17u) << "18 lines with CR LF between them, and no CR added by Windows";
     EXPECT_EQ(text.find("\r\r"), std::string::npos);
     EXPECT_TRUE(text.ends_with("\r\nTHANK YOU")) << text;
+}
+
+// --speak through the Windows speech (SAPI) and --narrate on standard output. Wine's
+// speech has no voice to hear, so what is tested of SAPI is that the game opens it, or
+// says in one line that it cannot, and plays a whole run either way; the sentences
+// themselves are read from standard output.
+class SpeakingUnderWine : public UnderWine {
+protected:
+    std::vector<std::string> game_arguments() const override { return {"--speak", "--narrate"}; }
+};
+
+TEST_F(SpeakingUnderWine, AWholeRunIsSaidOnStandardOutputAndSpeechOpensOrSaysWhyNot)
+{
+    ASSERT_TRUE(reach_board());
+    MatchPlayer player(game());
+    const auto outcome = player.play(first_empty_cell);
+    ASSERT_TRUE(outcome);
+    game().keys({"space"});
+    ASSERT_TRUE(wait_for_picture("the credits screen", *credits_screen(), kWholeScreen, kCreditsRain));
+    game().keys({"space"});
+    const auto code = game().process().wait_for(30s);
+    ASSERT_TRUE(code) << "the game did not end";
+    EXPECT_EQ(*code, 0) << game().errors();
+
+    std::string out = game().output();
+    out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
+    EXPECT_EQ(out.rfind("Tic Tac Toe. Press a key.\n", 0), 0u) << out;
+    const char* result = *outcome == Outcome::user_won ? "\nYou win.\n"
+        : *outcome == Outcome::computer_won            ? "\nThe computer wins.\n"
+                                                       : "\nDraw.\n";
+    EXPECT_NE(out.find(result), std::string::npos) << out;
+    EXPECT_NE(out.find("\nThank you for playing! Press a key.\nThe credits are in the file "), std::string::npos)
+        << out;
+    // The game's own lines on standard error: none, or the one that says speech is missing.
+    std::string own;
+    const std::string errors = game().errors();
+    for (std::size_t at = 0; at < errors.size();) {
+        const std::size_t end = std::min(errors.find('\n', at), errors.size());
+        if (errors.compare(at, 10, "tictactoe:") == 0)
+            own += errors.substr(at, end - at + 1);
+        at = end + 1;
+    }
+    EXPECT_TRUE(own.empty() ||
+                (own.starts_with("tictactoe: no speech: ") && std::count(own.begin(), own.end(), '\n') == 1))
+        << own;
+    std::cout << "[ speech  ] " << (own.empty() ? "SAPI opened under Wine" : own) << std::endl;
 }
 
 // The disk audio driver's clock runs off the wall clock, under Wine more than natively.

@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -73,8 +74,13 @@ std::vector<std::unique_ptr<Voice>> voices_for(const Settings& settings)
     if (settings.speech)
         if (auto speech = open_system_voice(std::cerr))
             voices.push_back(std::move(speech));
-    if (settings.narration)
-        voices.push_back(line_voice(std::cout));
+    if (settings.narration) {
+#ifdef SIGPIPE
+        // A reader of the narration that goes away must not take the run with it.
+        std::signal(SIGPIPE, SIG_IGN);
+#endif
+        voices.push_back(line_voice(std::cout, std::cerr));
+    }
     return voices;
 }
 

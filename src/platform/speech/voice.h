@@ -20,7 +20,7 @@ public:
 std::unique_ptr<Voice> open_system_voice(std::ostream& errors);
 
 // Each sentence a line of `out`, at once, for a terminal's screen reader or a braille
-// display.
-std::unique_ptr<Voice> line_voice(std::ostream& out);
+// display. When `out` cannot be written, one line on `errors` says so and it stops.
+std::unique_ptr<Voice> line_voice(std::ostream& out, std::ostream& errors);
 
 }  // namespace platform

@@ -36,7 +36,8 @@ void key_read_started(bool echo);
 
 // What the game waits for, for the page's help line.
 void show_hint(std::string_view hint);
-// The board the game holds, for the page's cell pad: nine of ' ', 'X' and 'O', row by row.
+// The board the game holds, for the page's cell pad: nine of 'X', 'O' and '-' (or ' ')
+// for an empty cell, row by row.
 void show_board(std::string_view cells);
 
 void start_tone(unsigned hz);

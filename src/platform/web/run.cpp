@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -113,9 +112,7 @@ int run(int argc, char* argv[], void (*program)())
             browser::say(said.text, said.urgent);
             if (narration && narration->cells() != cells) {
                 cells = narration->cells();
-                std::string shown = cells;
-                std::replace(shown.begin(), shown.end(), '-', ' ');
-                browser::show_board(shown);
+                browser::show_board(cells);
             }
         });
         narration_now = narration.get();
