@@ -4,37 +4,20 @@
 // and the keyboard reading only that tree, the board read on Scroll Lock, the Speak
 // switch (remembered, and heard through a stand-in for the browser's speech), and every
 // control reached with the keyboard.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
 
-import { launchBrowser } from './support/browser.js';
+import { browserForFile, launchBrowser, siteDir } from './support/browser.js';
 import { serveSite } from './support/server.js';
 import { holdsFor, until } from './support/screen.js';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const siteDir = resolve(process.env.TICTACTOE_WEB_SITE ?? join(here, '../../build/web/site'));
-
-let browser;
-
-before(async () => {
-  if (!existsSync(join(siteDir, 'tictactoe.wasm'))) {
-    throw new Error(`no browser build in ${siteDir}: run scripts/build-web.sh`);
-  }
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-});
+const session = browserForFile(launchBrowser);
 
 // A page on a server and in a context of its own (its storage empty), with what it
 // logged added to a failure.
 async function withPage(body, { beforeLoad } = {}) {
   const site = await serveSite(siteDir);
-  const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  const context = await session.browser.newContext({ viewport: { width: 1000, height: 800 } });
   if (beforeLoad) await context.addInitScript(beforeLoad);
   const page = await context.newPage();
   const log = [];

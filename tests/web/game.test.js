@@ -1,43 +1,27 @@
 // The browser build, played in Debian's Chromium with real key presses, served on
 // 127.0.0.1: a whole run from the title to the credits file, the keys a page must keep
 // from the browser, the pace of the title animation, and the start-up failure report.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { existsSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 
-import { launchChromium } from './support/browser.js';
+import { browserForFile, launchChromium, siteDir } from './support/browser.js';
 import { serveSite } from './support/server.js';
 import {
   COLOUR, colourCounts, has, holdsFor, keyWaits, pixel, snapshot, stillFor, until, untilKeyRead,
 } from './support/screen.js';
 import { checkCreditsLines, playMatch, promptShown, untilTitleAnimates } from './support/game.js';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const siteDir = resolve(process.env.TICTACTOE_WEB_SITE ?? join(here, '../../build/web/site'));
-
-let browser;
-
-before(async () => {
-  if (!existsSync(join(siteDir, 'tictactoe.wasm'))) {
-    throw new Error(`no browser build in ${siteDir}: run scripts/build-web.sh`);
-  }
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-});
+const session = browserForFile(launchChromium);
 
 // A fresh page on the game, with whatever the page logs kept for a failure's message.
 // Each page has a server of its own: another origin, which no earlier page's service
 // worker serves, so every page is a first visit and fetches what it uses.
 async function openGame(options = {}) {
   const site = await serveSite(siteDir);
-  const page = await browser.context.newPage();
+  const page = await session.browser.context.newPage();
   page.site = site;
   page.once('close', () => site.close());
   const log = [];

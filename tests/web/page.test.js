@@ -2,37 +2,22 @@
 // displays of several pixel ratios, a whole run played by touch alone on a phone,
 // offline play and a new build after it, Alt+Enter and the pictures of the screen, and
 // a screen at rest costing nothing.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-import { launchBrowser } from './support/browser.js';
+import { browserForFile, launchBrowser, siteDir } from './support/browser.js';
 import { GZIP_LEVEL, serveSite } from './support/server.js';
 import {
   COLOUR, holdsFor, keyWaits, pixel, snapshot, until, untilKeyRead, untilPasses,
 } from './support/screen.js';
 import { checkCreditsLines, promptShown, untilTitleAnimates } from './support/game.js';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const siteDir = resolve(process.env.TICTACTOE_WEB_SITE ?? join(here, '../../build/web/site'));
-
-let browser;
-
-before(async () => {
-  if (!existsSync(join(siteDir, 'sw.js'))) {
-    throw new Error(`no browser build in ${siteDir}: run scripts/build-web.sh`);
-  }
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-});
+const session = browserForFile(launchBrowser);
 
 // Runs `body(page, site)` on a page of its own context (with `options`: a viewport, a
 // pixel ratio, touch; `beforeLoad`, a script run before the page's own; `server`, the
@@ -40,7 +25,7 @@ after(async () => {
 async function withPage(options, body, root = siteDir) {
   const { beforeLoad, server, ...contextOptions } = options;
   const site = await serveSite(root, server);
-  const context = await browser.newContext({ acceptDownloads: true, ...contextOptions });
+  const context = await session.browser.newContext({ acceptDownloads: true, ...contextOptions });
   if (beforeLoad) await context.addInitScript(beforeLoad);
   const page = await context.newPage();
   const log = [];

@@ -1,32 +1,15 @@
 // What the page remembers from one visit to the next: the Mute switch and full screen
 // (Sharp/Fill has its own test in page.test.js). Each reload is the same origin, so the
 // same storage.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
 
-import { launchChromium } from './support/browser.js';
+import { browserForFile, launchChromium, siteDir } from './support/browser.js';
 import { serveSite } from './support/server.js';
 import { until } from './support/screen.js';
 import { untilTitleAnimates } from './support/game.js';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const siteDir = resolve(process.env.TICTACTOE_WEB_SITE ?? join(here, '../../build/web/site'));
-
-let browser;
-
-before(async () => {
-  if (!existsSync(join(siteDir, 'tictactoe.wasm'))) {
-    throw new Error(`no browser build in ${siteDir}: run scripts/build-web.sh`);
-  }
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-});
+const session = browserForFile(launchChromium);
 
 // Every level the speaker's gain is asked to glide to, in the order asked.
 function watchGain() {
@@ -40,7 +23,7 @@ function watchGain() {
 
 async function openGame() {
   const site = await serveSite(siteDir);
-  const page = await browser.context.newPage();
+  const page = await session.browser.context.newPage();
   page.once('close', () => site.close());
   const log = [];
   page.on('console', (message) => log.push(`console: ${message.text()}`));

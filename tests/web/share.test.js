@@ -3,36 +3,25 @@
 // fragment holds no run gets one line and a new game.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
 
-import { launchChromium } from './support/browser.js';
+import { browserForFile, launchChromium, siteDir } from './support/browser.js';
 import { serveSite } from './support/server.js';
 import { COLOUR, keyWaits, pixel, snapshot, until } from './support/screen.js';
 import { playMatch, untilTitleAnimates } from './support/game.js';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const siteDir = resolve(process.env.TICTACTOE_WEB_SITE ?? join(here, '../../build/web/site'));
-
-let browser;
+const session = browserForFile(launchChromium);
 let site;
 
 before(async () => {
-  if (!existsSync(join(siteDir, 'tictactoe.wasm'))) {
-    throw new Error(`no browser build in ${siteDir}: run scripts/build-web.sh`);
-  }
-  browser = await launchChromium();
   site = await serveSite(siteDir);
 });
 
 after(async () => {
-  await browser?.close();
   await site?.close();
 });
 
 async function open(url) {
-  const page = await browser.context.newPage();
+  const page = await session.browser.context.newPage();
   const log = [];
   page.on('console', (message) => log.push(`console: ${message.text()}`));
   page.on('pageerror', (error) => log.push(`page error: ${error.message}`));
@@ -70,7 +59,7 @@ test('a run played by keys, its link opened in a new page: the same board, resul
 
     // Offline: the page and the program come from the kept site, the run from the link.
     await played.evaluate(() => navigator.serviceWorker.ready);
-    await browser.context.setOffline(true);
+    await session.browser.context.setOffline(true);
     replayed = await open(link);
     await until(async () => (await status(replayed)).startsWith('A replay of a shared run'), 15_000,
       'the page saying it is a replay');
@@ -86,7 +75,7 @@ test('a run played by keys, its link opened in a new page: the same board, resul
     error.message += `\n${played.log.join('\n')}${replayed ? `\n${replayed.log.join('\n')}` : ''}`;
     throw error;
   } finally {
-    await browser.context.setOffline(false);
+    await session.browser.context.setOffline(false);
     await played.close();
     await replayed?.close();
   }

@@ -3,35 +3,24 @@
 // before, and nothing the page worked out by comparing frames.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
 
-import { launchChromium } from './support/browser.js';
+import { browserForFile, launchChromium, siteDir } from './support/browser.js';
 import { serveSite } from './support/server.js';
 import { untilTitleAnimates } from './support/game.js';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const siteDir = resolve(process.env.TICTACTOE_WEB_SITE ?? join(here, '../../build/web/site'));
-
-let browser;
+const session = browserForFile(launchChromium);
 let site;
 
 before(async () => {
-  if (!existsSync(join(siteDir, 'tictactoe.wasm'))) {
-    throw new Error(`no browser build in ${siteDir}: run scripts/build-web.sh`);
-  }
-  browser = await launchChromium();
   site = await serveSite(siteDir);
 });
 
 after(async () => {
-  await browser?.close();
   await site?.close();
 });
 
 test('each showing of the title sends whole tiles, apart, and every changed pixel is in them', async () => {
-  const page = await browser.context.newPage();
+  const page = await session.browser.context.newPage();
   try {
     await page.goto(site.url);
     await untilTitleAnimates(page);

@@ -2,19 +2,14 @@
 // types nothing, a tap during the beeps ends one screen, the cell pad's size and place,
 // nothing wider than the page at the widths of phones, a whole run by the pad alone, a
 // controller through the Gamepad API, and the help line that says what the game waits for.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
 
-import { launchBrowser } from './support/browser.js';
+import { browserForFile, launchBrowser, siteDir } from './support/browser.js';
 import { serveSite } from './support/server.js';
 import { COLOUR, has, pixel, stillFor, until, untilKeyRead } from './support/screen.js';
 import { checkCreditsLines, promptShown, untilTitleAnimates } from './support/game.js';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const siteDir = resolve(process.env.TICTACTOE_WEB_SITE ?? join(here, '../../build/web/site'));
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
 const HINT = {
@@ -23,16 +18,11 @@ const HINT = {
   again: 'please again: row, then column',
 };
 
-let browser;
-before(async () => {
-  if (!existsSync(join(siteDir, 'sw.js'))) throw new Error(`no browser build in ${siteDir}: run scripts/build-web.sh`);
-  browser = await launchBrowser();
-});
-after(async () => { await browser?.close(); });
+const session = browserForFile(launchBrowser);
 
 async function withPhone(body, beforeLoad = null) {
   const site = await serveSite(siteDir);
-  const context = await browser.newContext(PHONE);
+  const context = await session.browser.newContext(PHONE);
   if (beforeLoad) await context.addInitScript(beforeLoad);
   const page = await context.newPage();
   const errors = [];

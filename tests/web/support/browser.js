@@ -1,9 +1,15 @@
 // Debian's Chromium, headless, driven by Playwright: never a browser of Playwright's own.
 import { chromium } from 'playwright-core';
+import { after, before } from 'node:test';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+// The browser build the tests play: build/web/site, or the folder TICTACTOE_WEB_SITE names.
+export const siteDir = resolve(process.env.TICTACTOE_WEB_SITE ??
+  join(dirname(fileURLToPath(import.meta.url)), '../../../build/web/site'));
 
 function chromiumOnPath() {
   try {
@@ -57,4 +63,19 @@ export async function launchBrowser() {
   const args = [...ARGS];
   if (root) args.push('--no-sandbox');
   return chromium.launch({ executablePath: chromiumOnPath(), headless: true, chromiumSandbox: !root, args });
+}
+
+// One browser for all the tests of a file: launched (by `launch`, one of the two above)
+// before the first, once the site is found built (its service worker is written last),
+// and closed after the last. The browser is `.browser` of what this returns.
+export function browserForFile(launch) {
+  const session = { browser: null };
+  before(async () => {
+    if (!existsSync(join(siteDir, 'sw.js'))) throw new Error(`no browser build in ${siteDir}: run scripts/build-web.sh`);
+    session.browser = await launch();
+  });
+  after(async () => {
+    await session.browser?.close();
+  });
+  return session;
 }
