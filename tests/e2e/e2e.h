@@ -101,6 +101,27 @@ protected:
         return wait_for_picture("the board screen", *board_screen({}), kWholeScreen, {kGridArea, kTurnArea});
     }
 
+    // A whole run from the title: the match played cell by cell, a key for the result and
+    // one for the credits screen; the game's exit code, or nothing when a step failed.
+    std::optional<int> play_to_the_end()
+    {
+        if (!reach_board()) {
+            return std::nullopt;
+        }
+        MatchPlayer player(game());
+        if (!player.play(first_empty_cell)) {
+            return std::nullopt;
+        }
+        game().keys({"space"});
+        if (!wait_for_picture("the credits screen", *credits_screen(), kWholeScreen, kCreditsRain)) {
+            return std::nullopt;
+        }
+        game().keys({"space"});
+        const auto code = game().process().wait_for(20s);
+        EXPECT_TRUE(code) << "the game did not end";
+        return code;
+    }
+
 private:
     std::unique_ptr<XSession> x_;
     std::unique_ptr<Game> game_;

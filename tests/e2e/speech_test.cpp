@@ -242,14 +242,8 @@ private:
 
 TEST_F(SpeakingAlone, SaysSoInOneLineAndPlaysAWholeRun)
 {
-    ASSERT_TRUE(reach_board());
-    MatchPlayer player(game());
-    ASSERT_TRUE(player.play(first_empty_cell));
-    game().keys({"space"});
-    ASSERT_TRUE(wait_for_picture("the credits screen", *credits_screen(), kWholeScreen, kCreditsRain));
-    game().keys({"space"});
-    const auto code = game().process().wait_for(20s);
-    ASSERT_TRUE(code) << "the game did not end";
+    const auto code = play_to_the_end();
+    ASSERT_TRUE(code);
     EXPECT_EQ(*code, 0) << game().errors();
     EXPECT_EQ(own_lines(game().errors()),
               "tictactoe: no speech: speech-dispatcher cannot be reached; the game plays on silently\n");
@@ -303,14 +297,8 @@ protected:
 
 TEST_F(NarratingIntoAPipe, AReaderThatLeavesEndsTheNarrationNotTheRun)
 {
-    ASSERT_TRUE(reach_board());
-    MatchPlayer player(game());
-    ASSERT_TRUE(player.play(first_empty_cell));
-    game().keys({"space"});
-    ASSERT_TRUE(wait_for_picture("the credits screen", *credits_screen(), kWholeScreen, kCreditsRain));
-    game().keys({"space"});
-    const auto code = game().process().wait_for(20s);
-    ASSERT_TRUE(code) << "the game did not end";
+    const auto code = play_to_the_end();
+    ASSERT_TRUE(code);
     EXPECT_EQ(*code, 0) << game().errors();
     EXPECT_EQ(game().output(),
               "Tic Tac Toe. Press a key.\nThe board: three rows and three columns, numbered 0, 1 and 2.\n");
