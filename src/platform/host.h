@@ -6,12 +6,16 @@
 
 #include "platform/entry.h"
 #include "platform/framebuffer.h"
+#include "platform/graphics/classic_numbers.h"
 
 namespace platform {
 
 // Microseconds on a host's steady clock (virtual on the headless host).
 using Micros = std::int64_t;
 inline constexpr Micros kForever = std::numeric_limits<Micros>::max();
+// What open_display() gives when there is no display to use: the graphics error the
+// game reports as "Graphics hardware not detected".
+inline constexpr int kNoDisplay = grNotDetected;
 // One refresh of a display that does not say: 60 a second.
 inline constexpr Micros kCommonRefresh = 1'000'000 / 60;
 
@@ -54,8 +58,8 @@ class Host {
 public:
     virtual ~Host() = default;
 
-    // Opens the graphics display: 0, or one of the graphics kernel's error codes (-2 when
-    // there is no display to use).
+    // Opens the graphics display: 0, or one of the graphics kernel's error codes
+    // (kNoDisplay when there is no display to use).
     virtual int open_display() = 0;
     virtual void close_display() = 0;
 

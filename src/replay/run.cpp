@@ -37,7 +37,7 @@
 
 namespace {
 
-constexpr int kUsageExit = 2;
+using platform::kUsageExit;
 
 int complain(const std::string& what)
 {
@@ -88,7 +88,7 @@ int replay_run(const replay::Options& options, void (*program)())
     const platform::QuitSignals signals;
     QuittingHost host(log, signals);
     host.set_start_time(options.start_time);
-    host.set_display_result(options.no_display ? grNotDetected : grOk);
+    host.set_display_result(options.no_display ? platform::kNoDisplay : 0);
     host.add_keys(options.keys);
     host.set_refresh_interval(1'000'000 / options.refresh_hz);
 

@@ -1,11 +1,12 @@
 #include "platform/sdl/command_line.h"
 
-#include <algorithm>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
 
+#include "platform/session/option_table.h"
 #include "platform/settings/settings.h"
 
 namespace platform::sdl {
@@ -21,61 +22,44 @@ void set_once(std::optional<bool>& choice, bool value, std::string_view name)
     choice = value;
 }
 
-// One option: its names, the word for its value in the usage ("" when it takes none),
-// what it does, and how it changes the command line.
-struct Option {
-    std::string_view name;  // "--help"
-    std::string_view short_name;  // "-h", or ""
-    std::string_view value;  // "FILE", or ""
-    std::string_view what;
-    void (*apply)(CommandLine& line, const std::string& value);
-};
-
-// A new option is one row here, and --help lists it. Every option is given at most
-// once: a second one would say something the first one already said otherwise.
-constexpr Option kOptions[] = {
-    {"--help", "-h", "", "print this text and end", [](CommandLine& line, const std::string&) { line.help = true; }},
-    {"--version", "", "", "print the version and end",
+// A new option is one row here, and --help lists it.
+constexpr Option<CommandLine> kOptions[] = {
+    {{"--help", "-h", Takes::nothing, "", "print this text and end"},
+     [](CommandLine& line, const std::string&) { line.help = true; }},
+    {{"--version", "", Takes::nothing, "", "print the version and end"},
      [](CommandLine& line, const std::string&) { line.version = true; }},
-    {"--record", "", "FILE", "keep every key of the run, with its moment, in FILE",
+    {{"--record", "", Takes::path, "FILE", "keep every key of the run, with its moment, in FILE"},
      [](CommandLine& line, const std::string& file) { line.record = file; }},
-    {"--playback", "", "FILE", "play the run kept in FILE (or a run text, or a link holding one), at its pace; Esc ends it",
+    {{"--playback", "", Takes::path, "FILE",
+      "play the run kept in FILE (or a run text, or a link holding one), at its pace; Esc ends it"},
      [](CommandLine& line, const std::string& file) { line.playback = file; }},
-    {"--fullscreen", "", "", "start full screen",
+    {{"--fullscreen", "", Takes::nothing, "", "start full screen"},
      [](CommandLine& line, const std::string&) { set_once(line.fullscreen, true, "--fullscreen"); }},
-    {"--window", "", "", "start in a window",
+    {{"--window", "", Takes::nothing, "", "start in a window"},
      [](CommandLine& line, const std::string&) { set_once(line.fullscreen, false, "--window"); }},
-    {"--scale", "", "N|fit", "open the window at N times 640x480, or the largest that fits",
+    {{"--scale", "", Takes::text, "N|fit", "open the window at N times 640x480, or the largest that fits"},
      [](CommandLine& line, const std::string& value) {
          const auto scale = parse_scale(value);
          if (!scale)
              throw std::invalid_argument("--scale wants a whole multiple from 1, or fit, not '" + value + "'");
          line.scale = scale;
      }},
-    {"--display", "", "N", "open on display N (0 is the first)",
+    {{"--display", "", Takes::text, "N", "open on display N (0 is the first)"},
      [](CommandLine& line, const std::string& value) {
          const auto display = parse_display(value);
          if (!display)
              throw std::invalid_argument("--display wants a display number from 0, not '" + value + "'");
          line.display = display;
      }},
-    {"--mute", "", "", "keep the speaker silent (the game's timing is the same)",
+    {{"--mute", "", Takes::nothing, "", "keep the speaker silent (the game's timing is the same)"},
      [](CommandLine& line, const std::string&) { line.mute = true; }},
-    {"--speak", "", "", "say the game aloud through the system's speech (also TICTACTOE_SPEAK=1)",
+    {{"--speak", "", Takes::nothing, "", "say the game aloud through the system's speech (also TICTACTOE_SPEAK=1)"},
      [](CommandLine& line, const std::string&) { line.speak = true; }},
-    {"--narrate", "", "", "say the game on standard output, one sentence a line",
+    {{"--narrate", "", Takes::nothing, "", "say the game on standard output, one sentence a line"},
      [](CommandLine& line, const std::string&) { line.narrate = true; }},
-    {"--save", "", "", "keep this run's settings in the settings file for the next runs",
+    {{"--save", "", Takes::nothing, "", "keep this run's settings in the settings file for the next runs"},
      [](CommandLine& line, const std::string&) { line.save = true; }},
 };
-
-const Option* find_option(std::string_view name)
-{
-    const auto found = std::find_if(std::begin(kOptions), std::end(kOptions), [&](const Option& option) {
-        return name == option.name || (!option.short_name.empty() && name == option.short_name);
-    });
-    return found == std::end(kOptions) ? nullptr : found;
-}
 
 const char* const kAbout =
     "Usage: tictactoe [OPTION]...\n"
@@ -109,34 +93,7 @@ const char* const kKeys =
 CommandLine parse_command_line(const std::vector<std::string>& arguments)
 {
     CommandLine line;
-    std::vector<const Option*> given;
-    for (std::size_t n = 0; n < arguments.size(); ++n) {
-        std::string name = arguments[n];
-        if (name.size() < 2 || name[0] != '-' || name == "--")
-            throw std::invalid_argument("unexpected argument '" + name + "'");
-        std::optional<std::string> value;
-        if (const auto equals = name.find('='); name.starts_with("--") && equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name.resize(equals);
-        }
-        const Option* option = find_option(name);
-        if (option == nullptr)
-            throw std::invalid_argument("unknown option '" + name + "'");
-        if (std::find(given.begin(), given.end(), option) != given.end())
-            throw std::invalid_argument(std::string(option->name) + " is given twice");
-        given.push_back(option);
-        if (option->value.empty()) {
-            if (value)
-                throw std::invalid_argument(std::string(option->name) + " takes no value");
-        } else if (!value) {
-            if (n + 1 >= arguments.size())
-                throw std::invalid_argument(std::string(option->name) + " wants a " + std::string(option->value));
-            value = arguments[++n];
-        }
-        if (!option->value.empty() && value->empty())
-            throw std::invalid_argument(std::string(option->name) + " wants a " + std::string(option->value));
-        option->apply(line, value.value_or(""));
-    }
+    apply_arguments(std::span<const Option<CommandLine>>(kOptions), arguments, line);
     if (line.record && line.playback)
         throw std::invalid_argument("--record and --playback do not go together");
     return line;
@@ -165,21 +122,10 @@ Settings settings_for_run(const CommandLine& line, Settings stored)
 
 std::string usage(const std::filesystem::path& settings_file)
 {
-    std::string text = kAbout;
-    for (const Option& option : kOptions) {
-        std::string names = "  ";
-        if (!option.short_name.empty())
-            names += std::string(option.short_name) + ", ";
-        names += option.name;
-        if (!option.value.empty())
-            names += " " + std::string(option.value);
-        names.resize(std::max<std::size_t>(names.size() + 2, 24), ' ');
-        text += names + std::string(option.what) + "\n";
-    }
     std::string keys = kKeys;
     const std::size_t at = keys.find("%s");
     keys.replace(at, 2, settings_file.empty() ? std::string("none (no configuration folder)") : settings_file.string());
-    return text + keys;
+    return kAbout + list_options(std::span<const Option<CommandLine>>(kOptions)) + keys;
 }
 
 }  // namespace platform::sdl

@@ -35,10 +35,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kUsageExit = 2;
-constexpr int kNoGraphicsExit = 1;  // the game's own, after its report
-constexpr int kFailedInside = 70;  // EX_SOFTWARE
-
 std::int64_t seconds_since_1970()
 {
     using namespace std::chrono;
@@ -129,7 +125,7 @@ int run(int argc, char* argv[], void (*program)())
         dos::drives() = {start_folder(), desktop_folder()};
     } catch (const std::exception& failure) {
         std::cerr << "tictactoe: " << failure.what() << "\n";
-        return kFailedInside;
+        return kFailedInsideExit;
     }
     // The credits file would be written over a recording, made or played.
     for (const auto& [option, file] : {std::pair{"--record", line.record}, std::pair{"--playback", line.playback}}) {
@@ -221,7 +217,7 @@ int run(int argc, char* argv[], void (*program)())
     } catch (const std::exception& failure) {
         std::cerr << "tictactoe: " << failure.what() << "\n";
         // The keys that led up to it are the best report of it there is.
-        return record ? end_recording(*record, *line.record, kFailedInside) : kFailedInside;
+        return record ? end_recording(*record, *line.record, kFailedInsideExit) : kFailedInsideExit;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/session/exit_codes.h"
 #include "platform/sdl/controllers.h"
 #include "platform/sdl/key_map.h"
 #include "platform/system/quit_signals.h"
@@ -17,10 +18,6 @@
 #include "platform/terminal/terminal_text.h"
 
 namespace platform::sdl {
-
-// The exit code of a run ended by closing the window: 129, what a shell reports for
-// SIGHUP, the signal a terminal sends when its own window is closed.
-inline constexpr int kWindowClosedExitCode = 129;
 
 // The real machine: a window for the graphics screen, the keyboard, the PC speaker on
 // the sound card, the steady and calendar clocks, and the terminal that started the

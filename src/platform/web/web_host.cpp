@@ -11,8 +11,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kNoDisplay = -2;  // "Graphics hardware not detected"
-
 // A program that polls without ever waiting (a deadline already past) still lets the
 // browser run this often, so the page stays responsive.
 constexpr Micros kLongestWithoutYield = 16'000;
