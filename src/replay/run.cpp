@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "platform/graphics.h"
 #include "platform/machine/machine.h"
 #include "platform/narration.h"
+#include "platform/session/session.h"
 #include "platform/program.h"
 #include "platform/system/quit_signals.h"
 #include "platform/system/standard_streams.h"
@@ -119,19 +121,20 @@ int replay_run(const replay::Options& options, void (*program)())
         host.film(video.get());
     }
     {
-        platform::Machine machine(host);
+        platform::RunPlan plan;
+        plan.drives = dos::drives();
+        plan.pending_signal = [&signals] { return signals.pending(); };
+        plan.say = [&log, &host](const platform::Sentence& said) { log.say(host.ms(), said); };
+        platform::Session session(host, std::move(plan));
+        platform::Machine& machine = session.machine();
         machine.kernel().set_stroked_fonts_missing(options.no_fonts);
         replay::Recorder recorder(options, host, machine, log);
-        const auto narration =
-            platform::narrate(machine, [&log, &host](const platform::Sentence& said) { log.say(host.ms(), said); });
         try {
-            code = machine.run(program);
+            code = session.run(program);
             if (host.keys_exhausted())
                 std::cerr << "tictactoe-replay: the program waited for a key at " << host.ms()
                           << " ms and no key was left to come\n";
             if (signals.pending() == 0) {
-                if (code == 0)
-                    narration->finished(dos::to_host_path(platform::kProgramFiles[0]).string());
                 recorder.finish();
                 if (animator)
                     animator->finish(host.now());
@@ -144,10 +147,6 @@ int replay_run(const replay::Options& options, void (*program)())
             code = complain(error.what());
         }
     }
-    // A signal after the last wait (while the credits file was written, which is
-    // never left half done) still says the run was interrupted.
-    if (code == 0 && signals.pending() != 0)
-        code = platform::exit_code_for_signal(signals.pending());
     log.exit(host.ms(), code);
     return log_written(out, output, code);
 }

@@ -58,7 +58,11 @@ SdlHost::Library::~Library()
     }
 }
 
-SdlHost::SdlHost(QuitSignals& signals) : signals_(signals), text_(signals) {}
+SdlHost::SdlHost(QuitSignals& signals, const Settings& settings)
+    : signals_(signals), text_(signals), settings_(settings)
+{
+    speaker_.mute(!settings.sound);
+}
 
 SdlHost::~SdlHost() { close_display(); }
 
@@ -103,12 +107,6 @@ void SdlHost::show_title()
         const std::string title = std::string(kTitle) + " - " + hint_;
         SDL_SetWindowTitle(window_->handle(), title.c_str());
     }
-}
-
-void SdlHost::use_settings(const Settings& settings)
-{
-    settings_ = settings;
-    speaker_.mute(!settings.sound);
 }
 
 void SdlHost::close_display()

@@ -9,6 +9,7 @@
 
 #include "platform/host.h"
 #include "platform/session/exit_codes.h"
+#include "platform/session/game_run.h"
 #include "platform/sdl/controllers.h"
 #include "platform/sdl/key_map.h"
 #include "platform/system/quit_signals.h"
@@ -22,21 +23,16 @@ namespace platform::sdl {
 // The real machine: a window for the graphics screen, the keyboard, the PC speaker on
 // the sound card, the steady and calendar clocks, and the terminal that started the
 // program as the text screen.
-class SdlHost final : public Host {
+class SdlHost final : public GameHost {
 public:
-    explicit SdlHost(QuitSignals& signals);
+    // Where and how the window opens, and whether the speaker sounds: `settings`.
+    explicit SdlHost(QuitSignals& signals, const Settings& settings = {});
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
-    // Where and how the window opens, and whether the speaker sounds: before open_display.
-    void use_settings(const Settings& settings);
-    // The settings as the window left them (see Window::settings_now), once a window
-    // was open; nothing when none ever was.
-    const std::optional<Settings>& settings_left() const { return settings_left_; }
-
-    // The player pressed the key that reads the board aloud (see is_board_key).
-    std::function<void()> on_board_key;
+    // The settings as the window left them (see Window::settings_now).
+    std::optional<Settings> settings_left() const override { return settings_left_; }
 
     int open_display() override;
     void close_display() override;
