@@ -61,11 +61,11 @@ class QuittingHost final : public replay::ReplayHost {
 public:
     QuittingHost(replay::EventLog& log, const platform::QuitSignals& signals) : ReplayHost(log), signals_(signals) {}
 
-    void wait(platform::Micros deadline, platform::Wake wake, platform::KeySink& keys) override
+    void poll_events(platform::Micros deadline, platform::Wake wake, platform::KeySink& keys) override
     {
         if (const int signal = signals_.pending())
             throw platform::ProgramExit{platform::exit_code_for_signal(signal)};
-        ReplayHost::wait(deadline, wake, keys);
+        ReplayHost::poll_events(deadline, wake, keys);
     }
 
 private:

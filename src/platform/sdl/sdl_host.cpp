@@ -126,7 +126,7 @@ void SdlHost::present(const Framebuffer& frame, const FrameChanges& changes)
     }
 }
 
-void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
+void SdlHost::poll_events(Micros deadline, Wake wake, KeySink& keys)
 {
     // The game waits two hundred times a second in its animations, and every pump of
     // the display's event queue costs a handful of system calls, even when nothing has

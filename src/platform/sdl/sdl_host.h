@@ -39,7 +39,7 @@ public:
     void present(const Framebuffer& frame, const FrameChanges& changes) override;
     Micros refresh_interval() const override { return refresh_; }
     bool wakes_at_refresh() const override { return true; }
-    void wait(Micros deadline, Wake wake, KeySink& keys) override;
+    void poll_events(Micros deadline, Wake wake, KeySink& keys) override;
     Micros now() override;
     std::int64_t calendar_seconds() override;
     void tone(unsigned hz) override;

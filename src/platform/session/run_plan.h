@@ -8,14 +8,10 @@
 #include "platform/dos/paths.h"
 #include "platform/host.h"
 #include "platform/keyboard/key_script.h"
+#include "platform/machine/scheduler.h"
 #include "platform/narration.h"
 
 namespace platform {
-
-// Whose time a run keeps: the host's as it comes, or the time line a replay keeps,
-// either kept while the host's keys come (a recording) or with the keys of a recording
-// handed over at their moments (a playback).
-enum class ClockKind { live, recording, playback };
 
 // One run, as its program's command line (or page) asks for it, built once before
 // anything is opened: a Session runs it on a host.

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "platform/machine/key_timeline.h"
 #include "platform/program.h"
 
 namespace platform {
@@ -12,16 +11,8 @@ Session::Session(Host& host, RunPlan plan) : plan_(std::move(plan)), machine_(ho
     dos::drives() = plan_.drives;
     switch (plan_.clock) {
     case ClockKind::live: break;
-    case ClockKind::recording:
-        machine_.set_clock(std::make_unique<KeyRecorder>(host, machine_.keyboard(), plan_.start_time, plan_.keep));
-        break;
-    case ClockKind::playback: {
-        auto player =
-            std::make_unique<KeyPlayback>(host, machine_.keyboard(), plan_.start_time, std::move(plan_.playback));
-        playback_ = player.get();
-        machine_.set_clock(std::move(player));
-        break;
-    }
+    case ClockKind::recording: machine_.scheduler().record(plan_.start_time, plan_.keep); break;
+    case ClockKind::playback: machine_.scheduler().play(plan_.start_time, std::move(plan_.playback)); break;
     }
 }
 
@@ -51,11 +42,11 @@ int Session::run(void (*program)())
     return code;
 }
 
-std::optional<Micros> Session::ran_out_at() const
+std::optional<Micros> Session::ran_out_at()
 {
-    if (playback_ == nullptr || !playback_->ran_out())
+    if (!machine_.scheduler().ran_out())
         return std::nullopt;
-    return playback_->moment();
+    return machine_.scheduler().moment();
 }
 
 }  // namespace platform

@@ -10,8 +10,6 @@
 
 namespace platform {
 
-class KeyPlayback;
-
 // One run of the program on a host, from its plan: the drives mapped, the machine and
 // its clock (live, recording or playback), and the narrator, which starts with the run,
 // after every watcher the program's tools set on the machine. Every program (the game in
@@ -35,12 +33,11 @@ public:
 
     // Where a playback's recording ran out of keys (on its time line, in microseconds):
     // the run ended waiting for one. Nothing otherwise.
-    std::optional<Micros> ran_out_at() const;
+    std::optional<Micros> ran_out_at();
 
 private:
     RunPlan plan_;
     Machine machine_;
-    const KeyPlayback* playback_ = nullptr;
     std::unique_ptr<Narration> narration_;
 };
 

@@ -52,7 +52,7 @@ void WebHost::take_keys(KeySink& keys)
     }
 }
 
-void WebHost::wait(Micros deadline, Wake wake, KeySink& keys)
+void WebHost::poll_events(Micros deadline, Wake wake, KeySink& keys)
 {
     take_keys(keys);
     const bool until_key = wake == Wake::on_key;
