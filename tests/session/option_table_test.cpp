@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -129,6 +134,60 @@ TEST(OptionTable, BothProgramsRefuseTheSameMistakeInTheSameWords)
         EXPECT_FALSE(game.empty());
         EXPECT_EQ(game, replay);
     }
+}
+
+// The options a usage text lists: the names that begin its lines ("  -h, --help ...").
+std::set<std::string> listed_in_usage(const std::string& usage)
+{
+    std::set<std::string> names;
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("  -"))
+            continue;
+        std::istringstream words(line);
+        for (std::string word; words >> word && word.starts_with("-");) {
+            if (word.ends_with(","))
+                word.pop_back();
+            names.insert(word);
+        }
+    }
+    return names;
+}
+
+// The options a manual page tags under OPTIONS, its roff dashes undone.
+std::set<std::string> tagged_in_manual(const std::filesystem::path& page)
+{
+    std::ifstream file(page);
+    std::set<std::string> names;
+    bool options = false, tag = false;
+    for (std::string line; std::getline(file, line);) {
+        if (line.starts_with(".SH ")) {
+            options = line == ".SH OPTIONS";
+            continue;
+        }
+        if (options && tag) {
+            for (std::size_t at; (at = line.find("\\-")) != std::string::npos;)
+                line.replace(at, 2, "-");
+            static const std::regex option(R"((?:^|[\s"])(--?[a-z][a-z-]*))");
+            for (std::sregex_iterator m(line.begin(), line.end(), option), end; m != end; ++m)
+                names.insert((*m)[1]);
+        }
+        tag = options && line.starts_with(".TP");
+    }
+    return names;
+}
+
+// The manual pages list each program's options as the table does: every option the
+// table has, and none it does not.
+TEST(OptionTable, EachManualPageTagsTheOptionsOfItsProgramsTable)
+{
+    const std::filesystem::path data = TICTACTOE_SOURCE_DIR "/data";
+    const std::set<std::string> game = listed_in_usage(sdl::usage(""));
+    const std::set<std::string> replay = listed_in_usage(replay::usage());
+    EXPECT_TRUE(game.contains("-h") && game.contains("--playback") && game.contains("--save"));
+    EXPECT_TRUE(replay.contains("--keys") && replay.contains("--no-fonts"));
+    EXPECT_EQ(tagged_in_manual(data / "tictactoe.6.in"), game);
+    EXPECT_EQ(tagged_in_manual(data / "tictactoe-replay.6.in"), replay);
 }
 
 }  // namespace
