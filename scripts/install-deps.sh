@@ -32,6 +32,7 @@ test_packages=(
     desktop-file-utils groff-base
     libavcodec-dev libavformat-dev ffmpeg   # the replay's --video, and its tests reading it back
     chromium
+    firefox-esr webkit2gtk-driver   # the page's core scenarios in the two other engines (tests/web/engines)
     speech-dispatcher   # the speech tests' own speech-dispatcher, heard through its generic module
 )
 

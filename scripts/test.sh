@@ -30,3 +30,5 @@ cmake --preset web
 cmake --build --preset web -j "$jobs"
 echo "== web tests"
 tests/web/run.sh
+echo "== web tests in Firefox and WebKit"
+tests/web/engines/run.sh

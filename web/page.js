@@ -368,20 +368,64 @@ async function fetchFonts() {
   }
 }
 
-const build = Promise.all([fetchProgram(), fetchFonts()]);
+// The program's script (the factory, tictactoe.js) is loaded as the program is.
+function loadFactory() {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = 'tictactoe.js';
+    script.onload = resolve;
+    script.onerror = () => reject(new Error('tictactoe.js could not be loaded'));
+    document.head.appendChild(script);
+  });
+}
 
-// sw.js keeps the whole site for offline play. A newer build installs beside the one
-// in use and takes over once this page has all it needs of its own build, so the next
-// visit gets the new one. On a first visit the worker starts only then too, and finds
-// in the HTTP cache what the page has fetched.
+// sw.js keeps the whole site for offline play. On a first visit the page starts it
+// before fetching the program, and fetches the program through it once it keeps the
+// site: so each file is downloaded once, whether or not the browser's HTTP cache holds
+// what the page fetched (WebKit's may not). A newer build installs beside the one in
+// use and takes over once this page has all it needs of its own build, so the next
+// visit gets the new one.
+const workers = (location.protocol === 'http:' || location.protocol === 'https:') ? navigator.serviceWorker : null;
+const laterVisit = Boolean(workers?.controller);
+const registered = (async () => {
+  // Where service workers are turned off or blocked, there may be nothing to ask, or
+  // the answer may be nothing.
+  const registration = await workers?.register('sw.js');
+  if (!registration) throw new Error('service workers are turned off');
+  return registration;
+})();
+registered.catch(() => {});
+
+// Resolves once this page's files come through the worker, or at once where they will
+// not: a later visit, no worker, or one that could not keep the site.
+async function siteKept() {
+  if (!workers || laterVisit) return;
+  let registration;
+  try {
+    registration = await registered;
+  } catch {
+    return;
+  }
+  const installing = registration.active ? null : registration.installing;
+  if (!installing) return;
+  await new Promise((resolve) => {
+    workers.addEventListener('controllerchange', resolve, { once: true });
+    installing.addEventListener('statechange', () => {
+      if (installing.state === 'redundant') resolve();
+    });
+  });
+}
+
+// The fonts are small and fetched at once: the page hands them to the program as they
+// came, whatever the worker keeps.
+const fontsFetched = fetchFonts();
+const build = siteKept().then(() => Promise.all([fetchProgram(), fontsFetched, loadFactory()]));
+
 async function keepOffline() {
   await build.catch(() => {});
   let registration;
   try {
-    // Where service workers are turned off or blocked, there may be nothing to ask, or
-    // the answer may be nothing.
-    registration = await navigator.serviceWorker?.register('sw.js');
-    if (!registration) throw new Error('service workers are turned off');
+    registration = await registered;
   } catch (error) {
     console.warn(`offline play is not available: ${error.message}`);
     return;
@@ -395,10 +439,10 @@ async function keepOffline() {
     });
   });
   // A browser looks for a new build on its own only now and then; the page asks on
-  // every visit (when offline the question fails, and the kept build plays on).
-  if (registration.active) registration.update().catch(() => {});
+  // every later visit (when offline the question fails, and the kept build plays on).
+  if (laterVisit && registration.active) registration.update().catch(() => {});
 }
-if (location.protocol === 'http:' || location.protocol === 'https:') keepOffline();
+if (workers !== null) keepOffline();
 
 // ---- Runs -------------------------------------------------------------------------
 

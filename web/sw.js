@@ -47,6 +47,9 @@ self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
     const old = (await caches.keys()).filter((name) => name.startsWith(PREFIX) && name !== CACHE);
     await Promise.all(old.map((name) => caches.delete(name)));
+    // On a first visit the page waits for this worker to load its scripts through it
+    // (index.html). A page of an older build is never taken over: it has all it needs.
+    if (old.length === 0) await self.clients.claim();
   })());
 });
 
