@@ -6,12 +6,12 @@
 
 namespace platform {
 
-// The game's executable: the desktop game's run on the SDL host.
-int run(int argc, char* argv[], void (*program)())
+// The game's executable: the desktop game's run, on the SDL host.
+int run(int argc, char* argv[], void (*program)()) { return run_game(argc, argv, program); }
+
+std::unique_ptr<GameHost> make_game_host(QuitSignals& signals, const Settings& settings)
 {
-    return run_game(argc, argv, program, [](QuitSignals& signals, const Settings& settings) {
-        return std::make_unique<sdl::SdlHost>(signals, settings);
-    });
+    return std::make_unique<sdl::SdlHost>(signals, settings);
 }
 
 }  // namespace platform
