@@ -1,5 +1,3 @@
-#include <memory>
-
 #include "platform/program.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/session/game_run.h"
@@ -7,11 +5,6 @@
 namespace platform {
 
 // The game's executable: the desktop game's run, on the SDL host.
-int run(int argc, char* argv[], void (*program)()) { return run_game(argc, argv, program); }
-
-std::unique_ptr<GameHost> make_game_host(QuitSignals& signals, const Settings& settings)
-{
-    return std::make_unique<sdl::SdlHost>(signals, settings);
-}
+int run(int argc, char* argv[], void (*program)()) { return run_game(argc, argv, program, &sdl::SdlHost::make); }
 
 }  // namespace platform

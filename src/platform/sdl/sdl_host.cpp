@@ -64,6 +64,11 @@ SdlHost::SdlHost(QuitSignals& signals, const Settings& settings)
     speaker_.mute(!settings.sound);
 }
 
+std::unique_ptr<GameHost> SdlHost::make(QuitSignals& signals, const Settings& settings)
+{
+    return std::make_unique<SdlHost>(signals, settings);
+}
+
 SdlHost::~SdlHost() { close_display(); }
 
 int SdlHost::open_display()

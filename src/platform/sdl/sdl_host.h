@@ -27,6 +27,8 @@ class SdlHost final : public GameHost {
 public:
     // Where and how the window opens, and whether the speaker sounds: `settings`.
     explicit SdlHost(QuitSignals& signals, const Settings& settings = {});
+    // The same, as the desktop game's run makes its host (see run_game).
+    static std::unique_ptr<GameHost> make(QuitSignals& signals, const Settings& settings);
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;

@@ -166,16 +166,16 @@ int plan_game(const sdl::CommandLine& line, GamePlan& plan)
     return kCompletedExit;
 }
 
-// Plays the planned run on the desktop host. Owners are torn down in
+// Plays the planned run on the host `make_host` makes. Owners are torn down in
 // reverse: the session (tone off, display closed), then the host (audio, window, SDL),
 // then the signal handlers.
-int play_game(GamePlan& plan, void (*program)())
+int play_game(GamePlan& plan, void (*program)(), MakeGameHost make_host)
 {
     QuitSignals signals;
     int code = 0;
     std::optional<Settings> left;
     {
-        const std::unique_ptr<GameHost> host = make_game_host(signals, plan.settings);
+        const std::unique_ptr<GameHost> host = make_host(signals, plan.settings);
         const auto voices = voices_for(plan.settings);
         if (!voices.empty())
             plan.run.say = [&voices](const Sentence& sentence) {
@@ -206,7 +206,7 @@ int play_game(GamePlan& plan, void (*program)())
 
 }  // namespace
 
-int run_game(int argc, char* argv[], void (*program)())
+int run_game(int argc, char* argv[], void (*program)(), MakeGameHost make_host)
 {
     // Before anything is opened: a file opened now must not take a closed stream's number.
     open_closed_standard_streams();
@@ -226,7 +226,7 @@ int run_game(int argc, char* argv[], void (*program)())
     if (const int refused = plan_game(line, plan); refused != kCompletedExit)
         return refused;
     try {
-        const int code = play_game(plan, program);
+        const int code = play_game(plan, program, make_host);
         return plan.record ? end_recording(*plan.record, *line.record, code) : code;
     } catch (const std::exception& failure) {
         std::cerr << "tictactoe: " << failure.what() << "\n";

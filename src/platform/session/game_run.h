@@ -22,16 +22,15 @@ public:
     std::function<void()> on_board_key;
 };
 
-// The host of one run: it opens its window with `settings` (read before it exists),
-// and ends a wait when `signals` asks to quit. Defined beside the run() of the desktop
-// host library.
-std::unique_ptr<GameHost> make_game_host(QuitSignals& signals, const Settings& settings);
+// Makes the host of one run: it opens its window with `settings` (read before it
+// exists), and ends a wait when `signals` asks to quit.
+using MakeGameHost = std::unique_ptr<GameHost> (*)(QuitSignals& signals, const Settings& settings);
 
 // The game's executable on the desktop, from its command line to its exit code:
 // --help and --version answer without a window; then the run's plan (the drives, the
 // settings file's settings with the command line's over them, a recording made or
 // played, the voices), the host, the session, and at the end the one write of the
 // settings file and of the recording.
-int run_game(int argc, char* argv[], void (*program)());
+int run_game(int argc, char* argv[], void (*program)(), MakeGameHost make_host);
 
 }  // namespace platform
