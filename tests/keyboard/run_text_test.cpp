@@ -168,6 +168,7 @@ TEST(RunText, IsFoundInALinkAsThePageReadsIt)
         {"\t\f https://example.org/#run=ttt1.AbC \v\r\n", "ttt1.AbC"},
         {"\x01ttt1.AbC\x7f", "ttt1.AbC"},
         {"#run=ttt1.AbC", "ttt1.AbC"},
+        {"https://example.org/#lang=en&r%75n=+ttt1.AbC+", "ttt1.AbC"},  // as the page's test plays it
         {"https://example.org/#run=ttt1.AbC&run=ttt1.XyZ", "ttt1.AbC"},
         {"https://example.org/#run=%zzttt1.AbC", nullptr},  // a % of no pair stays as it is
         {"https://example.org/#run=nothing&run=ttt1.AbC", nullptr},  // the first run is the run
