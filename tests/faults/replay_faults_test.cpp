@@ -86,6 +86,26 @@ TEST(Check, LeavesNoTemporaryFolder)
     }
 }
 
+// A run text longer than the system lets a file name be (a long recording's, 2000 keys
+// here): a run text still, not a file that cannot be looked for.
+TEST(Check, ARunTextLongerThanAFileNameIsARunText)
+{
+    e2e::TempDir dir;
+    fs::create_directory(dir.path() / "tmp");
+    std::string keys = "# start-time 5\n";
+    for (int k = 0; k < 2000; ++k)
+        keys += "@" + std::to_string(100 + k * 10) + " x\n";
+    write_bytes(dir.path() / "long.keys", keys);
+    const Ended file = replay(dir, {"--check", "long.keys"});
+    ASSERT_EQ(file.code, 0) << file.errors;
+    const std::string text = file.out.substr(file.out.find("ttt1."), file.out.size() - file.out.find("ttt1.") - 1);
+    ASSERT_GT(text.size(), 4096u);
+    const Ended shared = replay(dir, {"--check", text});
+    EXPECT_EQ(shared.code, 0) << shared.errors.substr(0, 300);
+    EXPECT_TRUE(shared.out.find("well formed, a run text of version 1, 2000 keys") != std::string::npos)
+        << shared.out.substr(0, 300);
+}
+
 // Memory running out anywhere in a check, from the reading of the file to the end of its
 // unseen run: the replay's one line and exit code 2, never the name of an exception.
 TEST(Check, OutOfMemorySaysSoInOneLine)
