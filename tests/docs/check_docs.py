@@ -324,15 +324,16 @@ class Checks:
         the package's page: what dpkg-shlibdeps puts into Depends."""
         page = self.source / "docs" / "debian-package.md"
         named = set(code_snippets(page.read_text()))
-        # A build under the sanitizers links their run-times, which no package build does.
-        sanitized = re.search(r"^TICTACTOE_SANITIZE:BOOL=ON$", (self.build / "CMakeCache.txt").read_text(), re.M)
+        # A build under the sanitizers is a debug build linking their run-times and more:
+        # only a build like the package's links what the package depends on.
+        if re.search(r"^TICTACTOE_SANITIZE:BOOL=ON$", (self.build / "CMakeCache.txt").read_text(), re.M):
+            print("a build under the sanitizers: not the package's libraries, nothing to try")
+            return
         for program in (self.game, self.replay):
             readelf = subprocess.run(["readelf", "-d", program], capture_output=True, text=True, timeout=60)
             ldd = subprocess.run(["ldd", program], capture_output=True, text=True, timeout=60).stdout
             resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", ldd, re.M))
             for library in re.findall(r"\(NEEDED\).*\[(.*)\]", readelf.stdout):
-                if sanitized and re.match(r"lib\w*san\.so", library):
-                    continue
                 path = resolved.get(library)
                 if not path:
                     self.fail(Path(program).name, f"needs {library}, which ldd does not find")
