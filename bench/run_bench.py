@@ -308,10 +308,22 @@ def measure_real_game(command, watcher, floor, env, work, title_cycles, rain_fra
         # the window's pixels for the moving row.
         # Under Wine the game's clock is CLOCK_MONOTONIC_RAW (tictactoe-bench-pixels).
         watch = PixelWatch(watcher, env, window, rain_frames * 0.1 + 1, work / "rain-pixels.txt", under_wine)
-        cpu.start()
-        wait_for("the rain", lambda: (trace.refresh(), trace.count("delay", 100) >= rain_frames + 2)[1],
-                 process, rain_frames * 0.3 + 30)
-        figures["rain_cpu"] = cpu.stop()
+        # The rain's CPU beside the same floor as the title's, in the same seconds.
+        rain_sleeper = subprocess.Popen([str(floor)], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+        try:
+            rain_floor_cpu = CpuWindow(rain_sleeper.pid)
+            cpu.start()
+            rain_floor_cpu.start()
+            wait_for("the rain", lambda: (trace.refresh(), trace.count("delay", 100) >= rain_frames + 2)[1],
+                     process, rain_frames * 0.3 + 30)
+            figures["rain_cpu"] = cpu.stop()
+            rain_floor_cpu.stop()
+        finally:
+            rain_sleeper.terminate()
+            rain_sleeper.wait()
+        figures["rain_run_share"] = cpu.run / cpu.wall
+        figures["rain_floor_run_share"] = rain_floor_cpu.run / rain_floor_cpu.wall
+        figures["rain_loadavg"] = os.getloadavg()[0]
         frames = [t for t, kind, ms in trace.points if kind == "delay" and ms == 100][1:rain_frames + 2]
         periods = [(b - a) / 1e3 for a, b in zip(frames, frames[1:])]
         figures["rain_frames"] = periods
@@ -397,8 +409,10 @@ def wine_environment(env, work):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("build", type=Path, help="the build folder (build/release)")
+    # Run as scripts/bench.sh, which gives it the build folder.
+    parser = argparse.ArgumentParser(prog="scripts/bench.sh", description=__doc__.split("\n\n")[0])
+    parser.add_argument("build", type=Path, nargs="?", default=Path("build/release"),
+                        help="the build folder (build/release)")
     parser.add_argument("--title-cycles", type=int, default=3, help="whole ring cycles to time (3)")
     parser.add_argument("--rain-frames", type=int, default=41, help="rain frames to time (41)")
     parser.add_argument("--idle-seconds", type=float, default=10.0, help="seconds of waiting at the move prompt (10)")
@@ -507,18 +521,25 @@ def main():
                  f"({TITLE_FLOOR_GOAL:g} x goal; floor: a program that only sleeps to each 60 Hz refresh, "
                  f"{floor_share:.2f} % in the same seconds; load average {real['loadavg']:.1f}; "
                  f"{real['title_cpu'] * 100:.2f} % by clock ticks){verdict(times <= TITLE_FLOOR_GOAL)}")
-    lines.append(f"CPU during the credits rain: {real['rain_cpu'] * 100:.2f} % of a core")
+    share, floor_share = real["rain_run_share"] * 100, real["rain_floor_run_share"] * 100
+    times = share / floor_share if floor_share > 0 else float("inf")
+    lines.append(f"CPU during the credits rain: {share:.2f} % of a core, {times:.2f} x the floor "
+                 f"(no goal; the title's floor, {floor_share:.2f} % in the same seconds; "
+                 f"load average {real['rain_loadavg']:.1f}; {real['rain_cpu'] * 100:.2f} % by clock ticks)")
     if headless is None:
         print("\n".join(lines))
         return
     whole = milliseconds(headless["whole_run_title_to_file"])
     lines.append(f"headless whole run, title to file: {whole:.1f} ms CPU ({ratio(whole, 50)} 50 ms limit)"
                  f"{verdict(whole < 50)}")
+    # A step's and a frame's CPU as a share of the time each one lasts on the screen: what
+    # drawing them would cost a core if waiting cost nothing.
     step = headless["title_cycle_816_steps"]["us_per_step"]
-    lines.append(f"headless title animation step: {step:.1f} us CPU "
-                 f"({milliseconds(headless['title_cycle_816_steps']):.1f} ms a cycle)")
+    lines.append(f"headless title animation step: {step:.1f} us CPU ({step / 5000:.2g} x the 5 ms the step "
+                 f"lasts; {milliseconds(headless['title_cycle_816_steps']):.1f} ms a cycle)")
     frame = headless["rain_41_frames"]["us_per_frame"]
-    lines.append(f"headless rain frame: {frame:.1f} us CPU")
+    lines.append(f"headless rain frame: {frame:.1f} us CPU ({frame / (RAIN_LIMIT_MS * 1000):.2g} x the "
+                 f"{RAIN_LIMIT_MS:.0f} ms the frame lasts)")
     peak = real["match_peak_kib"] * 1024 / 1e6
     lines.append(f"peak memory during a match: {peak:.1f} MB ({ratio(peak, 40)} 40 MB limit; "
                  f"{real['run_peak_kib'] * 1024 / 1e6:.1f} MB by the end of the credits){verdict(peak < 40)}")

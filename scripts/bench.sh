@@ -11,6 +11,13 @@
 # no display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The options are the measuring script's: --help lists them before anything is
+# installed or built.
+for argument in "$@"; do
+    case $argument in
+        -h | --help) exec python3 bench/run_bench.py --help ;;
+    esac
+done
 scripts/install-deps.sh test
 
 cmake --preset release >/dev/null

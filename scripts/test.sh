@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite: once as
-# built for release, once under AddressSanitizer and UndefinedBehaviorSanitizer; then
-# the Windows build under Wine; the browser build in headless Chromium.
+# Installs what is missing, checks the code's format and runs the static check, then
+# builds everything and runs the whole test suite: once as built for release, once under
+# AddressSanitizer and UndefinedBehaviorSanitizer; then the Windows build under Wine; the
+# browser build in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 
 jobs=$(nproc)
+# The format and the static check first: they fail within a minute, where the suites
+# take many (the static check configures the release build for its compile database).
+echo "== format"
+scripts/check-format.sh
+echo "== static check"
+scripts/tidy.sh
+
 for preset in release sanitize; do
     echo "== $preset build"
     cmake --preset "$preset" -DTICTACTOE_TESTS=ON

@@ -589,13 +589,13 @@ recordingButton.addEventListener('click', () => {
 // ---- Shared runs ------------------------------------------------------------------
 
 // A run travels in the page's own address, after #run=: the fragment never reaches a
-// server, so a link plays on any static host and offline. A fragment that holds no run
-// of this game gets one line, and a new run.
+// server, so a link plays on any static host and offline. The program reads the whole
+// address as the desktop reads a pasted link (percent-encoding, blanks around the run),
+// so a link plays alike in both; a fragment that holds no run of this game gets one
+// line from it, and a new run.
 let sharedRun = null;
 let replaying = false;
-const fragment = new URLSearchParams(location.hash.slice(1));
-if (fragment.has('run')) sharedRun = fragment.get('run');
-else if (location.hash.length > 1) page.notice = `This link's ${location.hash} is no run of this game. A new run starts.`;
+if (location.hash.length > 1) sharedRun = location.href;
 
 function showReplay() {
   newRunButton.hidden = !replaying;

@@ -44,7 +44,7 @@ bool untouched(const fs::path& root)
 
 }  // namespace
 
-DriveRoot::DriveRoot(const std::optional<fs::path>& asked)
+DriveRoot::DriveRoot(const std::optional<fs::path>& asked, Temporary temporary)
 {
     if (asked) {
         path_ = fs::absolute(*asked);
@@ -56,13 +56,14 @@ DriveRoot::DriveRoot(const std::optional<fs::path>& asked)
     } else {
         path_ = make_temporary_folder();
         temporary_ = true;
+        discarded_ = temporary == Temporary::discarded;
         fs::create_directory(desktop());
     }
 }
 
 DriveRoot::~DriveRoot()
 {
-    if (temporary_ && untouched(path_)) {
+    if (temporary_ && (discarded_ || untouched(path_))) {
         std::error_code ignored;
         fs::remove_all(path_, ignored);
     }
@@ -70,7 +71,7 @@ DriveRoot::~DriveRoot()
 
 std::optional<fs::path> DriveRoot::kept_temporary() const
 {
-    if (!temporary_ || untouched(path_))
+    if (!temporary_ || discarded_ || untouched(path_))
         return std::nullopt;
     return path_;
 }

@@ -15,7 +15,11 @@ public:
     // new temporary folder in $TMPDIR (else /tmp). Throws
     // std::filesystem::filesystem_error when --root cannot be made or is no folder,
     // std::runtime_error when the temporary folder cannot be made.
-    explicit DriveRoot(const std::optional<std::filesystem::path>& asked);
+    // A temporary folder is kept when the program wrote into it, for the user to look
+    // at, unless it is `discarded`: then it goes whatever it holds.
+    enum class Temporary { kept_when_written, discarded };
+    explicit DriveRoot(const std::optional<std::filesystem::path>& asked,
+                       Temporary temporary = Temporary::kept_when_written);
     ~DriveRoot();
     DriveRoot(const DriveRoot&) = delete;
     DriveRoot& operator=(const DriveRoot&) = delete;
@@ -31,6 +35,7 @@ public:
 private:
     std::filesystem::path path_;
     bool temporary_ = false;
+    bool discarded_ = false;
 };
 
 }  // namespace replay

@@ -73,12 +73,13 @@ private:
 };
 
 // The log is what a replay is for: one that could not be written all (a full disk, a
-// closed output) fails the replay, whatever the program's own exit code.
-int log_written(std::ostream& log, const replay::LogOutput& output, int code)
+// closed output) fails the replay, whatever the program's own exit code. The help, the
+// version and the check's line fail the same way, each under its own name.
+int log_written(std::ostream& log, const replay::LogOutput& output, int code, const char* what = "the log")
 {
     log.flush();
     if (output.error() != 0)
-        return complain(std::string("cannot write the log: ") + std::strerror(output.error()));
+        return complain(std::string("cannot write ") + what + ": " + std::strerror(output.error()));
     return code;
 }
 
@@ -147,6 +148,11 @@ int replay_run(const replay::Options& options, void (*program)())
             code = complain(error.what());
         }
     }
+    // A signal after the last wait (while the credits file or the outputs were written,
+    // which are never left half done) still says the run was interrupted, whatever the
+    // run's own end was: the keys running out, a failure on the way out.
+    if (signals.pending() != 0)
+        code = platform::exit_code_for_signal(signals.pending());
     log.exit(host.ms(), code);
     return log_written(out, output, code);
 }
@@ -165,19 +171,19 @@ int replay_tool(int argc, char* argv[], void (*program)())
         replay::LogOutput output(STDOUT_FILENO);
         std::ostream out(&output);
         out << replay::usage();
-        return log_written(out, output, 0);
+        return log_written(out, output, 0, "the help");
     }
     if (options.version) {
         replay::LogOutput output(STDOUT_FILENO);
         std::ostream out(&output);
         out << "tictactoe-replay " << kTicTacToeVersion << "\n";
-        return log_written(out, output, 0);
+        return log_written(out, output, 0, "the version");
     }
     if (options.check) {
         replay::LogOutput output(STDOUT_FILENO);
         std::ostream out(&output);
         const int code = replay::check_recording(*options.check, out, std::cerr, program);
-        return log_written(out, output, code);
+        return log_written(out, output, code, "the check's result");
     }
     try {
         replay::load_keys_file(options);

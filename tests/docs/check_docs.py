@@ -4,7 +4,7 @@
     check_docs.py CHECK --source DIR --build DIR --game PATH --replay PATH
 
 CHECK is one of: readme, links, options, paths, exit-codes, test-stages, manual-pages,
-source-layout.
+source-layout, rooms, build-options, package-dependencies, run-text-length, licence.
 Each reads the pages as a reader does and asks the built programs (their --help, their
 exit codes), never a copy of what they say. Prints every claim that does not hold, and
 exits 1 if there is any.
@@ -15,6 +15,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 # The pages the README must lead to: everything a player does not need at once.
@@ -37,14 +38,27 @@ FOREIGN_OPTIONS = {
 # from src/ or src/platform/.
 PATH_PATTERN = (r"(?<![\w/.-])((?:scripts|tests|bench|data|docs|src|web|platform|graphics|dos|keyboard|machine"
                 r"|images|system|headless|terminal|sdl)/[\w./*-]*[\w*])")
+# Whole runs typed at a person's pace, of two to five moves, each ending with the
+# credits file: the title's key, the moves (a taken cell typed too is one more move),
+# the result's key and the credits' key.
+WHOLE_RUNS = [
+    (2, "@7915 space @8352 2 @10516 2 @11706 0 @12917 0 @14284 space @23406 space"),
+    (3, "@5091 space @6034 0 @6611 2 @8240 1 @9383 2 @11480 1 @12838 0 @15481 space @21443 space"),
+    (4, "@4193 space @6198 0 @6954 1 @7726 2 @7990 2 @9797 1 @10374 2 @11355 2 @11780 1 @15637 space "
+        "@32737 space"),
+    (5, "@7037 space @7374 1 @9136 0 @10414 0 @12533 1 @14006 2 @15566 1 @16542 1 @18282 1 @19290 1 @20820 2 "
+        "@24644 space @35299 space"),
+]
+# What scripts/bench.sh --help must not run: it prints before it builds or installs.
+BUILDING_TOOLS = ("cmake", "sudo", "apt-get")
 # Folders a tool makes in the source tree when it runs.
 MADE_BY_TOOLS = {"tests/web/node_modules"}
 
 
 class Checks:
     def __init__(self, args):
-        self.source = Path(args.source)
-        self.build = Path(args.build)
+        self.source = Path(args.source).resolve()
+        self.build = Path(args.build).resolve()
         self.game = args.game
         self.replay = args.replay
         self.failures = []
@@ -67,9 +81,8 @@ class Checks:
             elif program == "tictactoe-replay":
                 command = [self.replay, "--help"]
             elif program == "scripts/bench.sh":
-                # bench.sh builds everything before it hands its arguments on; its options
-                # are those of the measuring script.
-                command = [sys.executable, str(self.source / "bench" / "run_bench.py"), "--help"]
+                self._help[program] = self.bench_help()
+                return self._help[program]
             elif program == "scripts/make-screenshots.sh":
                 # It prints its usage for an option it does not take, before doing anything.
                 command = ["bash", str(self.source / program), "--no-such-option"]
@@ -78,6 +91,26 @@ class Checks:
             run = subprocess.run(command, capture_output=True, text=True, timeout=60, stdin=subprocess.DEVNULL)
             self._help[program] = run.stdout + run.stderr
         return self._help[program]
+
+    def bench_help(self):
+        """scripts/bench.sh --help, run as a reader runs it, where building or installing
+        anything is a claim that fails: cmake, sudo and apt-get are stand-ins that say
+        they were called."""
+        with tempfile.TemporaryDirectory(dir=self.build) as folder:
+            called = Path(folder) / "called"
+            for tool in BUILDING_TOOLS:
+                stand_in = Path(folder) / tool
+                stand_in.write_text(f'#!/bin/sh\necho "{tool} $*" >>"{called}"\nexit 1\n')
+                stand_in.chmod(0o755)
+            environment = dict(os.environ, PATH=f"{folder}:{os.environ.get('PATH', '')}")
+            run = subprocess.run(["bash", str(self.source / "scripts" / "bench.sh"), "--help"], capture_output=True,
+                                 text=True, timeout=60, stdin=subprocess.DEVNULL, env=environment)
+            if called.exists():
+                lines = called.read_text().splitlines()
+                self.fail("scripts/bench.sh", f"--help runs `{lines[0]}` before it prints the help")
+            elif run.returncode != 0:
+                self.fail("scripts/bench.sh", f"--help ends with {run.returncode}: {run.stderr.strip()[:300]}")
+            return run.stdout + run.stderr
 
     def options_of(self, program):
         """The options a program's --help lists as its own: those that begin a line of
@@ -137,8 +170,9 @@ class Checks:
                         self.fail(self.name(page), f"`{option}`: no program here takes it")
         cache = (self.build / "CMakeCache.txt").read_text()
         building = self.source / "docs" / "building.md"
+        defined = build_options(self.source)
         for option in sorted(set(re.findall(r"`(?:-D)?(TICTACTOE_[A-Z_]+)", building.read_text()))):
-            if not re.search(rf"^{option}:", cache, re.M):
+            if not re.search(rf"^{option}:", cache, re.M) and option not in defined:
                 self.fail(self.name(building), f"{option} is no option of the build")
 
     def paths(self):
@@ -261,6 +295,113 @@ class Checks:
             if header.name not in named:
                 self.fail(self.name(layout), f"src/platform/{header.name}, a header of the host seam, is not in the layout")
 
+    def rooms(self):
+        testing = self.source / "docs" / "testing.md"
+        text = testing.read_text()
+        section = re.search(r"^## The rooms of the suite\n(.*?)(?=^## )", text, re.S | re.M)
+        if not section:
+            self.fail(self.name(testing), "has no section \"The rooms of the suite\"")
+            return
+        table = set(re.findall(r"^\| `([\w-]+)` \|", section.group(1), re.M))
+        folders = {p.name for p in (self.source / "tests").iterdir()
+                   if p.is_dir() and not p.name.startswith(".") and p.name not in ("__pycache__", "node_modules")}
+        # Each folder of tests/ is a room of the table, or named in the text beside it.
+        for folder in sorted(folders - table):
+            if f"`tests/{folder}/`" not in section.group(1):
+                self.fail(self.name(testing), f"tests/{folder}/ is neither a room of the table nor named beside it")
+        for room in sorted(table - folders):
+            self.fail(self.name(testing), f"the room `{room}` is no folder of tests/")
+
+    def build_options(self):
+        building = self.source / "docs" / "building.md"
+        table = set(re.findall(r"^\| `(TICTACTOE_[A-Z0-9_]+)` \|", building.read_text(), re.M))
+        for option, where in sorted(build_options(self.source).items()):
+            if option not in table:
+                self.fail(self.name(building), f"{option} ({where}) is not in the table of options")
+
+    def package_dependencies(self):
+        """Each package that holds a library the programs link is named, in backticks, on
+        the package's page: what dpkg-shlibdeps puts into Depends."""
+        page = self.source / "docs" / "debian-package.md"
+        named = set(code_snippets(page.read_text()))
+        # A build under the sanitizers is a debug build linking their run-times and more:
+        # only a build like the package's links what the package depends on.
+        if re.search(r"^TICTACTOE_SANITIZE:BOOL=ON$", (self.build / "CMakeCache.txt").read_text(), re.M):
+            print("a build under the sanitizers: not the package's libraries, nothing to try")
+            return
+        for program in (self.game, self.replay):
+            readelf = subprocess.run(["readelf", "-d", program], capture_output=True, text=True, timeout=60)
+            ldd = subprocess.run(["ldd", program], capture_output=True, text=True, timeout=60).stdout
+            resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", ldd, re.M))
+            for library in re.findall(r"\(NEEDED\).*\[(.*)\]", readelf.stdout):
+                path = resolved.get(library)
+                if not path:
+                    self.fail(Path(program).name, f"needs {library}, which ldd does not find")
+                    continue
+                package = library_package(path)
+                if not package:
+                    self.fail(Path(program).name, f"needs {path}, which no installed package holds")
+                elif package not in named:
+                    self.fail(self.name(page), f"`{package}` ({library}, which {Path(program).name} needs) "
+                                               "is not among the dependencies")
+
+    def run_text_length(self):
+        """The length the page gives a whole run's text, held against the texts --check
+        gives whole runs of two to five moves, typed at a person's pace."""
+        replaying = self.source / "docs" / "replaying.md"
+        text = " ".join(replaying.read_text().split())
+        claim = re.search(r"a whole run is about (\d+) characters and (\d+) more for each move typed: "
+                          r"(\d+)-(\d+) for a match of two to five moves", text)
+        if not claim:
+            self.fail(self.name(replaying), "gives no length of a whole run's text")
+            return
+        base, per_move, shortest, longest = map(int, claim.groups())
+        with tempfile.TemporaryDirectory(dir=self.build) as folder:
+            for moves, keys in WHOLE_RUNS:
+                file = Path(folder) / f"{moves}-moves.keys"
+                file.write_text(keys + "\n")
+                run = subprocess.run([self.replay, "--check", str(file)], capture_output=True, text=True,
+                                     timeout=120, stdin=subprocess.DEVNULL)
+                found = re.search(r"ends with exit code 0; as a run text: (ttt\S+)", run.stdout)
+                if not found:
+                    self.fail("tictactoe-replay --check", f"a whole run of {moves} moves: {run.stdout}{run.stderr}")
+                    continue
+                length = len(found.group(1))
+                if not shortest <= length <= longest or abs(length - (base + per_move * moves)) > 1:
+                    self.fail(self.name(replaying), f"a whole run of {moves} moves is {length} characters, not "
+                                                    f"about {base} + {per_move} x {moves}, within {shortest}-{longest}")
+
+    def licence(self):
+        readme = (self.source / "README.md").read_text()
+        licence_file = self.source / "LICENSE"
+        if not re.search(r"^## Licence\n\n[^#]*\bMIT licence \(\[LICENSE\]\(LICENSE\)\)", readme, re.M):
+            self.fail("README.md", "does not say, under ## Licence, that the code is under the MIT licence "
+                                   "([LICENSE](LICENSE))")
+        if not licence_file.exists():
+            self.fail("LICENSE", "is missing")
+            return
+        licence = licence_file.read_text()
+        holder = re.search(r"^Copyright \(c\) (.+)$", licence, re.M)
+        if not licence.startswith("MIT License\n") or not holder:
+            self.fail("LICENSE", "is not the MIT licence with its copyright line")
+            return
+        permission = " ".join(licence[holder.end():].split())
+        # The Debian copyright file gives the port's files the same licence (Expat, as
+        # Debian names MIT's), word for word, and the same holder.
+        copyright_file = (self.source / "packaging" / "copyright").read_text()
+        stanza = re.search(r"^Files: \*\n(.*?)(?:\n\n|\Z)", copyright_file, re.S | re.M)
+        if not stanza:
+            self.fail("packaging/copyright", "has no stanza for Files: *")
+            return
+        fields = stanza.group(1)
+        named = re.search(r"^License: (\S+)\n((?: .*\n?)*)", fields, re.M)
+        if not named or named.group(1) != "Expat":
+            self.fail("packaging/copyright", "Files: * is not under the Expat (MIT) licence")
+        elif " ".join(re.sub(r"^ \.$", "", named.group(2), flags=re.M).split()) != permission:
+            self.fail("packaging/copyright", "the licence text of Files: * is not LICENSE's")
+        if holder.group(1).split(" ", 1)[-1] not in fields:
+            self.fail("packaging/copyright", f"Files: * does not name LICENSE's holder, {holder.group(1)}")
+
     def manual_pages(self):
         for program, page in (("tictactoe", "tictactoe.6"), ("tictactoe-replay", "tictactoe-replay.6")):
             file = self.build / "data" / page
@@ -280,6 +421,35 @@ class Checks:
                     shown = " ".join(tag.replace('"', "").split())
                     self.fail(page, f"the entry \"{shown}\" under {section} repeats the one under {seen[words]}")
                 seen.setdefault(words, section)
+
+
+def build_options(source):
+    """The build's options, as the CMake files define them (option() or a cached set()),
+    each with the file that does."""
+    found = {}
+    files = [source / "CMakeLists.txt", *sorted(source.glob("cmake/*.cmake"))]
+    for folder in ("src", "data", "packaging", "tests", "bench", "fuzz", "web"):
+        files += sorted(p for p in (source / folder).rglob("*")
+                        if p.name == "CMakeLists.txt" or p.suffix == ".cmake")
+    for file in files:
+        if not file.is_file() or "node_modules" in file.parts:
+            continue
+        text = file.read_text()
+        for option in re.findall(r"\boption\(\s*(TICTACTOE_\w+)", text) + \
+                re.findall(r"\bset\(\s*(TICTACTOE_\w+)\s[^)]*?\bCACHE\b", text):
+            found.setdefault(option, file.relative_to(source).as_posix())
+    return found
+
+
+def library_package(path):
+    """The installed package that holds a library, as dpkg-shlibdeps finds it: by its
+    path, or by the same path through /usr (Debian's merged /usr)."""
+    candidates = [path, "/usr" + path] if not path.startswith("/usr/") else [path, path[len("/usr"):]]
+    for candidate in candidates:
+        owner = subprocess.run(["dpkg-query", "-S", candidate], capture_output=True, text=True, timeout=60)
+        if owner.returncode == 0:
+            return owner.stdout.split(":", 1)[0].strip()
+    return None
 
 
 def manual_entries(roff):
@@ -341,7 +511,8 @@ def exit_code_table(markdown):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("check", choices=["readme", "links", "options", "paths", "exit-codes", "test-stages",
-                                          "manual-pages", "source-layout"])
+                                          "manual-pages", "source-layout", "rooms", "build-options",
+                                          "package-dependencies", "run-text-length", "licence"])
     parser.add_argument("--source", required=True)
     parser.add_argument("--build", required=True)
     parser.add_argument("--game", required=True)

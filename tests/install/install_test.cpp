@@ -192,10 +192,18 @@ TEST(Install, MetainfoValidatesAndNamesWhatIsInstalled)
     EXPECT_NE(xml.find("<release version=\"" TTT_VERSION "\""), std::string::npos)
         << "the newest release is not " TTT_VERSION;
 
-    // Each screenshot is one of the game's own pictures, published on the web page.
+    // Each screenshot is one of the game's own pictures, published on the web page the
+    // build names; without one, there is neither page nor screenshot to point at.
     const auto images = elements(xml, "image");
+    const std::string homepage = TTT_HOMEPAGE;
+    if (homepage.empty()) {
+        EXPECT_TRUE(images.empty()) << "a screenshot without a web page: " << images[0];
+        EXPECT_TRUE(elements(xml, "url").empty()) << "a page the build names none of";
+        return;
+    }
+    ASSERT_EQ(elements(xml, "url"), std::vector<std::string>{homepage});
     ASSERT_FALSE(images.empty()) << "no screenshot";
-    const std::string published = TTT_HOMEPAGE "/docs/images/";
+    const std::string published = homepage + "/docs/images/";
     for (const auto& image : images) {
         ASSERT_TRUE(image.starts_with(published)) << image;
         EXPECT_TRUE(fs::is_regular_file(fs::path(TTT_SOURCE_DIR "/docs/images") / image.substr(published.size())))

@@ -2,9 +2,9 @@
 # The Debian package of this build (CPack, as scripts/build-deb.sh makes it) holds the
 # staged install of the install_stage fixture, file for file, and depends on the
 # packages of the libraries its programs are linked with.
-#   package_test.sh BUILD_DIR STAGE WORK VERSION
+#   package_test.sh BUILD_DIR STAGE WORK VERSION [HOMEPAGE]
 set -euo pipefail
-build=$1 stage=$2 work=$3 version=$4
+build=$1 stage=$2 work=$3 version=$4 homepage=${5:-}
 
 failures=0
 fail() {
@@ -31,6 +31,8 @@ Architecture $arch
 Section games
 Priority optional
 EOF
+# The game's web page where the build names one, and no Homepage that leads nowhere.
+[ "$(field Homepage)" = "$homepage" ] || fail "Homepage is '$(field Homepage)', not '$homepage'"
 field Maintainer | grep -Eq '^[^<]+ <[^@ ]+@[^> ]+>$' || fail "Maintainer '$(field Maintainer)' is no name and address"
 description=$(field Description)
 [ "$(wc -l <<<"$description")" -ge 3 ] || fail "the Description has no long part: $description"

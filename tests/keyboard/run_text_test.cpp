@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/keyboard/key_file.h"
 #include "platform/keyboard/key_script.h"
 #include "platform/keyboard/run_text.h"
 
@@ -147,6 +148,96 @@ TEST(RunText, IsFoundInWhatAPlayerPastes)
             EXPECT_EQ(*found, c.found);
         }
     }
+}
+
+// A link as a browser reads it: percent-encoding and + in the fragment decoded, the first
+// "run" parameter the run, blanks and control characters around the link or the run
+// ignored; and only a whole link, never one among other words.
+TEST(RunText, IsFoundInALinkAsThePageReadsIt)
+{
+    struct Case {
+        const char* pasted;
+        const char* found;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"https://example.org/#run=ttt1%2EAbC", "ttt1.AbC"},
+        {"https://example.org/#run=%74tt1.A%62C", "ttt1.AbC"},
+        {"https://example.org/#r%75n=ttt1.AbC", "ttt1.AbC"},
+        {"https://example.org/#run=%20ttt1.AbC%20%0A", "ttt1.AbC"},
+        {"https://example.org/#run=+ttt1.AbC++", "ttt1.AbC"},
+        {"\t\f https://example.org/#run=ttt1.AbC \v\r\n", "ttt1.AbC"},
+        {"\x01ttt1.AbC\x7f", "ttt1.AbC"},
+        {"#run=ttt1.AbC", "ttt1.AbC"},
+        {"https://example.org/#lang=en&r%75n=+ttt1.AbC+", "ttt1.AbC"},  // as the page's test plays it
+        {"https://example.org/#run=ttt1.AbC&run=ttt1.XyZ", "ttt1.AbC"},
+        {"https://example.org/#run=%zzttt1.AbC", nullptr},  // a % of no pair stays as it is
+        {"https://example.org/#run=nothing&run=ttt1.AbC", nullptr},  // the first run is the run
+        {"https://example.org/#RUN=ttt1.AbC", nullptr},
+        {"https://example.org/#run=ttt1.AbC and more", nullptr},
+        {"see https://example.org/#run=ttt1.AbC", nullptr},
+        {"# https://example.org/#a=b&run=ttt1.AbC\n@100 x\n", nullptr},
+        {"https://example.org/#run=%", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        const auto found = find_run_text(c.pasted);
+        if (c.found == nullptr) {
+            EXPECT_FALSE(found) << *found;
+        } else {
+            ASSERT_TRUE(found);
+            EXPECT_EQ(*found, c.found);
+        }
+    }
+}
+
+// A key file whose comment holds a share link is the key file: its own keys, never the
+// link's run, and the lines after the link are read too.
+TEST(RunText, ALinkInAKeyFilesCommentIsAComment)
+{
+    const std::string text = encode_run(run_of("# start-time 5\n@100 z\n"));
+    const std::string files[] = {
+        std::string(kWholeRun) + "# shared as https://example.org/?lang=en#mode=x&run=" + text + "\n",
+        "# shared as https://example.org/#mode=x&run=" + text + "\n" + kWholeRun,
+        std::string(kWholeRun) + "# " + text + "\n",
+        "# https://example.org/#run=" + text + "\n" + kWholeRun,
+    };
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        KeyFile read;
+        ASSERT_NO_THROW(read = run_of(file.c_str()));
+        expect_same(read, run_of(kWholeRun));
+    }
+    // A file that is a link and nothing else is that link's run.
+    expect_same(run_of(("\xEF\xBB\xBF  https://example.org/#run=" + text + "\r\n").c_str()), decode_run(text));
+}
+
+// What a command line names: a key file, a run text, a link with a run; a link without
+// one gets the one line that says so, and a name that is neither is a missing file.
+TEST(RunText, ALinkWithoutARunIsSaidSo)
+{
+    struct Case {
+        const char* named;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"https://example.org/tictactoe/#level=3", "this link's #level=3 is no run of this game"},
+        {"  https://example.org/tictactoe/#run=nothing\n", "this link's #run=nothing is no run of this game"},
+        {"https://example.org/tictactoe/", "this link holds no run of this game"},
+        {"https://example.org/tictactoe/#", "this link holds no run of this game"},
+        {"#level=3", "this link's #level=3 is no run of this game"},
+        {"file:///srv/tictactoe/index.html#run=ttt", "this link's #run=ttt is no run of this game"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        try {
+            read_recording(c.named);
+            ADD_FAILURE() << "read as a run";
+        } catch (const std::invalid_argument& refused) {
+            EXPECT_EQ(std::string(refused.what()), c.says);
+        }
+    }
+    EXPECT_THROW(read_recording("no such file.keys"), std::runtime_error);
+    EXPECT_THROW(read_recording("run#2.keys"), std::runtime_error);
 }
 
 }  // namespace

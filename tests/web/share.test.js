@@ -86,6 +86,8 @@ test('a link whose fragment holds no run of this game: one line, and a new game'
     ['#run=ttt1.AAAAAAAAAA', "This link's run cannot be played: the run text is cut short or changed"],
     ['#run=ttt9.AAAA', "This link's run cannot be played: a run text of version 9"],
     ['#level=3', "This link's #level=3 is no run of this game"],
+    // The desktop's line for the same link (tests/keyboard): a run is a run text.
+    ['#run=nothing', "This link's #run=nothing is no run of this game"],
   ]) {
     const page = await open(site.url + fragment);
     try {
@@ -93,6 +95,32 @@ test('a link whose fragment holds no run of this game: one line, and a new game'
       assert.equal((await status(page)).split('\n').length, 1);
       await untilTitleAnimates(page);
       assert.equal(await page.locator('#new-run').isVisible(), false);
+    } catch (error) {
+      error.message += `\n${page.log.join('\n')}`;
+      throw error;
+    } finally {
+      await page.close();
+    }
+  }
+});
+
+// The title, Space at 3 s, then a wait for a key that never comes: the replay ends with
+// exit code 3. Percent-encoded, or with blanks around the run, the link plays as it does
+// pasted on the desktop (tests/keyboard reads the same fragments).
+const SHORT_RUN = 'ttt1.gPLWygYBuBcghy6VSA';
+
+test('a link with its run percent-encoded or with blanks around it plays the run', async () => {
+  for (const fragment of [
+    `#run=${SHORT_RUN.replace('.', '%2E')}`,
+    `#run=%20${SHORT_RUN}%20%0A`,
+    `#lang=en&r%75n=+${SHORT_RUN}+`,
+  ]) {
+    const page = await open(site.url + fragment);
+    try {
+      await until(async () => (await status(page)).startsWith('A replay of a shared run'), 15_000,
+        `the replay of ${fragment}`);
+      await page.waitForFunction(() => window.ticTacToe.runsEnded === 1, null, { timeout: 30_000 });
+      assert.equal(await page.evaluate(() => window.ticTacToe.exitCode), 3, fragment);
     } catch (error) {
       error.message += `\n${page.log.join('\n')}`;
       throw error;

@@ -145,9 +145,14 @@ KeyFile read_key_file(const std::filesystem::path& path)
 
 KeyFile read_recording(const std::string& file_or_text)
 {
+    // A file of that name is the file, whatever its name looks like.
     std::error_code error;
-    if (const auto run = find_run_text(file_or_text); run && !std::filesystem::exists(file_or_text, error))
-        return decode_run(*run);
+    if (!std::filesystem::exists(file_or_text, error)) {
+        if (const auto run = find_run_text(file_or_text))
+            return decode_run(*run);
+        if (is_link(file_or_text))
+            throw std::invalid_argument(no_run_in_link(file_or_text));
+    }
     return read_key_file(file_or_text);
 }
 

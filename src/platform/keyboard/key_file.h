@@ -35,12 +35,14 @@ inline constexpr std::size_t kLargestKeyFile = 16u << 20;
 // excerpt of what is on it; reading a file throws std::runtime_error naming the file
 // and the reason when it cannot be read at all: a folder, a pipe or a device, a read
 // that fails, a file longer than kLargestKeyFile.
-// A file or text that holds a run text (see run_text.h) is read as that run.
+// A file whose whole text is a run text or a link holding one (see run_text.h) is read
+// as that run; a link in a comment is a comment.
 KeyFile parse_key_file(std::string_view text);
 KeyFile read_key_file(const std::filesystem::path& file);
 
 // A recording named on a command line: a key file, or a run text or a link holding one
-// (when no file of that name is there). Throws as read_key_file and decode_run do.
+// (when no file of that name is there). Throws as read_key_file and decode_run do, and
+// std::invalid_argument with no_run_in_link()'s line for a link that holds no run.
 KeyFile read_recording(const std::string& file_or_text);
 
 // Writes a recording as the run goes: the start time at once, then each key on a line

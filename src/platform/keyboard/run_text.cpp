@@ -1,5 +1,6 @@
 #include "platform/keyboard/run_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -13,7 +14,7 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kPrefix = "ttt";
-constexpr std::string_view kFragment = "run=";
+constexpr std::string_view kRunParameter = "run";
 // Far more than a run of a few dozen keys: a longer text is no run this program wrote.
 constexpr std::size_t kLongestText = std::size_t{64} * 1024;
 
@@ -68,10 +69,10 @@ std::vector<std::uint8_t> from_base64url(std::string_view text)
         const std::size_t value = kAlphabet.find(c);
         if (value == std::string_view::npos) {
             const bool printable = c > ' ' && c < 127;
-            throw std::invalid_argument(
-                printable ? std::string("the run text holds a character no run text has: '") + c + "'"
-                          : std::string("the run text holds a character no run text has (code ") +
-                        std::to_string(static_cast<unsigned char>(c)) + ")");
+            throw std::invalid_argument(printable
+                                            ? std::string("the run text holds a character no run text has: '") + c + "'"
+                                            : std::string("the run text holds a character no run text has (code ") +
+                                                std::to_string(static_cast<unsigned char>(c)) + ")");
         }
         bits = (bits << 6) | static_cast<std::uint32_t>(value);
         held += 6;
@@ -117,6 +118,58 @@ private:
     const std::vector<std::uint8_t>& bytes_;
     std::size_t at_ = 0;
 };
+
+// Blanks and control characters around a pasted text: what a browser leaves out around
+// an address typed or pasted, and what a chat adds around a line.
+std::string_view around_trimmed(std::string_view text)
+{
+    const auto outside = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 127; };
+    while (!text.empty() && outside(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && outside(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// A link is one word: an address holds no blank or control character as it is.
+bool whole_link(std::string_view text)
+{
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 127; });
+}
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+int hex_digit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A name or value of a fragment's parameters as a page's URLSearchParams reads it: + is a
+// blank, %XX the byte XX, and a % that starts no such pair stays as it is.
+std::string form_decoded(std::string_view text)
+{
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '+') {
+            decoded += ' ';
+        } else if (c == '%' && at + 2 < text.size() && hex_digit(text[at + 1]) >= 0 && hex_digit(text[at + 2]) >= 0) {
+            decoded += static_cast<char>(hex_digit(text[at + 1]) * 16 + hex_digit(text[at + 2]));
+            at += 2;
+        } else {
+            decoded += c;
+        }
+    }
+    return decoded;
+}
 
 }  // namespace
 
@@ -205,28 +258,58 @@ KeyFile decode_run(std::string_view text)
     return run;
 }
 
-std::optional<std::string_view> find_run_text(std::string_view pasted)
+std::optional<std::string> find_run_text(std::string_view pasted)
 {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!pasted.empty() && blank(pasted.front()))
-        pasted.remove_prefix(1);
-    while (!pasted.empty() && blank(pasted.back()))
-        pasted.remove_suffix(1);
+    pasted = around_trimmed(pasted);
     if (run_text_version(pasted))
-        return pasted;
+        return std::string(pasted);
+    if (!whole_link(pasted))
+        return std::nullopt;
     const std::size_t hash = pasted.find('#');
     if (hash == std::string_view::npos)
         return std::nullopt;
-    std::string_view fragment = pasted.substr(hash + 1);
-    // The fragment may hold other parameters too: "a=b&run=ttt1.XXXX".
+    const std::string_view fragment = pasted.substr(hash + 1);
+    // The fragment may hold other parameters too: "a=b&run=ttt1.XXXX". The first "run"
+    // is the page's run, as URLSearchParams.get() finds it.
     for (std::size_t at = 0; at <= fragment.size();) {
         const std::size_t end = std::min(fragment.find('&', at), fragment.size());
         const std::string_view part = fragment.substr(at, end - at);
-        if (part.starts_with(kFragment) && run_text_version(part.substr(kFragment.size())))
-            return part.substr(kFragment.size());
         at = end + 1;
+        const std::size_t equals = std::min(part.find('='), part.size());
+        if (form_decoded(part.substr(0, equals)) != kRunParameter)
+            continue;
+        const std::string value = form_decoded(part.substr(std::min(equals + 1, part.size())));
+        const std::string_view run = around_trimmed(value);
+        if (!run_text_version(run))
+            return std::nullopt;
+        return std::string(run);
     }
     return std::nullopt;
+}
+
+bool is_link(std::string_view pasted)
+{
+    pasted = around_trimmed(pasted);
+    if (pasted.empty() || !whole_link(pasted))
+        return false;
+    if (pasted.front() == '#')
+        return true;
+    // A scheme: a letter, then letters, digits, + - or ., then "://".
+    const std::size_t colon = pasted.find("://");
+    if (colon == std::string_view::npos || colon == 0 || !is_letter(pasted.front()))
+        return false;
+    return std::all_of(pasted.begin(), pasted.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+        return is_letter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+    });
+}
+
+std::string no_run_in_link(std::string_view link)
+{
+    link = around_trimmed(link);
+    const std::size_t hash = link.find('#');
+    if (hash == std::string_view::npos || hash + 1 == link.size())
+        return "this link holds no run of this game";
+    return "this link's " + excerpt(link.substr(hash)) + " is no run of this game";
 }
 
 }  // namespace platform

@@ -23,10 +23,20 @@ std::string encode_run(const KeyFile& run);
 // or changed (the checksum), keys that make no sense.
 KeyFile decode_run(std::string_view text);
 
-// The run text in what a player pasted: the text itself, or a link to the page with
-// the run in its fragment ("...#run=ttt1.XXXX"), blanks around it ignored. Nothing when
-// it holds none.
-std::optional<std::string_view> find_run_text(std::string_view pasted);
+// The run text in what a player pasted, which must be the whole of it (blanks and control
+// characters around it ignored, as a browser ignores them around an address): the text
+// itself, or a link to the page with the run in its fragment ("...#run=ttt1.XXXX"), read
+// as the page reads it (the first "run" parameter, its %XX and + decoded, blanks around
+// the run ignored). Nothing when it holds none: a text with blanks inside, such as a key
+// file whose comment holds a link, is no link.
+std::optional<std::string> find_run_text(std::string_view pasted);
+
+// Whether what a player pasted is a link ("scheme://..." or a bare "#fragment"), whole.
+bool is_link(std::string_view pasted);
+
+// The line for a link that holds no run: "this link's #level=3 is no run of this game",
+// or "this link holds no run of this game" when it has no fragment.
+std::string no_run_in_link(std::string_view link);
 
 // The version a run text says it is, from its "tttN." prefix; nothing when it has none.
 std::optional<int> run_text_version(std::string_view text);

@@ -30,15 +30,22 @@ dos::Drives page_drives() { return {"/dos/e", "/dos/c/windows/desktop"}; }
 // Every run in the page is recorded, for the page to offer once it is over.
 constexpr const char* kRecording = "/recording/run.keys";
 
-// The run a shared link asks to play (the page passes it as "--playback TEXT"), or
-// nothing: then the page is told why, and a new run is played.
+// The run a shared link asks to play (the page passes its whole address as "--playback
+// LINK", read here as the desktop reads a pasted link), or nothing: then the page is
+// told why, and a new run is played.
 std::optional<KeyFile> shared_run(int argc, char* argv[])
 {
     if (argc < 3 || std::string(argv[1]) != "--playback")
         return std::nullopt;
+    const auto text = find_run_text(argv[2]);
+    if (!text) {
+        std::string line = no_run_in_link(argv[2]);
+        line[0] = 'T';
+        browser::notice((line + ". A new run starts.").c_str());
+        return std::nullopt;
+    }
     try {
-        const auto text = find_run_text(argv[2]);
-        return decode_run(text ? *text : argv[2]);
+        return decode_run(*text);
     } catch (const std::invalid_argument& refused) {
         browser::notice(
             (std::string("This link's run cannot be played: ") + refused.what() + ". A new run starts.").c_str());

@@ -251,6 +251,63 @@ export function coreScenarios(engine) {
     });
   });
 
+  // The contrast of a control's text as the engine paints it, from a screenshot: the
+  // control's most common colour is its background, and its text is the colour farthest
+  // from that in luminance among those painted on a few pixels at least (a glyph's core,
+  // not its smoothed edge). The border and a menu's arrow are left out.
+  test(`${engine}: every control of the bar is legible in the engine's theme`, async () => {
+    await withPage(async (page) => {
+      await page.waitForFunction(() => window.ticTacToe.firstFrameMs !== null, null, { timeout: 20_000 });
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      const shot = (await page.screenshot()).toString('base64');
+      const contrasts = await page.evaluate(async (shot) => {
+        const image = new Image();
+        image.src = `data:image/png;base64,${shot}`;
+        await image.decode();
+        const canvas = document.createElement('canvas');
+        [canvas.width, canvas.height] = [image.width, image.height];
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const scale = image.width / innerWidth;
+        const luminance = (r, g, b) => {
+          const linear = (c) => (c / 255 <= 0.03928 ? c / 255 / 12.92 : ((c / 255 + 0.055) / 1.055) ** 2.4);
+          return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+        };
+        const controls = [...document.querySelectorAll('#bar button, #bar select')]
+          .filter((control) => control.getClientRects().length > 0);
+        return controls.map((control) => {
+          const box = control.getBoundingClientRect();
+          const inset = 4;
+          const right = control.tagName === 'SELECT' ? 26 : inset;
+          const x = Math.round((box.left + inset) * scale);
+          const y = Math.round((box.top + inset) * scale);
+          const width = Math.round((box.width - inset - right) * scale);
+          const height = Math.round((box.height - 2 * inset) * scale);
+          const data = context.getImageData(x, y, width, height).data;
+          const counts = new Map();
+          for (let i = 0; i < data.length; i += 4) {
+            const key = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+            counts.set(key, (counts.get(key) ?? 0) + 1);
+          }
+          const colours = [...counts].sort((a, b) => b[1] - a[1]);
+          const lum = (key) => luminance(key >> 16, (key >> 8) & 255, key & 255);
+          const background = lum(colours[0][0]);
+          let best = 1;
+          for (const [key, count] of colours) {
+            if (count < 4) continue;
+            const l = lum(key);
+            best = Math.max(best, (Math.max(l, background) + 0.05) / (Math.min(l, background) + 0.05));
+          }
+          return { name: control.id || control.textContent.trim(), contrast: Number(best.toFixed(2)) };
+        });
+      }, shot);
+      assert.ok(contrasts.length >= 4, `the bar's controls: ${JSON.stringify(contrasts)}`);
+      for (const { name, contrast } of contrasts) {
+        assert.ok(contrast >= 4.5, `${name}: contrast ${contrast} (${JSON.stringify(contrasts)})`);
+      }
+    });
+  });
+
   test(`${engine}: the first visit downloads the site once`, async () => {
     await withPage(async (page, site) => {
       await untilTitleAnimates(page);
