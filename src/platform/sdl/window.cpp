@@ -83,12 +83,14 @@ int Window::open(const Settings& settings)
     int right = 0;
     if (sized_by_display(settings, placement) &&
         SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) == 0) {
-        const WindowArea framed =
-            window_area(settings, display.usable.w - left - right, display.usable.h - top - bottom);
+        const Rect room{display.usable.x + left, display.usable.y + top, display.usable.w - left - right,
+                        display.usable.h - top - bottom};
+        const WindowArea framed = window_area(settings, room.w, room.h);
         if (framed.w < inside.w || framed.h < inside.h) {
+            // Centred with its frame: SDL's centre is the inside's, which would put the
+            // title bar of a window that fills the display above its top edge.
             SDL_SetWindowSize(window_.get(), framed.w, framed.h);
-            SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED_DISPLAY(placement.display),
-                                  SDL_WINDOWPOS_CENTERED_DISPLAY(placement.display));
+            SDL_SetWindowPosition(window_.get(), room.x + (room.w - framed.w) / 2, room.y + (room.h - framed.h) / 2);
         }
     }
     if (!placement.centred) {
