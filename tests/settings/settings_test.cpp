@@ -102,8 +102,8 @@ TEST_F(SettingsFile, EachLineCountsForItsOwnSettingOnly)
         {"Unknown keys are kept", "subtitles = on\nscale = 3\nfuture-thing = a = b\n",
          with([](Settings& s) { s.scale = 3; }), {}, {"subtitles = on", "future-thing = a = b"}},
         {"The last of a key counts", "scale = 2\nscale = 4\n", with([](Settings& s) { s.scale = 4; }), {}, {}},
-        {"Not text at all", std::string("\0\xff\xfe=\x01\nscale\0= 2\n", 15), Settings{},
-         {":1: not a 'key = value' line", ":2: not a 'key = value' line"}, {}},
+        {"Not text at all: not read", std::string("\0\xff\xfe=\x01\nscale\0= 2\n", 15), Settings{},
+         {": not UTF-8 text, not a settings file; the settings are the defaults"}, {}},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.name);
