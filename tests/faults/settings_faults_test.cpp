@@ -205,11 +205,21 @@ INSTANTIATE_TEST_SUITE_P(
                     fs::permissions(f, fs::perms::owner_read | fs::perms::group_read);
                 });
             },
-            {},
+            {"--scale", "1", "--save"},
             3,
             "tictactoe: the recording ends here, at \\d+ ms\n"
             "tictactoe: FILE: Permission denied; the settings were not saved\n",
             [](const Home& h) { EXPECT_EQ(bytes_of(h.dir.path() / "elsewhere" / "ro.ini"), "sound = off\n"); }},
+        // Made read-only to keep its settings: a run that changed none says nothing.
+        SettingsFault{"AReadOnlyFileARunLeavesAlone",
+                      [](Home& h) {
+                          write_bytes(h.file, "sound = off\n");
+                          fs::permissions(h.file, fs::perms::owner_read);
+                      },
+                      {"--scale", "1"},
+                      3,
+                      kEnds,
+                      unchanged("sound = off\n")},
         // What is written the next run reads: too long for it, nothing is written.
         SettingsFault{
             "WrittenPastTheReadLimit",

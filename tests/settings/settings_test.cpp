@@ -426,6 +426,13 @@ TEST_F(SettingsFile, AFileAsItWouldBeWrittenIsNotWrittenAgain)
 {
     std::ostringstream said;
     ASSERT_TRUE(save_settings(file, SettingsText{}, said));
+    // Read-only, too, a file that needs no writing costs no word.
+    write_bytes(root / "read-only.ini", "scale = 2\n");
+    fs::permissions(root / "read-only.ini", fs::perms::owner_read);
+    const Settings two = with([](Settings& s) { s.scale = 2; });
+    EXPECT_TRUE(save_run_settings(root / "read-only.ini", two, two, false, said));
+    EXPECT_EQ(read_bytes(root / "read-only.ini"), "scale = 2\n");
+    EXPECT_EQ(said.str(), "");
     const auto identity = fs::last_write_time(file);
     struct stat before {};
     ASSERT_EQ(::stat(file.c_str(), &before), 0);

@@ -134,19 +134,22 @@ bool save_settings(const fs::path& file, const SettingsText& settings, std::ostr
 bool save_run_settings(const fs::path& file, const Settings& started, const Settings& ended, bool save,
                        std::ostream& errors)
 {
-    // What is there now, which another run may have written since this one began: the
-    // same checks the replacement makes, first, so that a file it would refuse is not read.
+    // What is there now, which another run may have written since this one began; only
+    // a plain file is read, as only a plain file is replaced.
     const std::optional<dos::PlainFile> place = dos::plain_file(file);
     if (!place)
         return not_saved(file, dos::error_text(errno), errors);
-    if (dos::read_only(*place))
-        return not_saved(file, dos::error_text(EACCES), errors);
     const WholeFile now = read_whole(file);
     if (!now.unread.empty())
         return not_saved(file, now.unread, errors);
     std::vector<std::string> warned;  // said when this run began
     SettingsText settings = parse_settings(now.text, warned);
-    settings.settings = remembered(settings.settings, started, ended, save);
+    const Settings kept = remembered(settings.settings, started, ended, save);
+    // A file made read-only keeps the settings it holds: a word only when this run's
+    // changes are lost with it.
+    if (dos::read_only(*place))
+        return kept == settings.settings || not_saved(file, dos::error_text(EACCES), errors);
+    settings.settings = kept;
     const std::string text = format_settings(settings);
     if (now.there && text == now.text)
         return true;  // as it stands: nothing to write
