@@ -158,7 +158,7 @@ int run(int argc, char* argv[], void (*program)())
 
     // What the last runs left, with this run's command line over it.
     const std::filesystem::path settings_file = settings_path();
-    SettingsText stored = settings_file.empty() ? SettingsText{} : load_settings(settings_file, std::cerr);
+    const SettingsText stored = settings_file.empty() ? SettingsText{} : load_settings(settings_file, std::cerr);
     line.speak = line.speak || speech_asked_by_environment();
     const Settings run_settings = sdl::settings_for_run(line, stored.settings);
 
@@ -208,10 +208,8 @@ int run(int argc, char* argv[], void (*program)())
             left = host.settings_left();
         }
         // A run that never had a window has nothing to remember.
-        if (left && !settings_file.empty()) {
-            stored.settings = remembered(stored.settings, run_settings, *left, line.save);
-            save_settings(settings_file, stored, std::cerr);
-        }
+        if (left && !settings_file.empty())
+            save_run_settings(settings_file, run_settings, *left, line.save, std::cerr);
         // A signal that came after the last wait (while the credits file was being
         // written, which is never left half done) still says the run was interrupted.
         if (code == 0 && signals.pending() != 0) {
