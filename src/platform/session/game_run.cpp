@@ -102,8 +102,7 @@ struct GamePlan {
     RunPlan run;
     sdl::CommandLine line;
     std::filesystem::path settings_file;
-    SettingsText stored;  // what the last runs left
-    Settings settings;  // this run's: the stored ones with the command line's over them
+    Settings settings;  // this run's: the file's, with the command line's over them
     std::unique_ptr<KeyFileWriter> record;
 };
 
@@ -160,9 +159,10 @@ int plan_game(const sdl::CommandLine& line, GamePlan& plan)
 
     // What the last runs left, with this run's command line over it.
     plan.settings_file = settings_path();
-    plan.stored = plan.settings_file.empty() ? SettingsText{} : load_settings(plan.settings_file, std::cerr);
+    const SettingsText stored =
+        plan.settings_file.empty() ? SettingsText{} : load_settings(plan.settings_file, std::cerr);
     plan.line.speak = plan.line.speak || speech_asked_by_environment();
-    plan.settings = sdl::settings_for_run(plan.line, plan.stored.settings);
+    plan.settings = sdl::settings_for_run(plan.line, stored.settings);
     return kCompletedExit;
 }
 
@@ -195,12 +195,10 @@ int play_game(GamePlan& plan, void (*program)(), MakeGameHost make_host)
         host->close_display();
         left = host->settings_left();
     }
-    // The one write of the settings file; a run that never had a window has nothing
-    // to remember.
-    if (left && !plan.settings_file.empty()) {
-        plan.stored.settings = remembered(plan.stored.settings, plan.settings, *left, plan.line.save);
-        save_settings(plan.settings_file, plan.stored, std::cerr);
-    }
+    // The one write of the settings file (the run's changes over the file as it stands
+    // now); a run that never had a window has nothing to remember.
+    if (left && !plan.settings_file.empty())
+        save_run_settings(plan.settings_file, plan.settings, *left, plan.line.save, std::cerr);
     return code;
 }
 
