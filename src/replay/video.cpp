@@ -123,10 +123,6 @@ const Kind& kind_of(const std::filesystem::path& file)
 // takes any number (neither here does; this is the fall-back).
 constexpr int kSoundFrame = 1024;
 
-// How often a long stretch of work looks whether a quit was asked: every second of video.
-constexpr std::int64_t kFramesBetweenLooks = Video::kFramesPerSecond;
-constexpr std::int64_t kSamplesBetweenLooks = Video::kSampleRate;
-
 // What an encoder prints on standard error itself, kept in a file in memory while it
 // works, so that its line never comes before the replay's own: the first line is the
 // reason the replay gives when the encoder fails. With no file (-1) nothing is kept.
@@ -413,7 +409,7 @@ struct Video::Encoder {
 };
 
 Video::Video(const std::filesystem::path& file, Micros from, std::optional<Micros> to, int scale, int quit_fd)
-    : encoder_(std::make_unique<Encoder>()), from_(from), to_(to)
+    : encoder_(std::make_unique<Encoder>()), from_(from), to_(to), advanced_(from)
 {
     Encoder& e = *encoder_;
     e.file = file;
@@ -520,8 +516,6 @@ void Video::frames_until(Micros at)
     Encoder& e = *encoder_;
     const auto moment = [this](std::int64_t n) { return from_ + n * 1'000'000 / kFramesPerSecond; };
     while (moment(frames_) < at) {
-        if (frames_ % kFramesBetweenLooks == 0 && e.quit_asked())
-            return;
         if (shown_changed_) {
             e.draw(shown_);
             shown_changed_ = false;
@@ -538,13 +532,7 @@ void Video::sound_until(Micros at)
 {
     Encoder& e = *encoder_;
     const std::int64_t end = (at - from_) * kSampleRate / 1'000'000;
-    std::int64_t next_look = samples_;
     while (samples_ < end) {
-        if (samples_ >= next_look) {
-            if (e.quit_asked())
-                return;
-            next_look = samples_ + kSamplesBetweenLooks;
-        }
         const std::size_t before = e.chunk.size();
         const auto count = static_cast<std::size_t>(
             std::min<std::int64_t>(end - samples_, e.sound_frame - static_cast<std::int64_t>(before)));
@@ -556,13 +544,25 @@ void Video::sound_until(Micros at)
     }
 }
 
+// The pictures and the sound up to `at` (nothing changes on the screen or the speaker
+// in between), a second at a time and side by side: the file holds them interleaved
+// however long a quiet stretch lasts, and a quit is looked for every second of video.
+void Video::advance(Micros at)
+{
+    Encoder& e = *encoder_;
+    while (advanced_ < at && !e.quit_asked()) {
+        const Micros step = std::min(at, advanced_ + kStep);
+        frames_until(step);
+        sound_until(step);
+        advanced_ = step;
+    }
+}
+
 void Video::presented(const Framebuffer& frame, Micros at)
 {
     if ((to_ && at >= *to_) || encoder_->quitting)
         return;
-    if (at > from_) {
-        frames_until(at);
-    }
+    advance(at);
     shown_.pixels = frame.pixels;
     shown_changed_ = true;
 }
@@ -571,8 +571,7 @@ void Video::tone(unsigned hz, Micros at)
 {
     if ((to_ && at >= *to_) || encoder_->quitting)
         return;
-    if (at > from_)
-        sound_until(at);
+    advance(at);
     encoder_->wave.start(hz);
 }
 
@@ -580,8 +579,7 @@ void Video::silence(Micros at)
 {
     if ((to_ && at >= *to_) || encoder_->quitting)
         return;
-    if (at > from_)
-        sound_until(at);
+    advance(at);
     encoder_->wave.stop();
 }
 
@@ -592,8 +590,7 @@ void Video::finish(Micros at)
     if (end <= from_)
         throw std::runtime_error(e.file.string() + ": the run ended at " + std::to_string(at / 1000) +
                                  " ms, before the video's start");
-    frames_until(end);
-    sound_until(end);
+    advance(end);
     if (e.quitting)
         return;
     if (!e.chunk.empty()) {

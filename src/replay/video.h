@@ -46,10 +46,14 @@ private:
     struct Encoder;
     void frames_until(platform::Micros at);
     void sound_until(platform::Micros at);
+    void advance(platform::Micros at);
+
+    static constexpr platform::Micros kStep = 1'000'000;  // see advance()
 
     std::unique_ptr<Encoder> encoder_;
     platform::Micros from_;
     std::optional<platform::Micros> to_;
+    platform::Micros advanced_;  // the frames and the sound are made up to here
     platform::Framebuffer shown_{};  // the screen the display shows now (black before the first)
     bool shown_changed_ = true;
     std::int64_t frames_ = 0;  // written so far

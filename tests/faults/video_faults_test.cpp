@@ -32,8 +32,8 @@ using namespace std::chrono_literals;
 
 // The computer wins after its three beeps; the credits screen and the end at 21 s.
 constexpr const char* kWholeRun = "@4000 space 1 1 0 1 0 2 1 0 @18000 space @21000 space";
-// The same run, waiting a day at the result: a video of it is a day of quiet frames.
-constexpr const char* kADayAtTheResult = "@4000 space 1 1 0 1 0 2 1 0 @18000 space @86400000 space";
+// The same run, waiting a day at the credits screen: a video of it is a day of quiet.
+constexpr const char* kADayAtTheCredits = "@4000 space 1 1 0 1 0 2 1 0 @18000 space @86400000 space";
 
 constexpr const char* kOlderVideo = "an older video";
 
@@ -99,7 +99,7 @@ TEST_P(RefusedOutput, BeforeTheRunInOneLine)
     const Ran ran = replay_in(folder, {"--keys", kWholeRun, "--root", "root", "--video", refused.video});
     EXPECT_EQ(ran.code, 2);
     EXPECT_EQ(ran.errors, std::string("tictactoe-replay: ") + refused.said + "\n");
-    EXPECT_EQ(ran.log, "") << "the run went ahead";
+    EXPECT_TRUE(ran.log.empty()) << "the run went ahead";
     EXPECT_EQ(test_support::hidden_names(folder), std::vector<std::string>{});
     refused.check(folder);
 }
@@ -152,9 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const fs::path& f) { EXPECT_FALSE(fs::exists(f / "run")); }}),
     [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
 
-// A quit while the video encodes a day of quiet (at the last key, a day after the
-// result): the replay ends promptly with the signal's code, its staged file removed and
-// the older video of that name as it was.
+// A quit while the video encodes a day of quiet (the credits screen, which waits a day
+// for its key; the program has ended, and the video is made up to its end): the replay
+// ends promptly with the signal's code, its staged file removed and the older video of
+// that name as it was.
 class InterruptedVideo : public testing::TestWithParam<int> {};
 
 TEST_P(InterruptedVideo, EndsPromptlyAndLeavesTheOlderVideo)
@@ -165,19 +166,21 @@ TEST_P(InterruptedVideo, EndsPromptlyAndLeavesTheOlderVideo)
     fs::create_directories(folder / "root");
     write_bytes(folder / "run.webm", kOlderVideo);
     e2e::Launch launch;
-    launch.argv = {TICTACTOE_REPLAY, "--keys", kADayAtTheResult, "--root", "root", "--video", "run.webm"};
+    launch.argv = {TICTACTOE_REPLAY, "--keys",   kADayAtTheCredits, "--root", "root",
+                   "--video",        "run.webm", "--video-from",    "18000"};
     launch.cwd = folder;
     launch.env = quiet_leak_check();
     launch.stderr_file = dir.path() / "err.txt";
     e2e::Process run(launch);
-    // The whole run's video is some 1.4 MB: a staged file past 2 MB is inside the day.
+    // The video starts at the credits screen: a staged file of a megabyte is well inside
+    // the day.
     const auto started = std::chrono::steady_clock::now();
     for (bool inside = false; !inside; std::this_thread::sleep_for(20ms)) {
         ASSERT_LT(std::chrono::steady_clock::now() - started, 120s) << "the video never reached the quiet stretch";
         ASSERT_TRUE(run.running()) << e2e::read_file(dir.path() / "err.txt");
         for (const std::string& name : test_support::hidden_names(folder)) {
             std::error_code error;
-            inside = inside || fs::file_size(folder / name, error) > 2'000'000;
+            inside = inside || fs::file_size(folder / name, error) > 1'000'000;
         }
     }
     run.signal(signal_number);
@@ -222,7 +225,7 @@ TEST_P(BadVideoModule, IsRefusedInOneLine)
         ran.errors,
         std::regex("tictactoe-replay: --video: " + module.string() + " cannot be loaded: " + GetParam().reason + "\n")))
         << ran.errors;
-    EXPECT_EQ(ran.log, "");
+    EXPECT_TRUE(ran.log.empty()) << "the run went ahead";
     EXPECT_FALSE(fs::exists(folder / "run.webm"));
 }
 

@@ -5,19 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/framebuffer.h"
 #include "platform/images/png_file.h"
 #include "hidden_names.h"
+#include "replay/video.h"
 #include "support/audio.h"
 
 namespace {
@@ -292,5 +296,68 @@ INSTANTIATE_TEST_SUITE_P(Outputs, ReplacedVideo,
                                            Replaced{"LinkToAnMp4", "run.mp4", "videos/kept.mp4", fs::perms(0644),
                                                     true}),
                          [](const ::testing::TestParamInfo<Replaced>& info) { return std::string(info.param.name); });
+
+// The writer itself, asked to quit (the replay hands it the descriptor that becomes
+// readable on SIGINT or SIGTERM) in the middle of a day of quiet: each call returns
+// without the day's work, finish() makes no file, and the staged file goes with the
+// writer. The day would take hours to encode, so a writer that did not stop would
+// never end the test.
+struct Quit {
+    const char* name;
+    // The calls, given the writer and a way to ask it to quit.
+    std::function<void(replay::Video& video, const std::function<void()>& ask)> calls;
+};
+
+class QuitVideo : public ::testing::TestWithParam<Quit> {};
+
+constexpr platform::Micros kADay = 86'400'000'000;
+
+TEST_P(QuitVideo, StopsWorkAndLeavesNoFile)
+{
+    const fs::path folder = fs::path(::testing::TempDir()) / "video_quit" / GetParam().name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    int quit[2] = {-1, -1};
+    ASSERT_EQ(::pipe(quit), 0);
+    {
+        replay::Video video(folder / "run.webm", 0, std::nullopt, 1, quit[0]);
+        const auto ask = [&] { ASSERT_EQ(::write(quit[1], "q", 1), 1); };
+        platform::Framebuffer frame;
+        frame.pixels.fill(1);
+        video.presented(frame, 0);
+        video.tone(1000, 500'000);
+        GetParam().calls(video, ask);
+        video.finish(kADay);
+        EXPECT_FALSE(fs::exists(folder / "run.webm"));
+    }
+    EXPECT_EQ(test_support::hidden_names(folder), std::vector<std::string>{});
+    ::close(quit[0]);
+    ::close(quit[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writer, QuitVideo,
+                         ::testing::Values(Quit{"BeforeTheEnd",
+                                                [](replay::Video&, const std::function<void()>& ask) { ask(); }},
+                                           Quit{"BeforeAPictureADayLater",
+                                                [](replay::Video& video, const std::function<void()>& ask) {
+                                                    ask();
+                                                    video.presented(platform::Framebuffer{}, kADay / 2);
+                                                }},
+                                           Quit{"BeforeASilenceADayLater",
+                                                [](replay::Video& video, const std::function<void()>& ask) {
+                                                    ask();
+                                                    video.silence(kADay / 2);
+                                                }},
+                                           // The quit comes while a day of pictures is being made: as a signal comes.
+                                           Quit{"WhileADayIsEncoded",
+                                                [](replay::Video& video, const std::function<void()>& ask) {
+                                                    std::thread later([&] {
+                                                        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                                                        ask();
+                                                    });
+                                                    video.silence(kADay / 2);
+                                                    later.join();
+                                                }}),
+                         [](const ::testing::TestParamInfo<Quit>& info) { return std::string(info.param.name); });
 
 }  // namespace
