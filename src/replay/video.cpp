@@ -237,8 +237,8 @@ struct Video::Encoder {
 
     // The file is written into a staged file beside its place (the replacement), so
     // that a replay that fails or is interrupted leaves an older video whole.
-    static int write_out(void* opaque, std::uint8_t* data,
-                         int size)  // NOLINT(readability-non-const-parameter): FFmpeg 5.1's signature
+    // NOLINTNEXTLINE(readability-non-const-parameter): FFmpeg 5.1's signature
+    static int write_out(void* opaque, std::uint8_t* data, int size)
     {
         auto& e = *static_cast<Encoder*>(opaque);
         try {
