@@ -50,8 +50,9 @@ void keep_what_ffmpeg_says(void*, int level, const char* format, va_list argumen
     std::array<char, 512> text{};
     std::vsnprintf(text.data(), text.size(), format, arguments);
     const std::lock_guard lock(said_mutex);
-    // A line may come in pieces; the first whole line is the one kept.
-    if (said.empty() || said.back() != '\n')
+    // A line may come in pieces; the first whole line is the one kept, and no more than
+    // a line's worth of it.
+    if ((said.empty() || said.back() != '\n') && said.size() < text.size())
         said += text.data();
 }
 
