@@ -138,9 +138,9 @@ std::string own_lines(const std::string& errors)
 const char* result_said(Outcome outcome)
 {
     switch (outcome) {
-    case Outcome::user_won: return "You win.";
-    case Outcome::computer_won: return "The computer wins.";
-    case Outcome::draw: return "Draw.";
+    case Outcome::user_won: return "You win: three Xs on ";
+    case Outcome::computer_won: return "The computer wins: three Os on ";
+    case Outcome::draw: return "Draw: the board is full and nobody has a line.";
     }
     return "";
 }
@@ -275,7 +275,7 @@ TEST_F(Narrating, WritesOneSentenceALineOnStandardOutput)
                         0),
               0u)
         << out;
-    EXPECT_NE(out.find(std::string("\n") + result_said(*outcome) + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string("\n") + result_said(*outcome)), std::string::npos) << out;
     EXPECT_TRUE(out.ends_with("\nThank you for playing! Press a key.\nThe credits are in the file " +
                               (game().drive_e() / "TicTacToe.txt").string() + ".\n"))
         << out;

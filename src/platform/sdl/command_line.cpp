@@ -39,7 +39,8 @@ constexpr Option kOptions[] = {
      [](CommandLine& line, const std::string&) { line.version = true; }},
     {"--record", "", "FILE", "keep every key of the run, with its moment, in FILE",
      [](CommandLine& line, const std::string& file) { line.record = file; }},
-    {"--playback", "", "FILE", "play the run kept in FILE (or a run text, or a link holding one), at its pace; Esc ends it",
+    {"--playback", "", "FILE",
+     "play the run kept in FILE (or a run text, or a link holding one), at its pace; Esc ends it",
      [](CommandLine& line, const std::string& file) { line.playback = file; }},
     {"--fullscreen", "", "", "start full screen",
      [](CommandLine& line, const std::string&) { set_once(line.fullscreen, true, "--fullscreen"); }},
@@ -88,8 +89,9 @@ const char* const kKeys =
     "\n"
     "Keys: a move is two digits 0-2, the row, then the column; Print Screen or\n"
     "Ctrl+F5 saves the screen as a PNG picture; Alt+Enter switches between the\n"
-    "window and full screen; Scroll Lock reads the whole board and whose turn it is\n"
-    "(with --speak or --narrate).\n"
+    "window and full screen. With --speak or --narrate: Scroll Lock or Alt+Down\n"
+    "reads the whole board and whose turn it is, Alt+Left and Alt+Right one cell,\n"
+    "Alt+Up says the last sentence again, Ctrl silences the speech.\n"
     "\n"
     "Settings: the game remembers full screen or window, the window's size and\n"
     "place, the display, the scale, the sound, speech and narration in its settings\n"

@@ -17,12 +17,13 @@ std::wstring wide(const std::string& text)
 }
 
 // The system's voice (SAPI), speaking without holding up the game: sentences queue,
-// and the result of the match cuts in.
+// none in place of another; what is still waiting when the run ends is dropped.
 class SystemVoice final : public Voice {
 public:
     explicit SystemVoice(ISpVoice* voice) : voice_(voice) {}
     ~SystemVoice() override
     {
+        stop();
         voice_->Release();
         CoUninitialize();
     }
@@ -31,9 +32,13 @@ public:
 
     void say(const Sentence& sentence) override
     {
-        const DWORD flags = SPF_ASYNC | SPF_IS_NOT_XML | (sentence.urgent ? SPF_PURGEBEFORESPEAK : 0);
+        const DWORD flags = SPF_ASYNC | SPF_IS_NOT_XML | (sentence.clears ? SPF_PURGEBEFORESPEAK : 0);
         voice_->Speak(wide(sentence.text).c_str(), flags, nullptr);
     }
+
+    void stop() override { voice_->Speak(L"", SPF_ASYNC | SPF_PURGEBEFORESPEAK, nullptr); }
+
+    void finish(std::chrono::milliseconds most) override { voice_->WaitUntilDone(static_cast<ULONG>(most.count())); }
 
 private:
     ISpVoice* voice_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <iosfwd>
 #include <memory>
 
@@ -11,7 +12,14 @@ namespace platform {
 class Voice {
 public:
     virtual ~Voice() = default;
+    // Queued after what is still being said, never in its place; one that `clears`
+    // drops what is still waiting first.
     virtual void say(const Sentence& sentence) = 0;
+    // The player's stop key: silent at once, and nothing that was waiting is said.
+    virtual void stop() {}
+    // The run is over: what was said is heard out, for `most` at the longest. A voice
+    // destroyed says nothing more, so nothing is spoken after the program has ended.
+    virtual void finish(std::chrono::milliseconds /*most*/) {}
 };
 
 // The system's speech, in the voice and at the rate the player's screen reader uses
