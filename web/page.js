@@ -150,16 +150,51 @@ speakButton.addEventListener('click', () => {
   speakButton.setAttribute('aria-pressed', speaking);
 });
 
-function say(text, urgent) {
+// Sentences that come together (a screen's texts, a move and the result) go into the
+// log as one update, in their order, at the end of the task that brought them; old ones
+// leave only later, once the accessibility tree has had them all (the credits' fifteen
+// lines come at once).
+const KEPT_LINES = 4;
+let burst = [];
+let trimTimer = null;
+function flushBurst() {
+  said.append(...burst.map((text) => Object.assign(document.createElement('p'), { textContent: text })));
+  burst = [];
+  clearTimeout(trimTimer);
+  trimTimer = setTimeout(() => {
+    while (said.childElementCount > KEPT_LINES) said.firstElementChild.remove();
+  }, 3000);
+}
+
+// The browser's speech queues every sentence behind the one being said and never cuts
+// one; a sentence that clears comes after a key that ended a screen, and what was still
+// waiting of that screen goes first.
+function say(text, urgent, clears) {
   if (urgent) saidUrgent.textContent = text;
   else {
-    said.append(Object.assign(document.createElement('p'), { textContent: text }));
-    // A few lines stay, for a screen reader's user to read back.
-    if (said.childElementCount > 4) said.firstElementChild.remove();
+    if (burst.length === 0) queueMicrotask(flushBurst);
+    burst.push(text);
   }
   if (!speaking || !window.speechSynthesis) return;
-  if (urgent) speechSynthesis.cancel();
+  if (clears) speechSynthesis.cancel();
   speechSynthesis.speak(new SpeechSynthesisUtterance(text));
+}
+
+// The keys for playing by ear, none of which the game can receive (page_keys.js leaves
+// them alone): Scroll Lock, anywhere, or Alt+Down on the screen reads the board;
+// Alt+Left and Alt+Right a cell; Alt+Up the last sentence again; Ctrl alone silences
+// the browser's speech, as it does a screen reader's.
+function byEarKey(event, onStage) {
+  if (event.code === 'ScrollLock') return () => page.run._tictactoe_read_board?.();
+  if (event.key === 'Control') return () => window.speechSynthesis?.cancel();
+  if (!onStage || !event.altKey || event.ctrlKey || event.metaKey) return null;
+  switch (event.key) {
+    case 'ArrowDown': return () => page.run._tictactoe_read_board?.();
+    case 'ArrowUp': return () => page.run._tictactoe_repeat?.();
+    case 'ArrowLeft': return () => page.run._tictactoe_read_cell?.(-1);
+    case 'ArrowRight': return () => page.run._tictactoe_read_cell?.(1);
+    default: return null;
+  }
 }
 
 // ---- Full screen ------------------------------------------------------------------
@@ -212,10 +247,11 @@ screenshotButton.addEventListener('click', () => { savePicture(); stage.focus();
 // While the screen has focus the page keeps the keys the game reads (page_keys.js);
 // with focus elsewhere, every key is the browser's.
 document.addEventListener('keydown', (event) => {
-  // Scroll Lock reads the board aloud, wherever the focus is: the game never sees it.
-  if (event.code === 'ScrollLock' && page.run) {
-    event.preventDefault();
-    if (!event.repeat) page.run._tictactoe_read_board?.();
+  const byEar = page.run && byEarKey(event, stage.contains(document.activeElement));
+  if (byEar) {
+    // Ctrl stays the modifier it is; the others are the page's alone.
+    if (event.key !== 'Control') event.preventDefault();
+    if (!event.repeat) byEar();
     return;
   }
   if (!page.run || !stage.contains(document.activeElement)) return;

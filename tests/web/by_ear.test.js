@@ -50,7 +50,9 @@ async function readTree(page) {
     const region = (name) => nodes.find((node) => node.name?.value === name && !node.ignored);
     const polite = region('What the game says');
     const lines = (polite?.childIds ?? []).map((id) => byId.get(id)).filter(Boolean).map(text).filter(Boolean);
-    const urgent = region('The result');
+    // The result's region has no name of its own: a screen reader would read it first.
+    const urgent = nodes.find((node) => !node.ignored && node.role?.value !== 'log' &&
+      node.properties?.some((p) => p.name === 'live' && p.value.value === 'assertive'));
     const buttons = nodes.filter((node) => node.role?.value === 'button' && !node.ignored)
       .map((node) => node.name?.value ?? '');
     return {
@@ -132,14 +134,15 @@ test('the tree holds the sentence and the nine cells of each moment, and a whole
       assert.ok(moves < 5, 'more than five moves of the user');
     }
     // The result, assertive, with the board as it ended.
-    assert.match(tree.result, /^(You win\.|The computer wins\.|Draw\.)$/);
+    assert.match(tree.result, /^(You win: three Xs on .*|The computer wins: three Os on .*|Draw: .*)\.$/);
+    assert.ok(!/^The result/.test(tree.result));
     assert.ok(cellsOf(tree).filter((mark) => mark === 'X').length === moves);
 
     // The credits screen, then the credits file, which the page offers: a cell goes on.
     await page.getByRole('button', { name: /^row 1, column 1, / }).press('Enter');
     await untilSaid(page, /^Thank you for playing! Press a key\.$/);
     await page.getByRole('button', { name: /^row 1, column 1, / }).press('Enter');
-    tree = await untilSaid(page, /^The credits are in the file TicTacToe\.txt, offered for download below the game\.$/);
+    tree = await untilSaid(page, /^The credits are in the file TicTacToe\.txt, offered for download on this page\.$/);
     assert.ok(tree.buttons.includes('Download TicTacToe.txt'), tree.buttons.join(' | '));
   });
 });
@@ -165,7 +168,7 @@ test('the board is read on Scroll Lock at each move, which is typed as digits', 
         return tree.result !== '' || tree.lines.at(-1) === 'Your move: type the row, then the column.';
       }, 30_000, 'the next prompt or the result');
     }
-    assert.match(tree.result, /^(You win\.|The computer wins\.|Draw\.)$/);
+    assert.match(tree.result, /^(You win: three Xs on .*|The computer wins: three Os on .*|Draw: .*)\.$/);
   });
 });
 
@@ -182,9 +185,25 @@ test('Scroll Lock reads the board without the game seeing it, and the region kee
     for (let n = 0; n < 6; n++) {
       await page.keyboard.press('ScrollLock');
     }
-    const tree = await untilSaid(page, /^Row 0: /);
-    assert.ok(tree.lines.length <= 4, tree.lines.join(' | '));
+    let tree = await untilSaid(page, /^Row 0: /);
+    // Old lines leave the region later, not in the task that brought the new ones.
+    await until(async () => (tree = await readTree(page)).lines.length <= 4, 10_000, 'four lines kept');
     assert.ok(!tree.lines.some((line) => line.startsWith('Please again')), tree.lines.join(' | '));
+    // Alt+Down reads the board too; Alt+Right and Alt+Left one cell; Alt+Up the last
+    // sentence again; none of them reaches the game.
+    await page.keyboard.press('Alt+ArrowRight');
+    await untilSaid(page, /^Row 0, column 0: (empty|O)\.$/);
+    await page.keyboard.press('Alt+ArrowLeft');
+    await untilSaid(page, /^Row 2, column 2: (empty|O)\.$/);
+    await page.keyboard.press('Alt+ArrowUp');
+    await until(async () => {
+      const lines = (tree = await readTree(page)).lines;
+      return lines.length >= 2 && lines.at(-1) === lines.at(-2) && lines.at(-1).startsWith('Row 2, column 2: ');
+    }, 10_000, 'the last sentence again');
+    await page.keyboard.press('Alt+ArrowDown');
+    tree = await untilSaid(page, /^Row 0: .* Your turn: type the row, then the column\.$/);
+    assert.ok(!tree.lines.some((line) => line.startsWith('Please again') || line.startsWith('Row 0.')),
+      tree.lines.join(' | '));
   });
 });
 
@@ -218,6 +237,14 @@ test('the Speak switch, reached and pressed with the keyboard, speaks the senten
     await page.keyboard.press('Space');
     await until(async () => (await page.evaluate(() => window.spoken)).includes('You play X against the computer.'),
       30_000, 'the board screen spoken');
+    // Nothing is cut: the queue is emptied only where the key made what waited untrue.
+    const spoken = await page.evaluate(() => window.spoken);
+    spoken.forEach((text, n) => {
+      if (text === '<cancel>') assert.match(spoken[n + 1] ?? '', /^The board: /, spoken.join(' | '));
+    });
+    // Ctrl alone silences.
+    await page.keyboard.press('Control');
+    await until(async () => (await page.evaluate(() => window.spoken)).at(-1) === '<cancel>', 5_000, 'silenced');
 
     // The choice outlives the page.
     await page.reload();
