@@ -254,3 +254,52 @@ test('the Speak switch, reached and pressed with the keyboard, speaks the senten
       10_000, 'the title spoken after the reload');
   }, { beforeLoad: fakeSpeech });
 });
+
+// The page never traps the keyboard: Tab and Shift+Tab always move the focus, the screen
+// is an application with a name that says how to play and leave it, the nine cells are
+// one stop of Tab with the arrows between them (on show while focused), a digit typed on
+// a cell still reaches the game, and the title follows the phase.
+test('no keyboard trap: Tab leaves the screen, the cells are one grid, the title follows the run', async () => {
+  await withPage(async (page) => {
+    await untilSaid(page, /^Tic Tac Toe\. Press a key\.$/);
+    assert.equal(await page.title(), 'Press a key - Tic Tac Toe');
+    assert.equal(await page.locator('h1').textContent(), 'Tic Tac Toe');
+    assert.equal(await page.getAttribute('#stage', 'role'), 'application');
+    assert.match(await page.getAttribute('#stage', 'aria-label'), /two digits.*Tab leaves the screen/);
+    await page.keyboard.press('Space');
+    await untilSaid(page, /^Your move: /);
+    assert.equal(await page.title(), 'Your move - Tic Tac Toe');
+
+    // From the screen, Tab reaches the first cell; the others are not stops of Tab.
+    await page.focus('#stage');
+    await page.keyboard.press('Tab');
+    const focused = () => page.evaluate(() => document.activeElement.id ||
+      (document.activeElement.getAttribute('aria-label') ?? ''));
+    await until(async () => /^row 0, column 0, /.test(await focused()), 5_000, 'Tab to the first cell');
+    assert.ok(await page.locator('#pad').isVisible(), 'the cells on show while focused');
+    const cases = [['ArrowRight', 'row 0, column 1, '], ['ArrowDown', 'row 1, column 1, '],
+      ['End', 'row 1, column 2, '], ['ArrowRight', 'row 1, column 2, '], ['ArrowUp', 'row 0, column 2, '],
+      ['Home', 'row 0, column 0, '], ['ArrowLeft', 'row 0, column 0, ']];
+    for (const [key, cell] of cases) {
+      await page.keyboard.press(key);
+      await until(async () => (await focused()).startsWith(cell), 5_000, `${key} to ${cell}`);
+    }
+    await page.keyboard.press('Tab');
+    await until(async () => !/^row /.test(await focused()), 5_000, 'Tab out of the grid');
+    await page.keyboard.press('Shift+Tab');
+    await until(async () => /^row 0, column 0, /.test(await focused()), 5_000, 'Shift+Tab back to the cell');
+    await page.keyboard.press('Shift+Tab');
+    await until(async () => (await focused()) === 'stage', 5_000, 'Shift+Tab back to the screen');
+
+    // Digits typed with the focus on a cell are the game's: they make the move.
+    const tree = await readTree(page);
+    const empty = cellsOf(tree).indexOf('empty');
+    await page.keyboard.press('Tab');
+    await until(async () => /^row /.test(await focused()), 5_000, 'a cell focused');
+    await page.keyboard.press(String(Math.floor(empty / 3)));
+    await page.keyboard.press(String(empty % 3));
+    await untilSaid(page, new RegExp(`^(You: X at row ${Math.floor(empty / 3)}, column ${empty % 3}\\.|` +
+      'Computer: O .*|Your move: .*|You win: .*|Press a key for the credits\\.)$'), 'the move made');
+    assert.ok((await readTree(page)).lines.some((line) => line.startsWith('You: X at row ')));
+  });
+});
