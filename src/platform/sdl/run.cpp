@@ -72,7 +72,8 @@ std::vector<std::unique_ptr<Voice>> voices_for(const Settings& settings)
 {
     std::vector<std::unique_ptr<Voice>> voices;
     if (settings.speech)
-        if (auto speech = open_system_voice(std::cerr))
+        if (auto speech =
+                open_system_voice(std::cerr, {settings.speech_rate, settings.speech_voice, settings.speech_language}))
             voices.push_back(std::move(speech));
     if (settings.narration) {
 #ifdef SIGPIPE

@@ -114,6 +114,25 @@ constexpr Key kKeys[] = {
          s.narration = on.value_or(s.narration);
          return on.has_value();
      }},
+    {"speech-rate", "a whole number from -100 to 100",
+     [](Settings& s, std::string_view v) {
+         const auto rate = parse_speech_rate(v);
+         if (rate)
+             s.speech_rate = rate;
+         return rate.has_value();
+     }},
+    {"speech-voice", "the name of a voice",
+     [](Settings& s, std::string_view v) {
+         if (is_speech_voice(v))
+             s.speech_voice = std::string(v);
+         return is_speech_voice(v);
+     }},
+    {"speech-language", "a language code such as en or pt-BR",
+     [](Settings& s, std::string_view v) {
+         if (is_speech_language(v))
+             s.speech_language = std::string(v);
+         return is_speech_language(v);
+     }},
 };
 
 // What a key of any version can be named: a line with anything else is no setting.
@@ -144,6 +163,21 @@ std::optional<int> parse_scale(std::string_view text)
 
 std::optional<int> parse_display(std::string_view text) { return parse_int(text, 0, kLargestDisplay); }
 
+std::optional<int> parse_speech_rate(std::string_view text) { return parse_int(text, -100, 100); }
+
+bool is_speech_voice(std::string_view text)
+{
+    return !text.empty() && text.size() <= 100 && text.front() != ' ' && text.back() != ' ' &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
+bool is_speech_language(std::string_view text)
+{
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    return !text.empty() && text.size() <= 35 && letter(text.front()) &&
+        std::all_of(text.begin(), text.end(), [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '-'; });
+}
+
 Settings remembered(const Settings& stored, const Settings& started, const Settings& ended, bool save)
 {
     if (save)
@@ -161,6 +195,9 @@ Settings remembered(const Settings& stored, const Settings& started, const Setti
     keep(&Settings::sound);
     keep(&Settings::speech);
     keep(&Settings::narration);
+    keep(&Settings::speech_rate);
+    keep(&Settings::speech_voice);
+    keep(&Settings::speech_language);
     return kept;
 }
 
@@ -177,9 +214,7 @@ SettingsText parse_settings(std::string_view text, std::vector<std::string>& war
         if (line.empty() || line.front() == '#' || line.front() == ';')
             continue;
         const std::size_t equals = line.find('=');
-        const auto warn = [&](const std::string& what) {
-            warnings.push_back(std::to_string(number) + ": " + what);
-        };
+        const auto warn = [&](const std::string& what) { warnings.push_back(std::to_string(number) + ": " + what); };
         const std::string_view name = trimmed(line.substr(0, equals == std::string_view::npos ? 0 : equals));
         if (equals == std::string_view::npos || !is_key_name(name)) {
             warn("not a 'key = value' line; it is left out");
@@ -205,7 +240,8 @@ std::string format_settings(const SettingsText& file)
         "# A value given on the command line counts for that run only (unless with --save).\n"
         "# fullscreen = yes | no; window-size = WIDTHxHEIGHT; window-position = X,Y\n"
         "# display = 0 | 1 ...; scale = 1 | 2 ... | fit; sound = on | off\n"
-        "# speech = on | off (the game said aloud); narration = on | off (said on standard output)\n";
+        "# speech = on | off (the game said aloud); narration = on | off (said on standard output)\n"
+        "# speech-rate = -100 ... 100; speech-voice = NAME; speech-language = en | de | pt-BR ...\n";
     text += "fullscreen = " + std::string(s.fullscreen ? "yes" : "no") + "\n";
     if (s.window_size)
         text += "window-size = " + std::to_string(s.window_size->width) + "x" + std::to_string(s.window_size->height) +
@@ -218,6 +254,13 @@ std::string format_settings(const SettingsText& file)
     text += "sound = " + std::string(s.sound ? "on" : "off") + "\n";
     text += "speech = " + std::string(s.speech ? "on" : "off") + "\n";
     text += "narration = " + std::string(s.narration ? "on" : "off") + "\n";
+    // How speech sounds, only once chosen: else the speech system's own choice.
+    if (s.speech_rate)
+        text += "speech-rate = " + std::to_string(*s.speech_rate) + "\n";
+    if (!s.speech_voice.empty())
+        text += "speech-voice = " + s.speech_voice + "\n";
+    if (!s.speech_language.empty())
+        text += "speech-language = " + s.speech_language + "\n";
     for (const std::string& line : file.unknown_lines)
         text += line + "\n";
     return text;

@@ -78,9 +78,20 @@ private:
     SPDConnection* connection_;
 };
 
+// The player's choice of rate, voice and language, for every message of the connection.
+void choose(SPDConnection* connection, const VoiceChoice& choice, std::ostream& errors)
+{
+    if (choice.rate && spd_set_voice_rate(connection, *choice.rate) != 0)
+        errors << "tictactoe: speech: the rate " << *choice.rate << " is not taken; the default is used\n";
+    if (!choice.language.empty() && spd_set_language(connection, choice.language.c_str()) != 0)
+        errors << "tictactoe: speech: the language " << choice.language << " is not taken; the default is used\n";
+    if (!choice.voice.empty() && spd_set_synthesis_voice(connection, choice.voice.c_str()) != 0)
+        errors << "tictactoe: speech: the voice " << choice.voice << " is not taken; the default is used\n";
+}
+
 }  // namespace
 
-std::unique_ptr<Voice> open_system_voice(std::ostream& errors)
+std::unique_ptr<Voice> open_system_voice(std::ostream& errors, const VoiceChoice& choice)
 {
     // The address of $SPEECHD_ADDRESS, else the user's own; started if it is not yet.
     // Threaded, so that it tells when a message has been said.
@@ -92,6 +103,7 @@ std::unique_ptr<Voice> open_system_voice(std::ostream& errors)
         errors << "tictactoe: no speech: speech-dispatcher cannot be reached; the game plays on silently\n";
         return nullptr;
     }
+    choose(connection, choice, errors);
     return std::make_unique<SpeechDispatcher>(connection);
 }
 

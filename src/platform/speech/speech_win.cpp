@@ -46,7 +46,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Voice> open_system_voice(std::ostream& errors)
+std::unique_ptr<Voice> open_system_voice(std::ostream& errors, const VoiceChoice& choice)
 {
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
         errors << "tictactoe: no speech: COM does not start; the game plays on silently\n";
@@ -58,6 +58,11 @@ std::unique_ptr<Voice> open_system_voice(std::ostream& errors)
         errors << "tictactoe: no speech: the system has no voice; the game plays on silently\n";
         return nullptr;
     }
+    // SAPI's rate runs from -10 to 10; the voice and the language are the system's.
+    if (choice.rate)
+        voice->SetRate(*choice.rate / 10);
+    if (!choice.voice.empty() || !choice.language.empty())
+        errors << "tictactoe: speech: the voice and the language are the system's own on Windows\n";
     return std::make_unique<SystemVoice>(voice);
 }
 
