@@ -32,7 +32,9 @@ class OwnSpeechDispatcher {
 public:
     // A `slow` voice takes 400 ms a sentence and writes "start <text>" and "end" around
     // it: a sentence cut by another has no "end".
-    explicit OwnSpeechDispatcher(bool slow = false)
+    // A `telling` voice writes "<rate> <voice>: <text>" instead: the rate as the player
+    // gave it (-100 to 100), and the voice chosen.
+    explicit OwnSpeechDispatcher(bool slow = false, bool telling = false)
     {
         const fs::path conf = dir_.path() / "conf";
         fs::create_directories(conf / "modules");
@@ -42,9 +44,13 @@ public:
                                                 "AudioALSADevice \"default\"\n";
         const std::string file = said_file().string();
         std::ofstream(conf / "modules" / "said.conf")
-            << (slow ? "GenericExecuteSynth \"printf 'start %s\\\\n' \\'$DATA\\' >> " + file +
+            << (telling
+                    ? "GenericExecuteSynth \"printf '%s %s: %s\\\\n' \\'$RATE\\' \\'$VOICE\\' \\'$DATA\\' >> " + file +
+                        "\"\nGenericRateAdd 0\nGenericRateMultiply 100\nGenericRateForceInteger 1\nAddVoice \"en\" "
+                        "\"FEMALE1\" \"other\"\n"
+                    : slow ? "GenericExecuteSynth \"printf 'start %s\\\\n' \\'$DATA\\' >> " + file +
                         "; sleep 0.4; echo end >> " + file + "\"\n"
-                     : "GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> " + file + "\"\n")
+                           : "GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> " + file + "\"\n")
             << "GenericStripPunctChars \"\"\n"
             << "AddVoice \"en\" \"MALE1\" \"said\"\n";
         std::ofstream(dir_.path() / "asound.conf") << "pcm.!default { type null }\n";
@@ -157,7 +163,7 @@ protected:
         if (!fs::exists(kSpeechDispatcher) || !fs::exists(kModules / "sd_generic")) {
             GTEST_SKIP() << "needs speech-dispatcher (scripts/install-deps.sh test)";
         }
-        speech_ = std::make_unique<OwnSpeechDispatcher>(slow_voice());
+        speech_ = std::make_unique<OwnSpeechDispatcher>(slow_voice(), telling_voice());
         ASSERT_TRUE(speech_->ready()) << "the test's speech-dispatcher did not start";
         GameTest::SetUp();
     }
@@ -177,6 +183,7 @@ protected:
 
     OwnSpeechDispatcher& speech() { return *speech_; }
     virtual bool slow_voice() const { return false; }
+    virtual bool telling_voice() const { return false; }
 
 private:
     std::unique_ptr<OwnSpeechDispatcher> speech_;
@@ -272,6 +279,24 @@ TEST_F(SpeakingSlowly, NothingIsCutAndNothingIsSaidAfterTheEnd)
     EXPECT_EQ(at_end.find("start Thank you for playing!"), std::string::npos) << at_end;
     std::this_thread::sleep_for(2s);
     EXPECT_EQ(speech().said(), at_end) << "said after the program ended";
+}
+
+// The player's rate and voice, from the command line, reach speech-dispatcher.
+class SpeakingAtARate : public Speaking {
+protected:
+    bool telling_voice() const override { return true; }
+    std::vector<std::string> game_arguments() const override
+    {
+        return {"--speak", "--speech-rate", "-35", "--speech-voice", "other"};
+    }
+};
+
+TEST_F(SpeakingAtARate, SpeaksAtTheRateAndInTheVoiceAskedFor)
+{
+    ASSERT_TRUE(reach_title());
+    ASSERT_TRUE(speech().await("Press a key.")) << speech().said();
+    EXPECT_EQ(speech().said().rfind("-35 other: Tic Tac Toe.", 0), 0u) << speech().said();
+    EXPECT_EQ(own_lines(game().errors()), "");
 }
 
 // No speech-dispatcher to reach, and none to start: one line says so, and the game
