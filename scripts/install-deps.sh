@@ -33,6 +33,8 @@ test_packages=(
     libavcodec-dev libavformat-dev ffmpeg   # the replay's --video, and its tests reading it back
     chromium
     speech-dispatcher   # the speech tests' own speech-dispatcher, heard through its generic module
+    # A real screen reader in the tests: Orca on its own AT-SPI bus (at-spi2-core, dbus)
+    orca python3-speechd at-spi2-core dbus dbus-x11
 )
 
 packages=("${play_packages[@]}")

@@ -30,3 +30,4 @@ cmake --preset web
 cmake --build --preset web -j "$jobs"
 echo "== web tests"
 tests/web/run.sh
+scripts/test-orca.sh

@@ -133,11 +133,11 @@ muteButton.addEventListener('click', () => {
 
 // ---- By ear -----------------------------------------------------------------------
 
-// The narrator's sentences (from the program) go into a live region, polite but for
-// the result, which is assertive; with Speak on (remembered, as Mute is) they are also
-// spoken by the browser, for a player without a screen reader.
+// The narrator's sentences (from the program) go into a polite live region, all of
+// them, the result too: an assertive one would make a screen reader drop what it was
+// saying (the winning move itself). With Speak on (remembered, as Mute is) they are
+// also spoken by the browser, for a player without a screen reader.
 const said = element('said');
-const saidUrgent = element('said-urgent');
 const speakButton = element('speak');
 const SPEAK_KEY = 'tictactoe.speak';
 let speaking = remembered(SPEAK_KEY) === 'yes';
@@ -150,14 +150,20 @@ speakButton.addEventListener('click', () => {
 });
 
 // Sentences that come together (a screen's texts, a move and the result) go into the
-// log as one update, in their order, at the end of the task that brought them; old ones
-// leave only later, once the accessibility tree has had them all (the credits' fifteen
-// lines come at once).
+// log as one paragraph, a sentence to a span, at the end of the task that brought them:
+// a screen reader reads one addition in its order, where it takes several at once in
+// an order of its own and drops some. Old paragraphs leave only later, once the
+// accessibility tree has had them all (the credits' fifteen lines come at once).
 const KEPT_LINES = 4;
 let burst = [];
 let trimTimer = null;
 function flushBurst() {
-  said.append(...burst.map((text) => Object.assign(document.createElement('p'), { textContent: text })));
+  const paragraph = document.createElement('p');
+  burst.forEach((text, n) => {
+    if (n > 0) paragraph.append(' ');
+    paragraph.append(Object.assign(document.createElement('span'), { textContent: text }));
+  });
+  said.append(paragraph);
   burst = [];
   clearTimeout(trimTimer);
   trimTimer = setTimeout(() => {
@@ -187,11 +193,8 @@ function followPhase(text) {
 
 function say(text, urgent, clears) {
   followPhase(text);
-  if (urgent) saidUrgent.textContent = text;
-  else {
-    if (burst.length === 0) queueMicrotask(flushBurst);
-    burst.push(text);
-  }
+  if (burst.length === 0) queueMicrotask(flushBurst);
+  burst.push(text);
   if (!speaking || !window.speechSynthesis) return;
   if (clears) speechSynthesis.cancel();
   speechSynthesis.speak(new SpeechSynthesisUtterance(text));
@@ -500,7 +503,6 @@ async function startRun() {
   fullscreenButton.hidden = !document.fullscreenEnabled;
   page.exitCode = null;
   said.replaceChildren();
-  saidUrgent.textContent = '';
   fitScreen();
   stage.focus({ preventScroll: true });
 

@@ -37,29 +37,26 @@ async function withPage(body, { beforeLoad } = {}) {
 }
 
 // The accessibility tree as a screen reader gets it (the browser's own, through CDP):
-// the lines of the polite region, the text of the assertive one, and every button.
+// the sentences of the live region, the result among them, and every button.
 async function readTree(page) {
   const cdp = await page.context().newCDPSession(page);
   try {
     const { nodes } = await cdp.send('Accessibility.getFullAXTree');
     const byId = new Map(nodes.map((node) => [node.nodeId, node]));
-    const text = (node) => {
-      if (node.role?.value === 'StaticText') return node.name?.value ?? '';
-      return (node.childIds ?? []).map((id) => byId.get(id)).filter(Boolean).map(text).join('');
-    };
     const region = (name) => nodes.find((node) => node.name?.value === name && !node.ignored);
     const polite = region('What the game says');
-    const lines = (polite?.childIds ?? []).map((id) => byId.get(id)).filter(Boolean).map(text).filter(Boolean);
-    // The result's region has no name of its own: a screen reader would read it first.
-    const urgent = nodes.find((node) => !node.ignored && node.role?.value !== 'log' &&
-      node.properties?.some((p) => p.name === 'live' && p.value.value === 'assertive'));
+    // Sentences that came together are one paragraph of the region, a sentence to a span.
+    const leaves = (node) => node.role?.value === 'StaticText' ? [node.name?.value ?? '']
+      : (node.childIds ?? []).map((id) => byId.get(id)).filter(Boolean).flatMap(leaves);
+    const paragraphs = (polite?.childIds ?? []).map((id) => byId.get(id)).filter(Boolean);
+    const lines = paragraphs.flatMap(leaves).map((line) => line.trim()).filter(Boolean);
     const buttons = nodes.filter((node) => node.role?.value === 'button' && !node.ignored)
       .map((node) => node.name?.value ?? '');
     return {
       lines,
       live: polite?.properties?.find((p) => p.name === 'live')?.value.value,
-      result: urgent ? text(urgent) : null,
-      resultLive: urgent?.properties?.find((p) => p.name === 'live')?.value.value,
+      // The result, in the log in its turn after the move that made it.
+      result: lines.filter((line) => /^(You win: |The computer wins: |Draw: )/.test(line)).at(-1) ?? '',
       buttons,
     };
   } finally {
@@ -102,7 +99,6 @@ test('the tree holds the sentence and the nine cells of each moment, and a whole
     // The title: its sentence, and nine empty cells.
     let tree = await untilSaid(page, /^Tic Tac Toe\. Press a key\.$/);
     assert.equal(tree.live, 'polite');
-    assert.equal(tree.resultLive, 'assertive');
     assert.equal(tree.result, '');
     assert.deepEqual(cellsOf(tree), Array(9).fill('empty'));
     // Any cell goes on from the title, as any key does.
@@ -133,9 +129,11 @@ test('the tree holds the sentence and the nine cells of each moment, and a whole
       if (tree.result !== '') break;
       assert.ok(moves < 5, 'more than five moves of the user');
     }
-    // The result, assertive, with the board as it ended.
+    // The result, after the move that made it, with the board as it ended.
     assert.match(tree.result, /^(You win: three Xs on .*|The computer wins: three Os on .*|Draw: .*)\.$/);
-    assert.ok(!/^The result/.test(tree.result));
+    // Heard in its turn, right after the move that made it, which it never replaces.
+    assert.match(tree.lines[tree.lines.lastIndexOf(tree.result) - 1] ?? '', /^(You: X|Computer: O) at row \d, column \d\.$/,
+      tree.lines.join(' | '));
     assert.ok(cellsOf(tree).filter((mark) => mark === 'X').length === moves);
 
     // The credits screen, then the credits file, which the page offers: a cell goes on.
