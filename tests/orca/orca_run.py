@@ -261,6 +261,16 @@ def play(session):
         board = {}
         for who, mark, row, col in moves.findall(found):
             board[(int(row), int(col))] = mark
+        # The board as Scroll Lock has it read, which must agree with the moves heard.
+        before = len(session.heard())
+        session.keys("Scroll_Lock")
+        read = session.await_said(re.compile(r"Row 0: (\w+), (\w+), (\w+)\. Row 1: (\w+), (\w+), (\w+)\. "
+                                             r"Row 2: (\w+), (\w+), (\w+)\. Your turn"), after=before)
+        if not read:
+            raise Failure("Scroll Lock did not read the board")
+        cells = {(n // 3, n % 3): mark for n, mark in enumerate(read.groups()) if mark != "empty"}
+        if cells != board:
+            raise Failure(f"the board read {cells} is not the one the moves made {board}")
         if not refused and board:
             # A taken cell first: its reason must be heard, and then the move again.
             (row, col), _ = next(iter(board.items()))
