@@ -8,7 +8,10 @@ with the keyboard and every move is chosen from what Orca said, never from the p
 Where any of it cannot be started, the test says which and stops (exit code 77, a
 skip); a run that goes wrong fails (exit code 1) with the transcript.
 
-Usage: orca_run.py SITE_FOLDER [TRANSCRIPT_FILE]
+Then, given the desktop game, a whole run of it with --speak in a window beside the
+browser, Orca still running, heard through the same speech-dispatcher.
+
+Usage: orca_run.py SITE_FOLDER [TRANSCRIPT_FILE [GAME]]
 """
 
 import functools
@@ -48,6 +51,7 @@ class Session:
     def __init__(self, folder):
         self.folder = folder
         self.processes = []
+        self.since = 0  # the pieces said before the run being played
         self.env = dict(os.environ)
         home = os.path.join(folder, "home")
         runtime = os.path.join(folder, "run")
@@ -198,7 +202,8 @@ class Session:
         return out
 
     def heard(self):
-        return " ".join(text.strip() for _, _, text in self.pieces())
+        """What was said since the run being played began."""
+        return " ".join(text.strip() for _, _, text in self.pieces()[self.since:])
 
     def await_said(self, pattern, timeout=DEADLINE, after=0, raise_skip=False):
         """Waits until what was said from character `after` on matches; the match or None."""
@@ -232,8 +237,8 @@ def serve(folder):
     return server
 
 
-def play(session):
-    """A whole run chosen from what Orca said; returns where the transcript's phases begin."""
+def play(session, credits_file):
+    """A whole run, every move chosen from what was said."""
     moves = re.compile(r"(You|Computer): (X|O) at row (\d), column (\d)\.")
     result = re.compile(r"(You win: three Xs on [^.]*|The computer wins: three Os on [^.]*|"
                         r"Draw: the board is full and nobody has a line)\.")
@@ -295,7 +300,7 @@ def play(session):
     if not session.await_said(re.compile(r"Thank you for playing! Press a key\."), 90):
         raise Failure("the credits screen's end was never heard")
     session.keys("space")
-    if not session.await_said(re.compile(r"The credits are in the file TicTacToe\.txt, offered for download")):
+    if not session.await_said(re.compile(r"The credits are in the file " + re.escape(credits_file))):
         raise Failure("where the credits file went was never heard")
 
 
@@ -320,12 +325,35 @@ def check(session):
         raise Failure("the winning move was not heard before the result")
 
 
+def desktop(session, game):
+    """The desktop game with --speak, in a window beside the browser while Orca runs:
+    a whole run from what was said, and nothing said once the game has ended."""
+    folder = os.path.join(session.folder, "desktop")
+    os.makedirs(os.path.join(folder, "Desktop"))
+    session.since = len(session.pieces())
+    process = session.start([game, "--speak", "--window"], "game", cwd=folder)
+    file = os.path.join(folder, "TicTacToe.txt")
+    play(session, file + ".")
+    try:
+        code = process.wait(30)
+    except subprocess.TimeoutExpired:
+        raise Failure("the desktop game did not end")
+    if code != 0:
+        raise Failure(f"the desktop game ended with {code}")
+    heard = session.heard()
+    time.sleep(2)
+    if session.heard() != heard and "Tic Tac Toe" not in session.heard()[len(heard):]:
+        raise Failure(f"said after the game ended: {session.heard()[len(heard):]}")
+    check(session)
+
+
 def main():
     if len(sys.argv) < 2:
         print(__doc__, file=sys.stderr)
         return 2
     site = os.path.abspath(sys.argv[1])
     transcript = sys.argv[2] if len(sys.argv) > 2 else None
+    game = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 and os.path.exists(sys.argv[3]) else None
     if not os.path.exists(os.path.join(site, "index.html")):
         print(f"orca test: skipped: no web build in {site}")
         return SKIP
@@ -340,9 +368,12 @@ def main():
         session.orca()
         server = serve(site)
         session.browser(f"http://127.0.0.1:{server.server_address[1]}/")
-        play(session)
+        play(session, "TicTacToe.txt, offered for download on this page.")
         check(session)
-        print("orca test: a whole run played from what Orca said")
+        print("orca test: a whole run in the page played from what Orca said")
+        if game:
+            desktop(session, game)
+            print("orca test: a whole run of the desktop game with --speak beside Orca, from what was said")
     except Skip as why:
         print(f"orca test: skipped: {why}")
         code = SKIP
@@ -353,6 +384,7 @@ def main():
     finally:
         if transcript and os.path.exists(getattr(session, "said", "")):
             with open(transcript, "w") as out:
+                session.since = 0
                 for start, end, text in session.pieces():
                     out.write(f"{text.strip()}\n")
         session.end()
