@@ -40,8 +40,8 @@ std::optional<KeyFile> shared_run(int argc, char* argv[])
         const auto text = find_run_text(argv[2]);
         return decode_run(text ? *text : argv[2]);
     } catch (const std::invalid_argument& refused) {
-        browser::notice((std::string("This link's run cannot be played: ") + refused.what() + ". A new run starts.")
-                            .c_str());
+        browser::notice(
+            (std::string("This link's run cannot be played: ") + refused.what() + ". A new run starts.").c_str());
         return std::nullopt;
     }
 }
@@ -101,9 +101,8 @@ int run(int argc, char* argv[], void (*program)())
         }
         Machine machine(host);
         if (shared)
-            machine.set_clock(std::make_unique<KeyPlayback>(host, machine.keyboard(),
-                                                            shared->start_time.value_or(kDefaultStartTime),
-                                                            std::move(shared->keys)));
+            machine.set_clock(std::make_unique<KeyPlayback>(
+                host, machine.keyboard(), shared->start_time.value_or(kDefaultStartTime), std::move(shared->keys)));
         else if (record)
             machine.set_clock(std::make_unique<KeyRecorder>(host, machine.keyboard(), start_time,
                                                             [&record, &taken](const ScriptedKey& key) {
