@@ -237,8 +237,36 @@ def serve(folder):
     return server
 
 
-def play(session, credits_file):
-    """A whole run, every move chosen from what was said."""
+def by_cell_button(session, cell):
+    """A move the way a player who knows Orca makes it in the page: browse mode (Orca+A),
+    B from button to button until Orca names the cell, Enter; then focus mode again, the
+    focus left on that button, where the next digits must still reach the game."""
+    before = len(session.heard())
+    session.keys("Insert+a")
+    if not session.await_said(re.compile(r"Browse mode"), after=before):
+        raise Failure("Orca did not go to browse mode")
+    name = re.compile(rf"row {cell[0]}, column {cell[1]}, empty")
+    for _ in range(20):
+        before = len(session.heard())
+        session.keys("b")
+        if session.await_said(re.compile(r"push button|button"), 5, after=before) and \
+                name.search(session.heard(), before):
+            break
+    else:
+        raise Failure(f"B never reached the button of row {cell[0]}, column {cell[1]}")
+    before = len(session.heard())
+    session.keys("Return")
+    if not session.await_said(re.compile(rf"You: X at row {cell[0]}, column {cell[1]}\."), after=before):
+        raise Failure(f"Enter on the button of {cell} made no move")
+    before = len(session.heard())
+    session.keys("Insert+a")
+    if not session.await_said(re.compile(r"Focus mode"), after=before):
+        raise Failure("Orca did not go back to focus mode")
+
+
+def play(session, credits_file, by_buttons=False):
+    """A whole run, every move chosen from what was said; with `by_buttons` the second
+    move is made by Orca's own keys on the page's cell buttons."""
     moves = re.compile(r"(You|Computer): (X|O) at row (\d), column (\d)\.")
     result = re.compile(r"(You win: three Xs on [^.]*|The computer wins: three Os on [^.]*|"
                         r"Draw: the board is full and nobody has a line)\.")
@@ -285,6 +313,9 @@ def play(session, credits_file):
                 raise Failure(f"the taken cell {row}, {col} was refused without its reason")
             refused = True
         empty = next((r, c) for r in range(3) for c in range(3) if (r, c) not in board)
+        if by_buttons and turn == 1:
+            by_cell_button(session, empty)
+            continue
         before = len(session.heard())
         session.keys(str(empty[0]))
         if not session.await_said(re.compile(rf"Row {empty[0]}\."), after=before):
@@ -368,7 +399,7 @@ def main():
         session.orca()
         server = serve(site)
         session.browser(f"http://127.0.0.1:{server.server_address[1]}/")
-        play(session, "TicTacToe.txt, offered for download on this page.")
+        play(session, "TicTacToe.txt, offered for download on this page.", by_buttons=True)
         check(session)
         print("orca test: a whole run in the page played from what Orca said")
         if game:
