@@ -34,6 +34,8 @@ test_packages=(
     chromium
     firefox-esr webkit2gtk-driver   # the page's core scenarios in the two other engines (tests/web/engines)
     speech-dispatcher   # the speech tests' own speech-dispatcher, heard through its generic module
+    # A real screen reader in the tests: Orca on its own AT-SPI bus (at-spi2-core, dbus)
+    orca python3-speechd at-spi2-core dbus dbus-x11
 )
 
 packages=("${play_packages[@]}")

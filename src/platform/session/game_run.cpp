@@ -64,7 +64,8 @@ std::vector<std::unique_ptr<Voice>> voices_for(const Settings& settings)
 {
     std::vector<std::unique_ptr<Voice>> voices;
     if (settings.speech)
-        if (auto speech = open_system_voice(std::cerr))
+        if (auto speech =
+                open_system_voice(std::cerr, {settings.speech_rate, settings.speech_voice, settings.speech_language}))
             voices.push_back(std::move(speech));
     if (settings.narration) {
 #ifdef SIGPIPE
@@ -74,6 +75,22 @@ std::vector<std::unique_ptr<Voice>> voices_for(const Settings& settings)
         voices.push_back(line_voice(std::cout, std::cerr));
     }
     return voices;
+}
+
+// What a key for playing by ear asks of the narrator, or of the voices.
+void by_ear(ByEarKey key, Narration& narration, const std::vector<std::unique_ptr<Voice>>& voices)
+{
+    switch (key) {
+    case ByEarKey::board: narration.read_board(); break;
+    case ByEarKey::cell_before: narration.read_cell(-1); break;
+    case ByEarKey::cell_after: narration.read_cell(1); break;
+    case ByEarKey::repeat: narration.repeat(); break;
+    case ByEarKey::stop:
+        for (const auto& voice : voices)
+            voice->stop();
+        break;
+    case ByEarKey::none: break;
+    }
 }
 
 // The run is over: its recording takes the place of an earlier one only when there is
@@ -184,12 +201,16 @@ int play_game(GamePlan& plan, void (*program)(), MakeGameHost make_host)
             };
         plan.run.pending_signal = [&signals] { return signals.pending(); };
         Session session(*host, std::move(plan.run));
-        host->on_board_key = [&session] {
+        host->on_by_ear_key = [&session, &voices](ByEarKey key) {
             if (Narration* narration = session.narration())
-                narration->read_board();
+                by_ear(key, *narration, voices);
         };
         code = session.run(program);
-        host->on_board_key = nullptr;
+        host->on_by_ear_key = nullptr;
+        // Where the credits file went is the last thing said, and heard before the end.
+        if (code == kCompletedExit)
+            for (const auto& voice : voices)
+                voice->finish(std::chrono::seconds(10));
         if (const auto moment = session.ran_out_at())
             std::cerr << "tictactoe: the recording ends here, at " << *moment / 1000 << " ms\n";
         host->close_display();

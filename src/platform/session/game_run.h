@@ -5,21 +5,22 @@
 #include <optional>
 
 #include "platform/host.h"
+#include "platform/narration.h"
 #include "platform/settings/settings.h"
 #include "platform/system/quit_signals.h"
 
 namespace platform {
 
 // What the desktop game asks of its host beyond the seam: the window's settings, as
-// the run left them, and the key that reads the board aloud.
+// the run left them, and the keys for playing by ear.
 class GameHost : public Host {
 public:
     // The settings as the window left them, once a window was open; nothing when none
     // ever was (the run has nothing to remember then).
     virtual std::optional<Settings> settings_left() const = 0;
 
-    // The player pressed the key that reads the board aloud.
-    std::function<void()> on_board_key;
+    // The player pressed one of the keys for playing by ear.
+    std::function<void(ByEarKey)> on_by_ear_key;
 };
 
 // Makes the host of one run: it opens its window with `settings` (read before it

@@ -116,6 +116,25 @@ constexpr Key kKeys[] = {
          s.narration = on.value_or(s.narration);
          return on.has_value();
      }},
+    {"speech-rate", "a whole number from -100 to 100",
+     [](Settings& s, std::string_view v) {
+         const auto rate = parse_speech_rate(v);
+         if (rate)
+             s.speech_rate = rate;
+         return rate.has_value();
+     }},
+    {"speech-voice", "the name of a voice",
+     [](Settings& s, std::string_view v) {
+         if (is_speech_voice(v))
+             s.speech_voice = std::string(v);
+         return is_speech_voice(v);
+     }},
+    {"speech-language", "a language code such as en or pt-BR",
+     [](Settings& s, std::string_view v) {
+         if (is_speech_language(v))
+             s.speech_language = std::string(v);
+         return is_speech_language(v);
+     }},
 };
 
 // What a key of any version can be named: a line with anything else is no setting.
@@ -142,6 +161,7 @@ constexpr std::string_view kHeader[] = {
     "# fullscreen = yes | no; window-size = WIDTHxHEIGHT; window-position = X,Y",
     "# display = 0 | 1 ...; scale = 1 | 2 ... | fit; sound = on | off",
     "# speech = on | off (the game said aloud); narration = on | off (said on standard output)",
+    "# speech-rate = -100 ... 100; speech-voice = NAME; speech-language = en | de | pt-BR ...",
 };
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -238,6 +258,21 @@ std::optional<int> parse_scale(std::string_view text)
 
 std::optional<int> parse_display(std::string_view text) { return parse_int(text, 0, kLargestDisplay); }
 
+std::optional<int> parse_speech_rate(std::string_view text) { return parse_int(text, -100, 100); }
+
+bool is_speech_voice(std::string_view text)
+{
+    return !text.empty() && text.size() <= 100 && text.front() != ' ' && text.back() != ' ' &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
+bool is_speech_language(std::string_view text)
+{
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    return !text.empty() && text.size() <= 35 && letter(text.front()) &&
+        std::all_of(text.begin(), text.end(), [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '-'; });
+}
+
 Settings remembered(const Settings& stored, const Settings& started, const Settings& ended, bool save)
 {
     if (save)
@@ -255,6 +290,9 @@ Settings remembered(const Settings& stored, const Settings& started, const Setti
     keep(&Settings::sound);
     keep(&Settings::speech);
     keep(&Settings::narration);
+    keep(&Settings::speech_rate);
+    keep(&Settings::speech_voice);
+    keep(&Settings::speech_language);
     return kept;
 }
 
@@ -323,6 +361,13 @@ std::string format_settings(const SettingsText& file)
     text += "sound = " + std::string(s.sound ? "on" : "off") + "\n";
     text += "speech = " + std::string(s.speech ? "on" : "off") + "\n";
     text += "narration = " + std::string(s.narration ? "on" : "off") + "\n";
+    // How speech sounds, only once chosen: else the speech system's own choice.
+    if (s.speech_rate)
+        text += "speech-rate = " + std::to_string(*s.speech_rate) + "\n";
+    if (!s.speech_voice.empty())
+        text += "speech-voice = " + s.speech_voice + "\n";
+    if (!s.speech_language.empty())
+        text += "speech-language = " + s.speech_language + "\n";
     for (const std::string& line : file.unknown_lines)
         text += line + "\n";
     for (const std::string& line : file.other_lines)

@@ -30,6 +30,10 @@ struct Settings {
     bool sound = true;
     bool speech = false;  // the narrator's sentences spoken, through the system's speech
     bool narration = false;  // the narrator's sentences on standard output, one a line
+    // How speech sounds; each left out, the speech system's own choice.
+    std::optional<int> speech_rate;  // -100 (slowest) to 100 (fastest), 0 the normal pace
+    std::string speech_voice;  // a voice of the speech system, by its name
+    std::string speech_language;  // a language code: "en", "de", "pt-BR"
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };
@@ -67,5 +71,8 @@ Settings remembered(const Settings& stored, const Settings& started, const Setti
 // The value forms the command line shares with the file. Nothing when the text is not one.
 std::optional<int> parse_scale(std::string_view text);  // "1", "2"... or "fit"
 std::optional<int> parse_display(std::string_view text);  // "0", "1"...
+std::optional<int> parse_speech_rate(std::string_view text);  // "-100" ... "100"
+bool is_speech_voice(std::string_view text);  // a name: printable, no blank at either end
+bool is_speech_language(std::string_view text);  // letters, digits and '-', from a letter
 
 }  // namespace platform

@@ -67,6 +67,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tictactoe_read_board()
             narration->read_board();
 }
 
+// The page's cell keys (Alt+Left, Alt+Right) and its repeat key (Alt+Up), likewise.
+extern "C" EMSCRIPTEN_KEEPALIVE void tictactoe_read_cell(int step)
+{
+    if (session_now != nullptr)
+        if (Narration* narration = session_now->narration())
+            narration->read_cell(step);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tictactoe_repeat()
+{
+    if (session_now != nullptr)
+        if (Narration* narration = session_now->narration())
+            narration->repeat();
+}
+
 int run(int argc, char* argv[], void (*program)())
 {
     RunPlan plan;
@@ -109,14 +124,14 @@ int run(int argc, char* argv[], void (*program)())
         // nothing of the game itself.
         std::string cells;
         plan.say = [&cells](const Sentence& said) {
-            browser::say(said.text, said.urgent);
+            browser::say(said.text, said.urgent, said.clears);
             Narration* narration = session_now != nullptr ? session_now->narration() : nullptr;
             if (narration && narration->cells() != cells) {
                 cells = narration->cells();
                 browser::show_board(cells);
             }
         };
-        plan.credits_place = "TicTacToe.txt, offered for download below the game";
+        plan.credits_place = "TicTacToe.txt, offered for download on this page";
         Session session(host, std::move(plan));
         Machine& machine = session.machine();
         // The page shows where the nearest cell is when a tap beside the grid types
