@@ -9,6 +9,9 @@
 # The source packages are fetched through a private apt folder in that cache; this
 # machine's apt configuration is not touched.
 set -euo pipefail
+# The libraries are built inside $(...): without this, a failed step there would not
+# stop the script, and a library could be built from a source that was never unpacked.
+shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 source_dir=$PWD
 
@@ -59,15 +62,19 @@ fetch_source() {
                    -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" -o Debug::NoLocking=1
                    -o APT::Sandbox::User=root)
     apt-get "${options[@]}" -qq update >&2
-    local version
-    for version in $( (echo "$wanted"; apt-cache "${options[@]}" showsrc "$package" |
-                       sed -n 's/^Version: //p' | sort -Vr) | awk '!seen[$0]++'); do
-        if (cd "$apt/sources" && apt-get "${options[@]}" -qq source --download-only "$package=$version" >&2 2>/dev/null); then
+    local versions version log=$apt/fetch-$package.log
+    versions=$(apt-cache "${options[@]}" showsrc "$package" | sed -n 's/^Version: //p' | sort -Vr)
+    : >"$log"
+    for version in $(printf '%s\n' "$wanted" $versions | awk '!seen[$0]++'); do
+        # A version the archive no longer has is expected to fail: its errors are kept
+        # in the log, shown if no version can be fetched at all.
+        if (cd "$apt/sources" && apt-get "${options[@]}" -qq source --download-only "$package=$version") >>"$log" 2>&1; then
             [ "$version" = "$wanted" ] || echo "== $package $wanted is not in the archive: building $version" >&2
             echo "$apt/sources/${package}_${version#*:}.dsc"
             return
         fi
     done
+    cat "$log" >&2
     echo "build-windows.sh: the source package $package cannot be fetched" >&2
     exit 1
 }
@@ -76,9 +83,11 @@ fetch_source() {
 library_prefix() {
     local package=$1 version=$2
     shift 2
-    local key
-    key=$(printf '%s\n' "$@" "$(x86_64-w64-mingw32-g++-posix -dumpfullversion)" | cat - "$toolchain" |
-          sha256sum | cut -c1-12)
+    # The compiler's version on its own line first: a failure inside a command's
+    # arguments would not stop the script.
+    local compiler key
+    compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
+    key=$(printf '%s\n' "$@" "$compiler" | cat - "$toolchain" | sha256sum | cut -c1-12)
     echo "$cache/windows/$package-${version//[:~]/_}-$key"
 }
 
@@ -102,7 +111,10 @@ build_library() {
         local work=$cache/windows/work-$package
         rm -rf "$work" "$prefix"
         mkdir -p "$work"
-        dpkg-source -q -x "$dsc" "$work/source" >&2 2>/dev/null
+        # Unpacked with Debian's patches applied; a failure here stops the build (a
+        # library without its security patches is not built at all).
+        dpkg-source -q -x "$dsc" "$work/source" >&2 ||
+            { echo "build-windows.sh: cannot unpack $dsc" >&2; exit 1; }
         echo "== building $package $version for Windows" >&2
         local start=$SECONDS
         cmake -S "$work/source" -B "$work/build" -G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
@@ -117,8 +129,14 @@ build_library() {
     echo "$prefix"
 }
 
+# The version of the source package that this machine's own -dev package $1 comes from.
+# Where the package is installed for several architectures (a cross build's -dev
+# packages), the machine's own architecture answers, once.
 source_version() {
-    dpkg-query -W -f='${source:Version}' "$1"
+    local version
+    version=$(dpkg-query -W -f='${source:Version}\n' "$1:$(dpkg --print-architecture)")
+    [ -n "$version" ] || { echo "build-windows.sh: $1 is not installed" >&2; exit 1; }
+    echo "$version"
 }
 
 # SDL serves as window, keyboard and sound only: the rest is left out (the window is
@@ -137,7 +155,15 @@ png=$(build_library libpng1.6 "$png_version" \
     -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=ON)
 
 build=$source_dir/build/windows
-cmake --preset windows -DTICTACTOE_WINDOWS_DEPS="$sdl;$png" -DSDL2_DIR="$sdl/lib/cmake/SDL2" >/dev/null
+# Libraries found in other folders than last time (another cache, a newer version) are
+# looked for anew: CMake's cache would keep pointing at the old ones.
+# The stamp is written only once a configure with these folders has succeeded.
+fresh=()
+if [ -f "$build/CMakeCache.txt" ] && [ "$(cat "$build/windows-deps" 2>/dev/null)" != "$sdl;$png" ]; then
+    fresh=(--fresh)
+fi
+cmake --preset windows "${fresh[@]}" -DTICTACTOE_WINDOWS_DEPS="$sdl;$png" -DSDL2_DIR="$sdl/lib/cmake/SDL2" >/dev/null
+echo "$sdl;$png" >"$build/windows-deps"
 cmake --build --preset windows -j "$jobs"
 
 # The zip: the program, its two stroked fonts in a fonts folder beside it, and a

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# CI's release stage: what players download, checked the way it is made.
+#   scripts/check-release.sh          every step
+#   scripts/check-release.sh STEP...  only those steps (names as listed below)
+# Steps:
+#   windows-script   scripts/build-windows.sh stops at a failed library step, errors shown
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+all=(windows-script)
+steps=("$@")
+[ ${#steps[@]} -gt 0 ] || steps=("${all[@]}")
+
+for step in "${steps[@]}"; do
+    echo "== release: $step"
+    start=$SECONDS
+    case $step in
+        windows-script) scripts/install-deps.sh windows && tests/release/build_windows_stops_test.sh ;;
+        *) echo "check-release.sh: no step $step (steps: ${all[*]})" >&2; exit 2 ;;
+    esac
+    echo "== release: $step passed in $((SECONDS - start)) s"
+done
