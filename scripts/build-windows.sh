@@ -17,6 +17,11 @@ source_dir=$PWD
 
 scripts/install-deps.sh windows
 
+# Every date the build writes (the program's link time stamp, the zip's dates) is this
+# one, so that two builds of one commit are the same byte for byte.
+SOURCE_DATE_EPOCH=$(scripts/source-date-epoch.sh)
+export SOURCE_DATE_EPOCH
+
 jobs=$(nproc)
 cache=${TICTACTOE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tictactoe}
 toolchain=$source_dir/cmake/mingw-w64-x86_64.cmake
@@ -167,11 +172,15 @@ echo "$sdl;$png" >"$build/windows-deps"
 cmake --build --preset windows -j "$jobs"
 
 # The zip: the program, its two stroked fonts in a fonts folder beside it, and a
-# README for players, all in one folder.
+# README for players, all in one folder. Its entries are listed in one order and have
+# one set of modes, whatever the folder's order on disk and the umask; the zip's local
+# times are UTC's.
 stage=$build/package
 rm -rf "$stage"
 cmake --install "$build" --prefix "$stage/TicTacToe" >/dev/null
+chmod -R u=rwX,go=rX "$stage"
 rm -f "$build/tictactoe-windows.zip"
-(cd "$stage" && cmake -E tar cf "$build/tictactoe-windows.zip" --format=zip TicTacToe)
+(cd "$stage" && find TicTacToe -type f | LC_ALL=C sort >"$build/zip-files" &&
+    TZ=UTC cmake -E tar cf "$build/tictactoe-windows.zip" --format=zip --files-from="$build/zip-files")
 echo "Built $build/tictactoe.exe ($(stat -c %s "$build/tictactoe.exe") bytes)"
 echo "Packed $build/tictactoe-windows.zip ($(stat -c %s "$build/tictactoe-windows.zip") bytes)"
