@@ -4,10 +4,12 @@
 #   scripts/check-release.sh STEP...  only those steps (names as listed below)
 # Steps:
 #   windows-script   scripts/build-windows.sh stops at a failed library step, errors shown
+#   arm64            the arm64 package, lintian, the suite and a packaged run under qemu-user
+#   reproducible     each artefact built twice, compared byte for byte
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all=(windows-script)
+all=(windows-script arm64 reproducible)
 steps=("$@")
 [ ${#steps[@]} -gt 0 ] || steps=("${all[@]}")
 
@@ -16,6 +18,8 @@ for step in "${steps[@]}"; do
     start=$SECONDS
     case $step in
         windows-script) scripts/install-deps.sh windows && tests/release/build_windows_stops_test.sh ;;
+        arm64) scripts/check-arm64.sh ;;
+        reproducible) scripts/check-reproducible.sh ;;
         *) echo "check-release.sh: no step $step (steps: ${all[*]})" >&2; exit 2 ;;
     esac
     echo "== release: $step passed in $((SECONDS - start)) s"
