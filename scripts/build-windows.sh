@@ -182,5 +182,35 @@ chmod -R u=rwX,go=rX "$stage"
 rm -f "$build/tictactoe-windows.zip"
 (cd "$stage" && find TicTacToe -type f | LC_ALL=C sort >"$build/zip-files" &&
     TZ=UTC cmake -E tar cf "$build/tictactoe-windows.zip" --format=zip --files-from="$build/zip-files")
+
+# The installer (packaging/windows/tictactoe.nsi): the same files, listed for makensis
+# in the zip's order, each folder's files after a SetOutPath to it; the uninstaller
+# deletes exactly these.
+files_nsh=$build/installer-files.nsh remove_nsh=$build/installer-remove.nsh
+: >"$files_nsh"
+: >"$remove_nsh"
+folder=
+while read -r file; do
+    relative=${file#TicTacToe/}
+    here=$(dirname "$relative")
+    if [ "$here" != "$folder" ]; then
+        folder=$here
+        if [ "$folder" = . ]; then
+            echo 'SetOutPath "$INSTDIR"' >>"$files_nsh"
+        else
+            echo "SetOutPath \"\$INSTDIR\\${folder//\//\\}\"" >>"$files_nsh"
+        fi
+    fi
+    echo "File \"$stage/$file\"" >>"$files_nsh"
+    echo "Delete \"\$INSTDIR\\${relative//\//\\}\"" >>"$remove_nsh"
+done <"$build/zip-files"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+size_kb=$(du -sk --apparent-size "$stage/TicTacToe" | cut -f1)
+rm -f "$build/tictactoe-setup.exe"
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DICON="$build/src/resources/tictactoe.ico" \
+    -DFILES="$files_nsh" -DREMOVE="$remove_nsh" -DSIZE_KB="$size_kb" -DOUTFILE="$build/tictactoe-setup.exe" \
+    "$source_dir/packaging/windows/tictactoe.nsi" >&2
+
 echo "Built $build/tictactoe.exe ($(stat -c %s "$build/tictactoe.exe") bytes)"
 echo "Packed $build/tictactoe-windows.zip ($(stat -c %s "$build/tictactoe-windows.zip") bytes)"
+echo "Packed $build/tictactoe-setup.exe ($(stat -c %s "$build/tictactoe-setup.exe") bytes)"

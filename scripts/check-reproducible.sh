@@ -33,7 +33,7 @@ artefacts() {
     case $1 in
         deb) echo build/deb/tictactoe_*_amd64.deb ;;
         arm64) echo build/deb-arm64/tictactoe_*_arm64.deb ;;
-        windows) echo build/windows/tictactoe-windows.zip ;;
+        windows) echo build/windows/tictactoe-windows.zip build/windows/tictactoe-setup.exe ;;
     esac
 }
 
