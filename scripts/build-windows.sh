@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds the game as a native 64-bit Windows program with Debian's mingw-w64 and packs
-# it for players: build/windows/tictactoe.exe and build/windows/tictactoe-windows.zip.
+# it for players: build/windows/tictactoe.exe, build/windows/tictactoe-windows.zip, the
+# installer build/windows/tictactoe-setup.exe (Debian's NSIS) and its winget manifests
+# in build/windows/winget/. All are dated by the last commit (scripts/source-date-epoch.sh),
+# so two builds of one commit are the same byte for byte.
 #
 # SDL2 and libpng have no mingw-w64 packages in Debian, so they are built here from
 # Debian's own source packages, of the versions this machine's libsdl2-dev and
@@ -210,6 +213,17 @@ rm -f "$build/tictactoe-setup.exe"
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DICON="$build/src/resources/tictactoe.ico" \
     -DFILES="$files_nsh" -DREMOVE="$remove_nsh" -DSIZE_KB="$size_kb" -DOUTFILE="$build/tictactoe-setup.exe" \
     "$source_dir/packaging/windows/tictactoe.nsi" >&2
+
+# The winget manifests (packaging/winget) for this installer: all but its download
+# address, which only the maintainer who uploads it knows.
+sha256=$(sha256sum "$build/tictactoe-setup.exe" | cut -d' ' -f1)
+release_date=$(date -u -d "@$SOURCE_DATE_EPOCH" +%F)
+rm -rf "$build/winget"
+mkdir -p "$build/winget"
+for template in "$source_dir"/packaging/winget/*.yaml.in; do
+    sed -e "s/@VERSION@/$version/g" -e "s/@SHA256@/$sha256/g" -e "s/@RELEASE_DATE@/$release_date/g" \
+        "$template" >"$build/winget/$(basename "$template" .in)"
+done
 
 echo "Built $build/tictactoe.exe ($(stat -c %s "$build/tictactoe.exe") bytes)"
 echo "Packed $build/tictactoe-windows.zip ($(stat -c %s "$build/tictactoe-windows.zip") bytes)"

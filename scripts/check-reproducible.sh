@@ -6,8 +6,8 @@
 #   scripts/check-reproducible.sh KIND...    only those (deb, arm64, windows)
 # The two builds are made in fresh clones at different paths; the second runs with the
 # clock moved 400 days on (faketime; the package archive's own tools keep the real
-# time, or apt would call its lists expired) and builds the Windows libraries anew in
-# its own cache. A difference is shown by diffoscope and fails the check.
+# time, or apt would call its lists expired, and so does dpkg-source, see below) and
+# builds the Windows libraries anew in its own cache. A difference is shown by diffoscope and fails the check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh release
@@ -54,12 +54,21 @@ for clone in "$first" "$second"; do
     git -C "$clone" checkout -q --detach "$commit"
 done
 
+# libfaketime makes utime() without a time fail (EINVAL), which dpkg-source uses while
+# unpacking the Windows libraries' sources: it alone runs without it, at the real time.
+mkdir -p "$work/bin"
+cat >"$work/bin/dpkg-source" <<'WRAPPER'
+#!/bin/sh
+exec env -u LD_PRELOAD /usr/bin/dpkg-source "$@"
+WRAPPER
+chmod +x "$work/bin/dpkg-source"
+
 failed=0
 for kind in "${kinds[@]}"; do
     echo "== $kind: the first build, in $first"
     build_in "$first" "$kind" >"$work/$kind-first.log" 2>&1 || { cat "$work/$kind-first.log" >&2; exit 1; }
     echo "== $kind: the second build, in $second, the clock 400 days on"
-    FAKETIME_SKIP_CMDS=apt-get,apt-cache,http,https,gpgv,sqv,store TICTACTOE_CACHE=$work/cache \
+    FAKETIME_SKIP_CMDS=apt-get,apt-cache,http,https,gpgv,sqv,store TICTACTOE_CACHE=$work/cache PATH=$work/bin:$PATH \
         faketime -f +400d bash -c "$(declare -f build_in); build_in '$second' '$kind'" \
         >"$work/$kind-second.log" 2>&1 || { cat "$work/$kind-second.log" >&2; exit 1; }
     for artefact in $(cd "$first" && artefacts "$kind"); do

@@ -21,6 +21,7 @@ web_packages=(
 windows_packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev
     wine wine64
+    nsis   # the Windows installer (makensis, the 64-bit Unicode stubs)
 )
 deb_packages=(
     dpkg-dev file lintian appstream
@@ -38,10 +39,9 @@ test_packages=(
 )
 
 # CI's release stage (scripts/check-release.sh): builds made twice and compared, the
-# Windows installer, the Wayland run, the arm64 package run under qemu-user.
+# Wayland run, the arm64 package run under qemu-user.
 release_packages=(
     faketime diffoscope-minimal   # builds made under a moved clock, their differences shown
-    nsis                          # the Windows installer
     weston                        # the Wayland compositor of the Wayland run
     qemu-user                     # the arm64 programs and tests run on this machine
 )
