@@ -6,10 +6,11 @@
 #   windows-script   scripts/build-windows.sh stops at a failed library step, errors shown
 #   arm64            the arm64 package, lintian, the suite and a packaged run under qemu-user
 #   reproducible     each artefact built twice, compared byte for byte
+#   wayland          a whole run of the game as a native Wayland client (weston in Xvfb)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all=(windows-script arm64 reproducible)
+all=(windows-script arm64 reproducible wayland)
 steps=("$@")
 [ ${#steps[@]} -gt 0 ] || steps=("${all[@]}")
 
@@ -20,6 +21,12 @@ for step in "${steps[@]}"; do
         windows-script) scripts/install-deps.sh windows && tests/release/build_windows_stops_test.sh ;;
         arm64) scripts/check-arm64.sh ;;
         reproducible) scripts/check-reproducible.sh ;;
+        wayland)
+            scripts/install-deps.sh test && scripts/install-deps.sh release
+            [ -f build/release/CMakeCache.txt ] || cmake --preset release >/dev/null
+            cmake --build --preset release -j "$(nproc)" --target tictactoe >/dev/null
+            tests/release/wayland_run.py build/release/src/tictactoe
+            ;;
         *) echo "check-release.sh: no step $step (steps: ${all[*]})" >&2; exit 2 ;;
     esac
     echo "== release: $step passed in $((SECONDS - start)) s"
