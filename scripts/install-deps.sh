@@ -52,7 +52,7 @@ cross_packages() {
     case $arch in
         arm64) echo crossbuild-essential-arm64 ;;
         armhf) echo crossbuild-essential-armhf ;;
-        i386) echo gcc-i686-linux-gnu g++-i686-linux-gnu ;;
+        i386) printf "%s\n" gcc-i686-linux-gnu g++-i686-linux-gnu ;;
         *) echo "install-deps.sh: no cross build for $arch" >&2; return 1 ;;
     esac
     local p
