@@ -5,12 +5,14 @@
 # Steps:
 #   windows-script   scripts/build-windows.sh stops at a failed library step, errors shown
 #   arm64            the arm64 package, lintian, the suite and a packaged run under qemu-user
+#   i386             the i386 package (32-bit: no 128-bit integers), lintian, the graphics
+#                    kernel's tests and a packaged run under qemu-user
 #   reproducible     each artefact built twice, compared byte for byte
 #   wayland          a whole run of the game as a native Wayland client (weston in Xvfb)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all=(windows-script arm64 reproducible wayland)
+all=(windows-script arm64 i386 reproducible wayland)
 steps=("$@")
 [ ${#steps[@]} -gt 0 ] || steps=("${all[@]}")
 
@@ -20,6 +22,7 @@ for step in "${steps[@]}"; do
     case $step in
         windows-script) scripts/install-deps.sh windows && tests/release/build_windows_stops_test.sh ;;
         arm64) scripts/check-arm64.sh ;;
+        i386) scripts/check-i386.sh ;;
         reproducible) scripts/check-reproducible.sh ;;
         wayland)
             scripts/install-deps.sh test && scripts/install-deps.sh release
