@@ -20,12 +20,16 @@ for step in "${steps[@]}"; do
     echo "== release: $step"
     start=$SECONDS
     case $step in
-        windows-script) scripts/install-deps.sh windows && tests/release/build_windows_stops_test.sh ;;
+        windows-script)
+            scripts/install-deps.sh windows
+            tests/release/build_windows_stops_test.sh
+            ;;
         arm64) scripts/check-arm64.sh ;;
         i386) scripts/check-i386.sh ;;
         reproducible) scripts/check-reproducible.sh ;;
         wayland)
-            scripts/install-deps.sh test && scripts/install-deps.sh release
+            scripts/install-deps.sh test
+            scripts/install-deps.sh release
             [ -f build/release/CMakeCache.txt ] || cmake --preset release >/dev/null
             cmake --build --preset release -j "$(nproc)" --target tictactoe >/dev/null
             tests/release/wayland_run.py build/release/src/tictactoe
