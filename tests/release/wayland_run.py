@@ -9,6 +9,8 @@ with xdotool. Checks, each waited for with a deadline:
   - a whole run, the moves read from the narration: title, match, credits, the credits
     file in the start folder and on the desktop, exit code 0;
   - the settings file then says full screen (Alt+Enter was left on).
+The log names the presenter and what SDL shows its pixels through (the libraries the
+game loaded).
 Usage: wayland_run.py GAME
 """
 import os
@@ -91,6 +93,22 @@ def main():
                     process.kill()
     shutil.rmtree(work, ignore_errors=True)
     print("wayland: passed")
+
+
+def how_drawn(pid):
+    """How the window's pixels reach weston, read from the libraries the game has
+    loaded: the X11 presenter needs an X11 window, so on Wayland the game draws into
+    SDL's window surface, which SDL shows through a renderer (EGL and GLES) or in
+    shared memory."""
+    with open("/proc/%d/maps" % pid) as maps:
+        loaded = {os.path.basename(line.split()[-1]) for line in maps if "/" in line}
+    wayland = sorted(n for n in loaded if n.startswith("libwayland-"))
+    graphics = sorted(n for n in loaded if re.match(r"lib(EGL|GLESv2|GL|GLX|vulkan)[.-]", n))
+    if not any(n.startswith("libwayland-client") for n in wayland):
+        fail("the game has no Wayland client library loaded: not a Wayland client")
+    through = ("SDL's renderer, " + ", ".join(graphics)) if graphics else "shared memory (no GL library loaded)"
+    return "presenter: SDL's window surface (no X11 window here for the X11 presenter), shown through %s; %s" % (
+        through, ", ".join(wayland))
 
 
 def run(game, work, processes):
@@ -176,6 +194,7 @@ def run(game, work, processes):
 
     said(r"^Tic Tac Toe\. Press a key\.$")
     shows(WINDOW, "the window at the settings' size")
+    print("wayland: " + how_drawn(process.pid))
     keys("alt+Return")
     shows(OUTPUT, "Alt+Enter: full screen")
     keys("alt+Return")
