@@ -164,8 +164,8 @@ png=$(build_library libpng1.6 "$png_version" \
 
 build=$source_dir/build/windows
 # Libraries found in other folders than last time (another cache, a newer version) are
-# looked for anew: CMake's cache would keep pointing at the old ones.
-# The stamp is written only once a configure with these folders has succeeded.
+# looked for anew: CMake's cache would keep pointing at the old ones. The stamp of the
+# folders is written only once a configure with them has succeeded.
 fresh=()
 if [ -f "$build/CMakeCache.txt" ] && [ "$(cat "$build/windows-deps" 2>/dev/null)" != "$sdl;$png" ]; then
     fresh=(--fresh)
