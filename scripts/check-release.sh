@@ -3,16 +3,18 @@
 #   scripts/check-release.sh          every step
 #   scripts/check-release.sh STEP...  only those steps (names as listed below)
 # Steps:
-#   windows-script   scripts/build-windows.sh stops at a failed library step, errors shown
 #   arm64            the arm64 package, lintian, the suite and a packaged run under qemu-user
 #   i386             the i386 package (32-bit: no 128-bit integers), lintian, the graphics
 #                    kernel's tests and a packaged run under qemu-user
+#   windows-script   scripts/build-windows.sh stops at a failed library step, errors shown
 #   reproducible     each artefact built twice, compared byte for byte
 #   wayland          a whole run of the game as a native Wayland client (weston in Xvfb)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all=(windows-script arm64 i386 reproducible wayland)
+# The Windows script's step after the cross builds': it is checked with -dev packages
+# of several architectures installed.
+all=(arm64 i386 windows-script reproducible wayland)
 steps=("$@")
 [ ${#steps[@]} -gt 0 ] || steps=("${all[@]}")
 

@@ -10,6 +10,9 @@ checkout=$PWD
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# Each case also holds the version asked for to be this machine's own, read once:
+# where -dev packages of several architectures are installed (CI's cross builds come
+# first), a version run together from all of them is in no archive.
 # name | stand-in script | what must be in the errors
 cases=(
     "dpkg-source unpacks without the patches, then fails|dpkg-source|exec_real --skip-patches; echo 'dpkg-source: error: patch 01-security.patch does not apply' >&2; exit 2|patch 01-security.patch does not apply"
@@ -34,6 +37,7 @@ STUB
     TICTACTOE_CACHE=$work/cache-$tool PATH=$bin:$PATH \
         "$checkout/scripts/build-windows.sh" >"$work/out" 2>"$work/err" </dev/null || status=$?
     if [ "$status" -eq 0 ] || ! grep -qF "$expected" "$work/err" || grep -q '^== building' "$work/err" ||
+        grep -q '^== libsdl2 .* is not in the archive' "$work/err" ||
         find "$work/cache-$tool" -name .built 2>/dev/null | grep -q .; then
         echo "FAIL: $name: exit code $status, the errors:" >&2
         cat "$work/err" >&2
