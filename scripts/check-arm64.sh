@@ -3,9 +3,11 @@
 # needed: the arm64 Debian package built (scripts/build-deb.sh arm64) and checked by
 # lintian (no error, no warning); the test suite cross-built and run under qemu-user;
 # then a whole run of the packaged programs, which must give the same screens, log and
-# credits file as this machine's own build.
+# credits file as this machine's own build, and a whole run of the packaged game in a
+# window (on Wayland, as tests/release/wayland_run.py plays it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh test
 scripts/install-deps.sh release
 scripts/install-deps.sh cross-arm64
 jobs=$(nproc)
@@ -68,3 +70,6 @@ done
 cmp "$work/arm64.log" "$work/native.log"
 diff -r "$work/arm64-shots" "$work/native-shots"
 echo "same screens ($(ls "$work/arm64-shots" | wc -l) pictures), log ($(wc -l <"$work/arm64.log") lines) and credits file as this machine's build"
+
+echo "== a whole run of the packaged arm64 game in a window"
+tests/release/wayland_run.py "$games/tictactoe" qemu-aarch64

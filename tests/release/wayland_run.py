@@ -11,7 +11,8 @@ with xdotool. Checks, each waited for with a deadline:
   - the settings file then says full screen (Alt+Enter was left on).
 The log names the presenter and what SDL shows its pixels through (the libraries the
 game loaded).
-Usage: wayland_run.py GAME
+Usage: wayland_run.py GAME [EMULATOR...]
+  EMULATOR: what runs GAME when it is another architecture's (qemu-aarch64).
 """
 import os
 import re
@@ -75,7 +76,7 @@ class Narration:
 
 
 def main():
-    game = os.path.abspath(sys.argv[1])
+    game = [*sys.argv[2:], os.path.abspath(sys.argv[1])]
     for tool in ("Xvfb", "weston", "xdotool", "import", "convert"):
         if shutil.which(tool) is None:
             fail("%s is missing (scripts/install-deps.sh release and test)" % tool)
@@ -157,7 +158,7 @@ def run(game, work, processes):
                     SDL_AUDIODRIVER="dummy")
     errors_path = os.path.join(work, "game.err")
     with open(errors_path, "w") as errors:
-        process = subprocess.Popen([game, "--narrate"], cwd=start, env=game_env, stdout=subprocess.PIPE,
+        process = subprocess.Popen(game + ["--narrate"], cwd=start, env=game_env, stdout=subprocess.PIPE,
                                    stderr=errors, text=True)
     processes.append(process)
     narration = Narration(process.stdout)
