@@ -31,6 +31,9 @@ RAIN_LIMIT_MS = 100.0
 RAIN_VISIBLE_GOAL = 0.95
 # The title's CPU against a program that only sleeps to each 60 Hz refresh, run beside it.
 TITLE_FLOOR_GOAL = 2.0
+# The title's CPU against the cheapest client that shows the same changed boxes at the
+# same moments (tictactoe-bench-client), run beside it.
+TITLE_CLIENT_GOAL = 1.25
 # The rain's moving row at offset v has a high dash at x 495 (y v+40 to v+45) and a low
 # one at x 510 (y v+45 to v+50); the watcher reads those two columns of the panel.
 RAIN_COLUMNS = (495, 510)
@@ -228,7 +231,17 @@ def xdotool(env, *args):
                           timeout=30).stdout
 
 
-def measure_real_game(command, watcher, floor, env, work, title_cycles, rain_frames, idle_seconds, under_wine=False):
+def window_scale(env, window):
+    """The whole multiple the game's window shows the 640x480 screen at."""
+    for line in xdotool(env, "getwindowgeometry", window).splitlines():
+        if "Geometry:" in line:
+            width, height = map(int, line.split()[-1].split("x"))
+            return max(1, min(width // 640, height // 480))
+    raise Failure("no geometry of the game's window")
+
+
+def measure_real_game(command, watcher, floor, env, work, title_cycles, rain_frames, idle_seconds, under_wine=False,
+                      client=None, title_only=False):
     run_dir = work / "run"          # drive E:, the folder the game starts in
     home = work / "home"
     (home / "Desktop").mkdir(parents=True, exist_ok=True)
@@ -250,21 +263,39 @@ def measure_real_game(command, watcher, floor, env, work, title_cycles, rain_fra
             trace.refresh()
             return trace.count("kbhit")
         wait_for("the title animation", lambda: title_polls() >= 1, process, 30)
-        # The floor beside it, over the same seconds: what waking at each refresh costs
-        # this machine under its present load.
+        # The floors beside it, over the same seconds: what waking at each refresh costs
+        # this machine under its present load, and what showing the title's changes at
+        # the game's moments costs the cheapest client that does it.
         sleeper = subprocess.Popen([str(floor)], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+        shower = None
+        if client:
+            shower = subprocess.Popen([str(client[0]), str(client[1]), str(window_scale(env, window))], env=env,
+                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+            xdotool(env, "search", "--sync", "--onlyvisible", "--name", "^minimal client$")
         try:
             floor_cpu = CpuWindow(sleeper.pid)
+            client_cpu = CpuWindow(shower.pid) if shower else None
             cpu.start()
             floor_cpu.start()
-            needed = 1 + title_cycles * STEPS_PER_CYCLE   # the second's pause, then the steps
+            if client_cpu:
+                client_cpu.start()
+            trace.refresh()
+            needed = trace.count("delay") + title_cycles * STEPS_PER_CYCLE
             wait_for("the title cycles", lambda: (trace.refresh(), trace.count("delay") >= needed + 1)[1],
                      process, title_cycles * CYCLE_LIMIT_S * 3 + 30)
             figures["title_cpu"] = cpu.stop()
             floor_cpu.stop()
+            if client_cpu:
+                client_cpu.stop()
+                if shower.poll() is not None:
+                    raise Failure(f"the minimal client ended (code {shower.returncode})")
+                figures["client_run_share"] = client_cpu.run / client_cpu.wall
         finally:
             sleeper.terminate()
             sleeper.wait()
+            if shower:
+                shower.terminate()
+                shower.wait()
         # Time on a processor (schedstat, to the nanosecond): at a few tenths of a
         # percent, the clock ticks of /proc/PID/stat are too coarse to compare.
         figures["title_run_share"] = cpu.run / cpu.wall
@@ -273,6 +304,8 @@ def measure_real_game(command, watcher, floor, env, work, title_cycles, rain_fra
         steps = [t for t, kind, ms in trace.points if kind == "delay" and ms == 5]
         figures["title_cycles"] = [(steps[(c + 1) * STEPS_PER_CYCLE] - steps[c * STEPS_PER_CYCLE]) / 1e6
                                    for c in range(title_cycles)]
+        if title_only:
+            return figures
 
         # The match: a key for each read the trace shows, until the rain falls.
         xdotool(env, "key", "space")
@@ -385,6 +418,26 @@ def milliseconds(entry):
 
 # ---- the report -------------------------------------------------------------------------
 
+def title_lines(real):
+    """The title's CPU beside its floors, a line each."""
+    lines = []
+    share, floor_share = real["title_run_share"] * 100, real["floor_run_share"] * 100
+    times = share / floor_share if floor_share > 0 else float("inf")
+    load = real["loadavg"]
+    if "client_run_share" in real:
+        client_share = real["client_run_share"] * 100
+        client_times = share / client_share if client_share > 0 else float("inf")
+        lines.append(f"native title: {client_times:.2f} x the minimal client ({times:.2f} x the sleep-only floor; "
+                     f"{TITLE_CLIENT_GOAL:g} x goal; the client shows the title's changed boxes at the game's "
+                     f"moments, {client_share:.2f} % of a core; the game {share:.2f} %; the floor {floor_share:.2f} %; "
+                     f"load average {load:.1f}){verdict(client_times <= TITLE_CLIENT_GOAL)}")
+    lines.append(f"CPU during the title animation: {share:.2f} % of a core, {times:.2f} x the floor "
+                 f"({TITLE_FLOOR_GOAL:g} x goal; floor: a program that only sleeps to each 60 Hz refresh, "
+                 f"{floor_share:.2f} % in the same seconds; load average {load:.1f}; "
+                 f"{real['title_cpu'] * 100:.2f} % by clock ticks){verdict(times <= TITLE_FLOOR_GOAL)}")
+    return lines
+
+
 def wine_environment(env, work):
     """A Wine prefix of its own, for a home whose Desktop it keeps (wineboot makes it)."""
     home = work / "home"
@@ -414,6 +467,8 @@ def main():
     parser.add_argument("--no-web", action="store_true", help="leave out the browser build")
     parser.add_argument("--delay-runs", type=int, nargs=2, default=[10, 1000], metavar=("N1000", "N5"),
                         help="how many delay(1000) and delay(5) to time (10 1000)")
+    parser.add_argument("--title-only", action="store_true",
+                        help="measure the real game's title alone, beside its floors, and stop there")
     parser.add_argument("--windows", type=Path, metavar="EXE",
                         help="measure this Windows build under Wine instead (the real game's figures only)")
     args = parser.parse_args()
@@ -424,6 +479,8 @@ def main():
     delay_tool = args.build / "bench" / "tictactoe-bench-delay"
     watcher = args.build / "bench" / "tictactoe-bench-pixels"
     floor = args.build / "bench" / "tictactoe-bench-floor"
+    schedule_tool = args.build / "bench" / "tictactoe-bench-schedule"
+    client_tool = args.build / "bench" / "tictactoe-bench-client"
     for needed in (game, cost_tool, delay_tool, watcher, floor) if not args.windows else (args.windows, watcher, floor):
         if not needed.exists():
             raise Failure(f"{needed} is not built")
@@ -445,8 +502,17 @@ def main():
                                      args.title_cycles, args.rain_frames, args.idle_seconds, under_wine=True)
             delays = headless = None
         else:
+            client = None
+            if schedule_tool.exists() and client_tool.exists():
+                # The title's showings, as the game makes them, for the minimal client.
+                subprocess.run([str(schedule_tool), str(work / "title-schedule.txt")], check=True, timeout=120)
+                client = (client_tool, work / "title-schedule.txt")
             real = measure_real_game([str(game)], watcher, floor, env, work, args.title_cycles, args.rain_frames,
-                                     args.idle_seconds)
+                                     args.idle_seconds, client=client, title_only=args.title_only)
+        if args.title_only:
+            print("\n".join(title_lines(real)))
+            return
+        if not args.windows:
             log(f"delay() on the SDL host: {args.delay_runs[0]} x delay(1000), {args.delay_runs[1]} x delay(5)")
             delays = measure_delays(delay_tool, env, *args.delay_runs)
             log("the headless host's CPU cost (Google Benchmark)")
@@ -501,12 +567,7 @@ def main():
     lines.append(f"CPU waiting at the move prompt: {share:.2f} % of a core over {real['prompt_seconds']:.1f} s "
                  f"({ratio(share, 1)} 1 % limit; {real['prompt_run_ms']:.1f} ms on a processor in all)"
                  f"{verdict(share <= 1)}")
-    share, floor_share = real["title_run_share"] * 100, real["floor_run_share"] * 100
-    times = share / floor_share if floor_share > 0 else float("inf")
-    lines.append(f"CPU during the title animation: {share:.2f} % of a core, {times:.2f} x the floor "
-                 f"({TITLE_FLOOR_GOAL:g} x goal; floor: a program that only sleeps to each 60 Hz refresh, "
-                 f"{floor_share:.2f} % in the same seconds; load average {real['loadavg']:.1f}; "
-                 f"{real['title_cpu'] * 100:.2f} % by clock ticks){verdict(times <= TITLE_FLOOR_GOAL)}")
+    lines.extend(title_lines(real))
     lines.append(f"CPU during the credits rain: {real['rain_cpu'] * 100:.2f} % of a core")
     if headless is None:
         print("\n".join(lines))
