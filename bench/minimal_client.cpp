@@ -71,6 +71,32 @@ bool read_schedule(const char* path, Schedule& schedule)
     return schedule.cycle > 0 && !schedule.showings.empty();
 }
 
+// A row of colour indices spread into window pixels, each N wide, as the game's window
+// does it.
+template <int N>
+void spread_row(const std::uint8_t* in, int count, const std::array<std::uint32_t, 16>& colours, std::uint32_t* out)
+{
+    for (int x = 0; x < count; ++x, out += N) {
+        const std::uint32_t colour = colours[in[x]];
+        for (int k = 0; k < N; ++k)
+            out[k] = colour;
+    }
+}
+
+void spread_row(const std::uint8_t* in, int count, int n, const std::array<std::uint32_t, 16>& colours,
+                std::uint32_t* out)
+{
+    switch (n) {
+    case 1: spread_row<1>(in, count, colours, out); break;
+    case 2: spread_row<2>(in, count, colours, out); break;
+    case 3: spread_row<3>(in, count, colours, out); break;
+    case 4: spread_row<4>(in, count, colours, out); break;
+    default:
+        for (int x = 0; x < count; ++x, out += n)
+            std::fill_n(out, n, colours[in[x]]);
+    }
+}
+
 std::uint32_t place(std::uint32_t component, unsigned long mask)
 {
     const auto m = static_cast<std::uint32_t>(mask);
@@ -175,8 +201,7 @@ int main(int argc, char** argv)
                 for (int y = 0; y < box.height; ++y) {
                     std::uint32_t* const first = out + static_cast<std::ptrdiff_t>(y) * scale * w;
                     const std::uint8_t* in = &box.colours[static_cast<std::size_t>(y * box.width)];
-                    for (int x = 0; x < box.width; ++x)
-                        std::fill_n(first + x * scale, scale, colours[in[x]]);
+                    spread_row(in, box.width, scale, colours, first);
                     for (int copy = 1; copy < scale; ++copy)
                         std::copy_n(first, w, first + copy * w);
                 }

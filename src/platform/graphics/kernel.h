@@ -132,6 +132,12 @@ private:
         int font = -1, size = 0, direction = 0;
         std::string text;
         std::vector<std::pair<int, int>> pixels;
+        // The same pixels as runs along their rows, in the same order: a word drawn whole
+        // is a few dozen fills instead of hundreds of single pixels.
+        struct Run {
+            int dx, dy, length;
+        };
+        std::vector<Run> runs;
         int left = 0, top = 0, right = -1, bottom = -1;
     };
     const TextShape& text_shape(std::string_view text, const StrokedFont& font);

@@ -73,6 +73,27 @@ void mark_written(Framebuffer& frame, int left, int top, int right, int bottom, 
 
 bool ink_at(unsigned bits, int column) { return ((bits >> (7 - column)) & 1) != 0; }
 
+// `length` pixels of row y from x on, all on the screen, in `colour`: as set() would set
+// each, a tile at a time, so a tile is marked (and no longer known black) only when a
+// pixel of it changed.
+void fill_run(Framebuffer& frame, int x, int y, int length, std::uint8_t colour)
+{
+    const int end = x + length;
+    while (x < end) {
+        const int piece_end = std::min(end, (x / TileSet::tile + 1) * TileSet::tile);
+        std::uint8_t* const first = &frame.pixels[Framebuffer::index(x, y)];
+        const auto count = static_cast<std::size_t>(piece_end - x);
+        if (std::any_of(first, first + count, [colour](std::uint8_t pixel) { return pixel != colour; })) {
+            std::memset(first, colour, count);
+            frame.changes.mark(x, y);
+            if (colour != 0) {
+                frame.black.unmark(x, y);
+            }
+        }
+        x = piece_end;
+    }
+}
+
 // Calls run(first, end) for each run of set bits in a glyph row, columns [first, end).
 template <typename Run>
 void for_each_ink_run(unsigned bits, Run run)
@@ -398,9 +419,15 @@ void GraphicsKernel::draw_stroked_text(int x, int y, std::string_view text, cons
     }
     const bool inside = ox + shape.left >= box.left && ox + shape.right <= box.right && oy + shape.top >= box.top &&
         oy + shape.bottom <= box.bottom;
+    if (inside) {
+        for (const TextShape::Run& run : shape.runs) {
+            fill_run(frame, static_cast<int>(ox + run.dx), static_cast<int>(oy + run.dy), run.length, colour);
+        }
+        return;
+    }
     for (const auto& [dx, dy] : shape.pixels) {
         const std::int64_t px = ox + dx, py = oy + dy;
-        if (inside || (px >= box.left && px <= box.right && py >= box.top && py <= box.bottom)) {
+        if (px >= box.left && px <= box.right && py >= box.top && py <= box.bottom) {
             frame.set(static_cast<int>(px), static_cast<int>(py), colour);
         }
     }
@@ -429,6 +456,15 @@ const GraphicsKernel::TextShape& GraphicsKernel::text_shape(std::string_view tex
         return a.second != b.second ? a.second < b.second : a.first < b.first;
     });
     shape.pixels.erase(std::unique(shape.pixels.begin(), shape.pixels.end()), shape.pixels.end());
+    shape.runs.clear();
+    for (const auto& [px, py] : shape.pixels) {
+        if (!shape.runs.empty() && shape.runs.back().dy == py &&
+            shape.runs.back().dx + shape.runs.back().length == px) {
+            ++shape.runs.back().length;
+        } else {
+            shape.runs.push_back({px, py, 1});
+        }
+    }
     shape.left = shape.top = 0, shape.right = shape.bottom = -1;
     if (!shape.pixels.empty()) {
         shape.left = shape.right = shape.pixels.front().first;
