@@ -132,13 +132,13 @@ private:
         int font = -1, size = 0, direction = 0;
         std::string text;
         std::vector<std::pair<int, int>> pixels;
-        // The same pixels as runs along their rows, in the same order: a word drawn whole
-        // is a few dozen fills instead of hundreds of single pixels.
-        struct Run {
-            int dx, dy, length;
-        };
-        std::vector<Run> runs;
         int left = 0, top = 0, right = -1, bottom = -1;
+        // The same pixels as a mask over the box from (left, top) to (right, bottom), a
+        // row after another, eight pixels a word (a byte each, all ones where the shape
+        // has a pixel): a word drawn whole is a hundred or so word-wide blends instead
+        // of many hundreds of single pixels.
+        std::vector<std::uint64_t> mask;
+        int mask_words = 0;  // a row's
     };
     const TextShape& text_shape(std::string_view text, const StrokedFont& font);
 

@@ -73,24 +73,42 @@ void mark_written(Framebuffer& frame, int left, int top, int right, int bottom, 
 
 bool ink_at(unsigned bits, int column) { return ((bits >> (7 - column)) & 1) != 0; }
 
-// `length` pixels of row y from x on, all on the screen, in `colour`: as set() would set
-// each, a tile at a time, so a tile is marked (and no longer known black) only when a
-// pixel of it changed.
-void fill_run(Framebuffer& frame, int x, int y, int length, std::uint8_t colour)
+// The pixels of a mask of `rows` rows, `words` words each (a byte a pixel, all ones
+// where it sets one), in `colour`, its top left corner at (x, y) and all of it on the
+// screen, as set() would set each pixel: a tile is marked (and no longer known black)
+// only when a pixel of it changed.
+void draw_mask(Framebuffer& frame, const std::uint64_t* mask, int words, int rows, int x, int y, std::uint8_t colour)
 {
-    const int end = x + length;
-    while (x < end) {
-        const int piece_end = std::min(end, (x / TileSet::tile + 1) * TileSet::tile);
-        std::uint8_t* const first = &frame.pixels[Framebuffer::index(x, y)];
-        const auto count = static_cast<std::size_t>(piece_end - x);
-        if (std::any_of(first, first + count, [colour](std::uint8_t pixel) { return pixel != colour; })) {
-            std::memset(first, colour, count);
-            frame.changes.mark(x, y);
+    static_assert(std::endian::native == std::endian::little, "a word's first pixel is its low byte");
+    const std::uint64_t ink = every_byte(colour);
+    for (int row = 0; row < rows; ++row) {
+        std::uint8_t* const line = &frame.pixels[Framebuffer::index(x, y + row)];
+        for (int word = 0; word < words; ++word, ++mask) {
+            if (*mask == 0) {
+                continue;
+            }
+            const int left = x + 8 * word;
+            // The last word of a row may reach past the screen's right edge: only its
+            // bytes on the screen are read and written.
+            const auto on_screen = static_cast<std::size_t>(std::min(8, Framebuffer::width - left));
+            std::uint64_t old_pixels = 0;
+            std::memcpy(&old_pixels, line + 8 * word, on_screen);
+            const std::uint64_t new_pixels = (old_pixels & ~*mask) | (ink & *mask);
+            const std::uint64_t changed = old_pixels ^ new_pixels;
+            if (changed == 0) {
+                continue;
+            }
+            std::memcpy(line + 8 * word, &new_pixels, on_screen);
+            // Eight pixels lie in one tile or two: the first and the last changed one say which.
+            const int first = left + std::countr_zero(changed) / 8;
+            const int last = left + 7 - std::countl_zero(changed) / 8;
+            frame.changes.mark(first, y + row);
+            frame.changes.mark(last, y + row);
             if (colour != 0) {
-                frame.black.unmark(x, y);
+                frame.black.unmark(first, y + row);
+                frame.black.unmark(last, y + row);
             }
         }
-        x = piece_end;
     }
 }
 
@@ -420,9 +438,8 @@ void GraphicsKernel::draw_stroked_text(int x, int y, std::string_view text, cons
     const bool inside = ox + shape.left >= box.left && ox + shape.right <= box.right && oy + shape.top >= box.top &&
         oy + shape.bottom <= box.bottom;
     if (inside) {
-        for (const TextShape::Run& run : shape.runs) {
-            fill_run(frame, static_cast<int>(ox + run.dx), static_cast<int>(oy + run.dy), run.length, colour);
-        }
+        draw_mask(frame, shape.mask.data(), shape.mask_words, shape.bottom - shape.top + 1,
+                  static_cast<int>(ox + shape.left), static_cast<int>(oy + shape.top), colour);
         return;
     }
     for (const auto& [dx, dy] : shape.pixels) {
@@ -456,15 +473,6 @@ const GraphicsKernel::TextShape& GraphicsKernel::text_shape(std::string_view tex
         return a.second != b.second ? a.second < b.second : a.first < b.first;
     });
     shape.pixels.erase(std::unique(shape.pixels.begin(), shape.pixels.end()), shape.pixels.end());
-    shape.runs.clear();
-    for (const auto& [px, py] : shape.pixels) {
-        if (!shape.runs.empty() && shape.runs.back().dy == py &&
-            shape.runs.back().dx + shape.runs.back().length == px) {
-            ++shape.runs.back().length;
-        } else {
-            shape.runs.push_back({px, py, 1});
-        }
-    }
     shape.left = shape.top = 0, shape.right = shape.bottom = -1;
     if (!shape.pixels.empty()) {
         shape.left = shape.right = shape.pixels.front().first;
@@ -473,6 +481,14 @@ const GraphicsKernel::TextShape& GraphicsKernel::text_shape(std::string_view tex
             shape.left = std::min(shape.left, px), shape.right = std::max(shape.right, px);
             shape.top = std::min(shape.top, py), shape.bottom = std::max(shape.bottom, py);
         }
+    }
+    shape.mask_words = (shape.right - shape.left + 1 + 7) / 8;
+    shape.mask.assign(
+        static_cast<std::size_t>(shape.mask_words) * static_cast<std::size_t>(shape.bottom - shape.top + 1), 0);
+    for (const auto& [px, py] : shape.pixels) {
+        const int column = px - shape.left;
+        shape.mask[static_cast<std::size_t>((py - shape.top) * shape.mask_words + column / 8)] |= std::uint64_t{0xFF}
+            << (8 * (column % 8));
     }
     return shape;
 }
