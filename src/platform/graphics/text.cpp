@@ -73,41 +73,45 @@ void mark_written(Framebuffer& frame, int left, int top, int right, int bottom, 
 
 bool ink_at(unsigned bits, int column) { return ((bits >> (7 - column)) & 1) != 0; }
 
-// The pixels of a mask of `rows` rows, `words` words each (a byte a pixel, all ones
-// where it sets one), in `colour`, its top left corner at (x, y) and all of it on the
+// A text's shape in `colour`, its top left corner at (x, y) and all of it on the
 // screen, as set() would set each pixel: a tile is marked (and no longer known black)
 // only when a pixel of it changed.
-void draw_mask(Framebuffer& frame, const std::uint64_t* mask, int words, int rows, int x, int y, std::uint8_t colour)
+template <typename Eight>
+void draw_eights(Framebuffer& frame, const std::vector<Eight>& eights, int x, int y, std::uint8_t colour)
 {
     static_assert(std::endian::native == std::endian::little, "a word's first pixel is its low byte");
     const std::uint64_t ink = every_byte(colour);
-    for (int row = 0; row < rows; ++row) {
-        std::uint8_t* const line = &frame.pixels[Framebuffer::index(x, y + row)];
-        for (int word = 0; word < words; ++word, ++mask) {
-            if (*mask == 0) {
-                continue;
-            }
-            const int left = x + 8 * word;
-            // The last word of a row may reach past the screen's right edge: only its
-            // bytes on the screen are read and written.
-            const auto on_screen = static_cast<std::size_t>(std::min(8, Framebuffer::width - left));
-            std::uint64_t old_pixels = 0;
-            std::memcpy(&old_pixels, line + 8 * word, on_screen);
-            const std::uint64_t new_pixels = (old_pixels & ~*mask) | (ink & *mask);
-            const std::uint64_t changed = old_pixels ^ new_pixels;
-            if (changed == 0) {
-                continue;
-            }
-            std::memcpy(line + 8 * word, &new_pixels, on_screen);
-            // Eight pixels lie in one tile or two: the first and the last changed one say which.
-            const int first = left + std::countr_zero(changed) / 8;
-            const int last = left + 7 - std::countl_zero(changed) / 8;
-            frame.changes.mark(first, y + row);
-            frame.changes.mark(last, y + row);
-            if (colour != 0) {
-                frame.black.unmark(first, y + row);
-                frame.black.unmark(last, y + row);
-            }
+    for (const Eight& eight : eights) {
+        const int left = x + eight.dx, row = y + eight.dy;
+        std::uint8_t* const at = &frame.pixels[Framebuffer::index(left, row)];
+        // Eight pixels that reach past the screen's right edge: only those on it are
+        // read and written.
+        const bool whole = left + 8 <= Framebuffer::width;
+        const auto on_screen = static_cast<std::size_t>(Framebuffer::width - left);
+        std::uint64_t old_pixels = 0;
+        if (whole) {
+            old_pixels = load_row(at);
+        } else {
+            std::memcpy(&old_pixels, at, on_screen);
+        }
+        const std::uint64_t new_pixels = (old_pixels & ~eight.mask) | (ink & eight.mask);
+        const std::uint64_t changed = old_pixels ^ new_pixels;
+        if (changed == 0) {
+            continue;
+        }
+        if (whole) {
+            store_row(at, new_pixels);
+        } else {
+            std::memcpy(at, &new_pixels, on_screen);
+        }
+        // Eight pixels lie in one tile or two: the first and the last changed one say which.
+        const int first = left + std::countr_zero(changed) / 8;
+        const int last = left + 7 - std::countl_zero(changed) / 8;
+        frame.changes.mark(first, row);
+        frame.changes.mark(last, row);
+        if (colour != 0) {
+            frame.black.unmark(first, row);
+            frame.black.unmark(last, row);
         }
     }
 }
@@ -438,8 +442,7 @@ void GraphicsKernel::draw_stroked_text(int x, int y, std::string_view text, cons
     const bool inside = ox + shape.left >= box.left && ox + shape.right <= box.right && oy + shape.top >= box.top &&
         oy + shape.bottom <= box.bottom;
     if (inside) {
-        draw_mask(frame, shape.mask.data(), shape.mask_words, shape.bottom - shape.top + 1,
-                  static_cast<int>(ox + shape.left), static_cast<int>(oy + shape.top), colour);
+        draw_eights(frame, shape.eights, static_cast<int>(ox + shape.left), static_cast<int>(oy + shape.top), colour);
         return;
     }
     for (const auto& [dx, dy] : shape.pixels) {
@@ -482,13 +485,14 @@ const GraphicsKernel::TextShape& GraphicsKernel::text_shape(std::string_view tex
             shape.top = std::min(shape.top, py), shape.bottom = std::max(shape.bottom, py);
         }
     }
-    shape.mask_words = (shape.right - shape.left + 1 + 7) / 8;
-    shape.mask.assign(
-        static_cast<std::size_t>(shape.mask_words) * static_cast<std::size_t>(shape.bottom - shape.top + 1), 0);
+    // The pixels lie row by row: a row's eights follow one another.
+    shape.eights.clear();
     for (const auto& [px, py] : shape.pixels) {
-        const int column = px - shape.left;
-        shape.mask[static_cast<std::size_t>((py - shape.top) * shape.mask_words + column / 8)] |= std::uint64_t{0xFF}
-            << (8 * (column % 8));
+        const int dx = px - shape.left, dy = py - shape.top;
+        if (shape.eights.empty() || shape.eights.back().dy != dy || dx >= shape.eights.back().dx + 8) {
+            shape.eights.push_back({dx, dy, 0});
+        }
+        shape.eights.back().mask |= std::uint64_t{0xFF} << (8 * (dx - shape.eights.back().dx));
     }
     return shape;
 }
