@@ -481,7 +481,8 @@ def main():
     floor = args.build / "bench" / "tictactoe-bench-floor"
     schedule_tool = args.build / "bench" / "tictactoe-bench-schedule"
     client_tool = args.build / "bench" / "tictactoe-bench-client"
-    for needed in (game, cost_tool, delay_tool, watcher, floor) if not args.windows else (args.windows, watcher, floor):
+    wanted = (game, cost_tool, delay_tool, watcher, floor) if not args.windows else (args.windows, watcher, floor)
+    for needed in (game, floor) if args.title_only and not args.windows else wanted:
         if not needed.exists():
             raise Failure(f"{needed} is not built")
 
