@@ -71,6 +71,8 @@ FrameChanges Framebuffer::take_changes()
 {
     constexpr int tile = TileSet::tile;
     std::vector<Box> boxes;
+    // Room for a busy frame's boxes at once: growing one by one costs more than the rest.
+    boxes.reserve(64);
     std::size_t above_begin = 0, above_end = 0;  // the band above's boxes in `boxes`
     for (int band = 0; band < TileSet::bands; ++band) {
         const std::size_t band_begin = boxes.size();
