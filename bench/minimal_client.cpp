@@ -200,10 +200,11 @@ int main(int argc, char** argv)
                 std::uint32_t* const out = memory + next;
                 for (int y = 0; y < box.height; ++y) {
                     std::uint32_t* const first = out + static_cast<std::ptrdiff_t>(y) * scale * w;
-                    const std::uint8_t* in = &box.colours[static_cast<std::size_t>(y * box.width)];
+                    const std::uint8_t* in =
+                        &box.colours[static_cast<std::size_t>(y) * static_cast<std::size_t>(box.width)];
                     spread_row(in, box.width, scale, colours, first);
                     for (int copy = 1; copy < scale; ++copy)
-                        std::copy_n(first, w, first + copy * w);
+                        std::copy_n(first, w, first + static_cast<std::ptrdiff_t>(copy) * w);
                 }
                 image.width = w;
                 image.height = h;
