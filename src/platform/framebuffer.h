@@ -102,11 +102,12 @@ private:
 // since the changes were last taken. Drawing goes through set(), fill_rect() and
 // fill(), which mark what they write (fill_rect marks every tile it wrote, whatever
 // it held). Taking the changes compares the marked tiles alone with the screen as it
-// was taken before, so a showing sends exactly what changed: the title draws and
-// erases its signature several times between two showings, and most of it is back as
-// it was by the time one comes. They also keep the tiles known to be all black (colour 0), which a clear
-// need not clear again: the game blanks the same part of the screen over and over.
-// Code that writes `pixels` itself marks its tiles with touched().
+// was taken before, so a showing sends exactly what changed, whatever was drawn and
+// undone in between (the title draws and erases its signature three times or so
+// between two showings, and its rings cross one tile after another). The drawing
+// calls also keep the tiles known to be all black (colour 0), which a clear need not
+// clear again: the game blanks the same part of the screen over and over. Code that
+// writes `pixels` itself marks its tiles with touched().
 struct Framebuffer {
     static constexpr int width = 640;
     static constexpr int height = 480;
