@@ -241,7 +241,7 @@ def window_scale(env, window):
 
 
 def measure_real_game(command, watcher, floor, env, work, title_cycles, rain_frames, idle_seconds, under_wine=False,
-                      client=None, title_only=False):
+                      title_only=False):
     run_dir = work / "run"          # drive E:, the folder the game starts in
     home = work / "home"
     (home / "Desktop").mkdir(parents=True, exist_ok=True)
@@ -263,39 +263,21 @@ def measure_real_game(command, watcher, floor, env, work, title_cycles, rain_fra
             trace.refresh()
             return trace.count("kbhit")
         wait_for("the title animation", lambda: title_polls() >= 1, process, 30)
-        # The floors beside it, over the same seconds: what waking at each refresh costs
-        # this machine under its present load, and what showing the title's changes at
-        # the game's moments costs the cheapest client that does it.
+        # The floor beside it, over the same seconds: what waking at each refresh costs
+        # this machine under its present load.
         sleeper = subprocess.Popen([str(floor)], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-        shower = None
-        if client:
-            shower = subprocess.Popen([str(client[0]), str(client[1]), str(window_scale(env, window))], env=env,
-                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-            xdotool(env, "search", "--sync", "--onlyvisible", "--name", "^minimal client$")
         try:
             floor_cpu = CpuWindow(sleeper.pid)
-            client_cpu = CpuWindow(shower.pid) if shower else None
             cpu.start()
             floor_cpu.start()
-            if client_cpu:
-                client_cpu.start()
-            trace.refresh()
-            needed = trace.count("delay") + title_cycles * STEPS_PER_CYCLE
+            needed = 1 + title_cycles * STEPS_PER_CYCLE   # the second's pause, then the steps
             wait_for("the title cycles", lambda: (trace.refresh(), trace.count("delay") >= needed + 1)[1],
                      process, title_cycles * CYCLE_LIMIT_S * 3 + 30)
             figures["title_cpu"] = cpu.stop()
             floor_cpu.stop()
-            if client_cpu:
-                client_cpu.stop()
-                if shower.poll() is not None:
-                    raise Failure(f"the minimal client ended (code {shower.returncode})")
-                figures["client_run_share"] = client_cpu.run / client_cpu.wall
         finally:
             sleeper.terminate()
             sleeper.wait()
-            if shower:
-                shower.terminate()
-                shower.wait()
         # Time on a processor (schedstat, to the nanosecond): at a few tenths of a
         # percent, the clock ticks of /proc/PID/stat are too coarse to compare.
         figures["title_run_share"] = cpu.run / cpu.wall
@@ -365,6 +347,53 @@ def measure_real_game(command, watcher, floor, env, work, title_cycles, rain_fra
     return figures
 
 
+def measure_title_beside_client(command, floor, client, env, work, seconds):
+    """The title's CPU beside the minimal client and the sleep-only floor, in a run of its
+    own without the wait trace: a line written at every wait point is the benchmark's
+    instrument, not the game's cost, and the client writes none. The title is under way
+    once its window shows and its one-second pause is over."""
+    home = work / "home-client-run"
+    (home / "Desktop").mkdir(parents=True, exist_ok=True)
+    run_dir = work / "run-client"
+    run_dir.mkdir()
+    env = dict(env, HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"))
+    env.pop("TICTACTOE_TRACE_WAITS", None)
+    env.pop("XDG_DESKTOP_DIR", None)
+    process = subprocess.Popen(command, cwd=run_dir, env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    processes = [process]
+    try:
+        window = xdotool(env, "search", "--sync", "--onlyvisible", "--name", "^Tic Tac Toe$").split()[0]
+        shower = subprocess.Popen([str(client[0]), str(client[1]), str(window_scale(env, window))], env=env,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+        processes.append(shower)
+        sleeper = subprocess.Popen([str(floor)], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+        processes.append(sleeper)
+        xdotool(env, "search", "--sync", "--onlyvisible", "--name", "^minimal client$")
+        time.sleep(3)  # the title drawn, its pause over: the rings are going round
+        windows = [CpuWindow(p.pid) for p in processes]
+        for w in windows:
+            w.start()
+        time.sleep(seconds)
+        for w in windows:
+            w.stop()
+        for p, name in zip(processes, ("the game", "the minimal client", "the floor")):
+            if p.poll() is not None:
+                raise Failure(f"{name} ended (code {p.returncode}) during the title")
+        game, client_cpu, floor_cpu = windows
+        return {"game": game.run / game.wall, "client": client_cpu.run / client_cpu.wall,
+                "floor": floor_cpu.run / floor_cpu.wall, "seconds": game.wall, "loadavg": os.getloadavg()[0]}
+    finally:
+        for p in processes:
+            if p.poll() is None:
+                p.terminate()
+            try:
+                p.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+
+
 def measure_delays(tool, env, long_count, short_count):
     output = subprocess.run([str(tool), str(long_count), str(short_count)], env=env, check=True,
                             capture_output=True, text=True, timeout=120).stdout
@@ -424,13 +453,16 @@ def title_lines(real):
     share, floor_share = real["title_run_share"] * 100, real["floor_run_share"] * 100
     times = share / floor_share if floor_share > 0 else float("inf")
     load = real["loadavg"]
-    if "client_run_share" in real:
-        client_share = real["client_run_share"] * 100
-        client_times = share / client_share if client_share > 0 else float("inf")
-        lines.append(f"native title: {client_times:.2f} x the minimal client ({times:.2f} x the sleep-only floor; "
-                     f"{TITLE_CLIENT_GOAL:g} x goal; the client shows the title's changed boxes at the game's "
-                     f"moments, {client_share:.2f} % of a core; the game {share:.2f} %; the floor {floor_share:.2f} %; "
-                     f"load average {load:.1f}){verdict(client_times <= TITLE_CLIENT_GOAL)}")
+    if "beside_client" in real:
+        side = real["beside_client"]
+        game, client, floor_share = side["game"] * 100, side["client"] * 100, side["floor"] * 100
+        client_times = game / client if client > 0 else float("inf")
+        sleep_times = game / floor_share if floor_share > 0 else float("inf")
+        lines.append(f"native title: {client_times:.2f} x the minimal client ({sleep_times:.2f} x the sleep-only "
+                     f"floor; {TITLE_CLIENT_GOAL:g} x goal; the client shows the title's changed boxes at the "
+                     f"game's moments; over {side['seconds']:.1f} s of a run without the wait trace: the game "
+                     f"{game:.2f} % of a core, the client {client:.2f} %, the floor {floor_share:.2f} %; load average "
+                     f"{side['loadavg']:.1f}){verdict(client_times <= TITLE_CLIENT_GOAL)}")
     lines.append(f"CPU during the title animation: {share:.2f} % of a core, {times:.2f} x the floor "
                  f"({TITLE_FLOOR_GOAL:g} x goal; floor: a program that only sleeps to each 60 Hz refresh, "
                  f"{floor_share:.2f} % in the same seconds; load average {load:.1f}; "
@@ -509,7 +541,12 @@ def main():
                 subprocess.run([str(schedule_tool), str(work / "title-schedule.txt")], check=True, timeout=120)
                 client = (client_tool, work / "title-schedule.txt")
             real = measure_real_game([str(game)], watcher, floor, env, work, args.title_cycles, args.rain_frames,
-                                     args.idle_seconds, client=client, title_only=args.title_only)
+                                     args.idle_seconds, title_only=args.title_only)
+            if client:
+                log(f"the title beside the minimal client, without the wait trace: "
+                    f"{args.title_cycles * CYCLE_LIMIT_S:.1f} s")
+                real["beside_client"] = measure_title_beside_client([str(game)], floor, client, env, work,
+                                                                    args.title_cycles * CYCLE_LIMIT_S)
         if args.title_only:
             print("\n".join(title_lines(real)))
             return
