@@ -81,6 +81,7 @@ void draw_eights(Framebuffer& frame, const std::vector<Eight>& eights, int x, in
 {
     static_assert(std::endian::native == std::endian::little, "a word's first pixel is its low byte");
     const std::uint64_t ink = every_byte(colour);
+    std::array<std::uint64_t, TileSet::bands> marked{};  // the tiles with a changed pixel, by band
     for (const Eight& eight : eights) {
         const int left = x + eight.dx, row = y + eight.dy;
         std::uint8_t* const at = &frame.pixels[Framebuffer::index(left, row)];
@@ -107,11 +108,17 @@ void draw_eights(Framebuffer& frame, const std::vector<Eight>& eights, int x, in
         // Eight pixels lie in one tile or two: the first and the last changed one say which.
         const int first = left + std::countr_zero(changed) / 8;
         const int last = left + 7 - std::countl_zero(changed) / 8;
-        frame.changes.mark(first, row);
-        frame.changes.mark(last, row);
-        if (colour != 0) {
-            frame.black.unmark(first, row);
-            frame.black.unmark(last, row);
+        marked[static_cast<std::size_t>(row / TileSet::tile)] |=
+            (std::uint64_t{1} << (first / TileSet::tile)) | (std::uint64_t{1} << (last / TileSet::tile));
+    }
+    // The tiles marked once for the whole text, not at every eight.
+    for (int band = 0; band < TileSet::bands; ++band) {
+        const std::uint64_t bits = marked[static_cast<std::size_t>(band)];
+        if (bits != 0) {
+            frame.changes.set_band(band, frame.changes.band(band) | bits);
+            if (colour != 0) {
+                frame.black.set_band(band, frame.black.band(band) & ~bits);
+            }
         }
     }
 }
