@@ -66,9 +66,9 @@ public:
     virtual int open_display() = 0;
     virtual void close_display() = 0;
 
-    // Shows the framebuffer now. `changes` are the tiles changed since the last call
-    // (after open_display, all of them). The scheduler calls this when time passes, at
-    // most once a refresh_interval(), and never with a half-drawn screen.
+    // Shows the framebuffer now. `changes` are the boxes of what changed since the last
+    // call (after open_display, all of the screen). The scheduler calls this when time
+    // passes, at most once a refresh_interval(), and never with a half-drawn screen.
     virtual void present(const Framebuffer& frame, const FrameChanges& changes) = 0;
     virtual Micros refresh_interval() const { return kCommonRefresh; }
     // Whether a delay that would end before the display's next refresh may sleep on to

@@ -178,7 +178,9 @@ struct Line {
 
 Line classify(std::string_view raw)
 {
-    if (!raw.empty() && raw.back() == '\r')
+    // Every CR before the line break goes with it (an editor's "\r\r\n" too): a line kept
+    // as it stands must not end in one, or the next reading would take it for a break.
+    while (!raw.empty() && raw.back() == '\r')
         raw.remove_suffix(1);
     Line line{LineKind::blank, raw, {}, {}};
     const std::string_view text = trimmed(raw);

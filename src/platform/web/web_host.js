@@ -95,9 +95,9 @@ Module['host'] = (function () {
   // ---- Display -------------------------------------------------------------------
 
   // A frame goes to the screen as the program shows it (the machine shows a change at
-  // most once a refresh), as the rectangles of the tiles that the drawing changed,
+  // most once a refresh), as the boxes of what the drawing changed,
   // already in the canvas's colours (canvas_update.cpp): a screen that does not change
-  // costs nothing, and the title's rings cost the few tiles they move through. The
+  // costs nothing, and the title's rings cost the few pixels they move through. The
   // screen is on the display at its next refresh.
   let screen = null;
   let firstFrameShown = false;
