@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/command_line.h"
+#include "platform/session/command_line.h"
 #include "platform/session/option_table.h"
 #include "replay/options.h"
 
@@ -122,7 +122,7 @@ TEST(OptionTable, BothProgramsRefuseTheSameMistakeInTheSameWords)
         SCOPED_TRACE(testing::PrintToString(arguments));
         std::string game, replay;
         try {
-            sdl::parse_command_line(arguments);
+            parse_command_line(arguments);
         } catch (const std::invalid_argument& error) {
             game = error.what();
         }
@@ -182,7 +182,7 @@ std::set<std::string> tagged_in_manual(const std::filesystem::path& page)
 TEST(OptionTable, EachManualPageTagsTheOptionsOfItsProgramsTable)
 {
     const std::filesystem::path data = TICTACTOE_SOURCE_DIR "/data";
-    const std::set<std::string> game = listed_in_usage(sdl::usage(""));
+    const std::set<std::string> game = listed_in_usage(usage(""));
     const std::set<std::string> replay = listed_in_usage(replay::usage());
     EXPECT_TRUE(game.contains("-h") && game.contains("--playback") && game.contains("--save"));
     EXPECT_TRUE(replay.contains("--keys") && replay.contains("--no-fonts"));

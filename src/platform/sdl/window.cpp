@@ -10,7 +10,7 @@
 #include "platform/graphics/classic_numbers.h"
 #include "platform/sdl/display_driver.h"
 #include "platform/sdl/sdl_error.h"
-#include "platform/sdl/x11_errors.h"
+#include "platform/present/x11_errors.h"
 
 namespace platform::sdl {
 

@@ -20,7 +20,7 @@
 #include "platform/dos/paths.h"
 #include "platform/keyboard/key_file.h"
 #include "platform/program.h"
-#include "platform/sdl/command_line.h"
+#include "platform/session/command_line.h"
 #include "platform/session/exit_codes.h"
 #include "platform/session/session.h"
 #include "platform/settings/settings_file.h"
@@ -117,14 +117,14 @@ int end_recording(KeyFileWriter& record, const std::filesystem::path& file, int 
 // that cannot be made is refused before the window opens.
 struct GamePlan {
     RunPlan run;
-    sdl::CommandLine line;
+    CommandLine line;
     std::filesystem::path settings_file;
     Settings settings;  // this run's: the file's, with the command line's over them
     std::unique_ptr<KeyFileWriter> record;
 };
 
 // The plan of the run the command line asks for, or the exit code of a run refused.
-int plan_game(const sdl::CommandLine& line, GamePlan& plan)
+int plan_game(const CommandLine& line, GamePlan& plan)
 {
     plan.line = line;
     try {
@@ -179,7 +179,7 @@ int plan_game(const sdl::CommandLine& line, GamePlan& plan)
     const SettingsText stored =
         plan.settings_file.empty() ? SettingsText{} : load_settings(plan.settings_file, std::cerr);
     plan.line.speak = plan.line.speak || speech_asked_by_environment();
-    plan.settings = sdl::settings_for_run(plan.line, stored.settings);
+    plan.settings = settings_for_run(plan.line, stored.settings);
     return kCompletedExit;
 }
 
@@ -229,15 +229,15 @@ int run_game(int argc, char* argv[], void (*program)(), MakeGameHost make_host)
 {
     // Before anything is opened: a file opened now must not take a closed stream's number.
     open_closed_standard_streams();
-    sdl::CommandLine line;
+    CommandLine line;
     try {
-        line = sdl::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+        line = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::invalid_argument& wrong) {
         std::cerr << "tictactoe: " << wrong.what() << " (tictactoe --help lists the options)\n";
         return kUsageExit;
     }
     if (line.help)
-        return answered(sdl::usage(settings_path()));
+        return answered(usage(settings_path()));
     if (line.version)
         return answered(std::string("tictactoe ") + kTicTacToeVersion + "\n");
 

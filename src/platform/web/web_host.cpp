@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "platform/web/browser.h"
-#include "platform/web/page_input.h"
+#include "platform/input/page_input.h"
 
 namespace platform {
 

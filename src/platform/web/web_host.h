@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "platform/host.h"
-#include "platform/web/canvas_update.h"
+#include "platform/present/canvas_update.h"
 
 namespace platform {
 

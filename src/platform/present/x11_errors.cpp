@@ -1,4 +1,4 @@
-#include "platform/sdl/x11_errors.h"
+#include "platform/present/x11_errors.h"
 
 #if TTT_HAVE_X11
 #include <X11/Xlib.h>

@@ -1,6 +1,6 @@
-#include "platform/web/page_input.h"
+#include "platform/input/page_input.h"
 
-#include "platform/keyboard/controller.h"
+#include "platform/input/controller.h"
 
 namespace platform {
 

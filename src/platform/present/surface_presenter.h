@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/sdl/presenter.h"
+#include "platform/present/presenter.h"
 
 namespace platform::sdl {
 

@@ -1,4 +1,4 @@
-#include "platform/keyboard/entry_keys.h"
+#include "platform/input/entry_keys.h"
 
 #include "platform/keyboard/pc_keys.h"
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/scaler.h"
+#include "platform/present/scaler.h"
 
 #include <algorithm>
 #include <cstring>

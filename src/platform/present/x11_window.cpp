@@ -1,4 +1,4 @@
-#include "platform/sdl/x11_window.h"
+#include "platform/present/x11_window.h"
 
 #include <SDL_syswm.h>
 

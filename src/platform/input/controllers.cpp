@@ -1,8 +1,8 @@
-#include "platform/sdl/controllers.h"
+#include "platform/input/controllers.h"
 
 #include <SDL.h>
 
-#include "platform/keyboard/controller.h"
+#include "platform/input/controller.h"
 #include "platform/sdl/sdl_error.h"
 
 namespace platform::sdl {

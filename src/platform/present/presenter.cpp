@@ -1,9 +1,9 @@
-#include "platform/sdl/presenter.h"
+#include "platform/present/presenter.h"
 
 #include <SDL_render.h>
 
-#include "platform/sdl/surface_presenter.h"
-#include "platform/sdl/x11_presenter.h"
+#include "platform/present/surface_presenter.h"
+#include "platform/present/x11_presenter.h"
 
 namespace platform::sdl {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/key_decoder.h"
+#include "platform/input/key_decoder.h"
 
 #include <cstdint>
 

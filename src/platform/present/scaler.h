@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/framebuffer.h"
-#include "platform/sdl/presenter.h"
-#include "platform/sdl/scaling.h"
+#include "platform/present/presenter.h"
+#include "platform/present/scaling.h"
 
 namespace platform::sdl {
 

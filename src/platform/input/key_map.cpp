@@ -1,4 +1,4 @@
-#include "platform/sdl/key_map.h"
+#include "platform/input/key_map.h"
 
 #include <array>
 #include <cstdint>

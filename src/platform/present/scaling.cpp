@@ -1,4 +1,4 @@
-#include "platform/sdl/scaling.h"
+#include "platform/present/scaling.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/sdl/surface_presenter.h"
+#include "platform/present/surface_presenter.h"
 
 #include <SDL.h>
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/command_line.h"
+#include "platform/session/command_line.h"
 
-namespace platform::sdl {
+namespace platform {
 namespace {
 
 struct LineCase {
@@ -251,4 +251,4 @@ TEST(Usage, ListsEveryOptionTheParserTakes)
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/sdl/x11_presenter.h"
+#include "platform/present/x11_presenter.h"
 
 #include <SDL_syswm.h>
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/sdl/presenter.h"
+#include "platform/present/presenter.h"
 
 namespace platform::sdl {
 

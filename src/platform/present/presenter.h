@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/sdl/x11_window.h"
+#include "platform/present/x11_window.h"
 
 namespace platform::sdl {
 

@@ -1,4 +1,4 @@
-#include "platform/keyboard/controller.h"
+#include "platform/input/controller.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/command_line.h"
+#include "platform/session/command_line.h"
 
 #include <optional>
 #include <span>
@@ -9,7 +9,7 @@
 #include "platform/session/option_table.h"
 #include "platform/settings/settings.h"
 
-namespace platform::sdl {
+namespace platform {
 
 namespace {
 
@@ -155,4 +155,4 @@ std::string usage(const std::filesystem::path& settings_file)
     return kAbout + list_options(std::span<const Option<CommandLine>>(kOptions)) + keys;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

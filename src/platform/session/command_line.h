@@ -7,7 +7,7 @@
 
 #include "platform/settings/settings.h"
 
-namespace platform::sdl {
+namespace platform {
 
 // What the command line asks of the game's executable.
 struct CommandLine {
@@ -43,4 +43,4 @@ Settings settings_for_run(const CommandLine& line, Settings stored);
 // settings file is.
 std::string usage(const std::filesystem::path& settings_file);
 
-}  // namespace platform::sdl
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/web/canvas_update.h"
+#include "platform/present/canvas_update.h"
 
 namespace platform {
 
