@@ -171,6 +171,25 @@ TEST(EntryHint, FollowsTheKeyReads)
     }
 }
 
+// A key at a move's first read (a stray Space of the touch key row) and a cell after
+// it: the cell is a Space at the move's second read, the move is refused, and the next
+// cell is a whole move; the hint says "please again" once.
+TEST(EntryHint, AStrayKeyThenCellsGetsOneRefusalAndTheNextCellIsAMove)
+{
+    Rig rig;
+    auto& keyboard = rig.machine.keyboard();
+    keyboard.push(platform::KeyStroke{' ', 0});
+    keyboard.push(Entry::on({0, 0}));
+    keyboard.push(Entry::on({2, 1}));
+    std::string codes;
+    for (int read = 0; read < 4; ++read)
+        codes += static_cast<char>(getche());
+    EXPECT_EQ(codes, "  21");
+    EXPECT_EQ(rig.host.hints,
+              (std::vector<std::string>{"your move: row, then column (0-2)", "please again: row, then column"}));
+    EXPECT_TRUE(keyboard.empty());
+}
+
 // A recording keeps an entry as the keys it typed, at the moment it came: the keys a
 // replay hands over at the same wait points are the same.
 TEST_F(Entries, ARecordingKeepsEachEntryAsTheKeysItTypedInItsPlace)

@@ -22,6 +22,8 @@ public:
     std::optional<std::string_view> read_starts(bool echo);
     void read_ended(bool echo, int code);
     void paused() { entry_complete_ = false; }
+    // Whether the read with echo that starts now is a move's second (its column).
+    bool at_second_read() const { return digits_ == 1; }
 
 private:
     std::optional<std::string_view> show(std::string_view hint);
