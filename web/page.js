@@ -5,6 +5,7 @@
 import { pageKey } from './page_keys.js';
 import { MODES, WIDTH, HEIGHT, screenBox } from './scaling.js';
 import { createScreen } from './screen.js';
+import { tapRule, watchTaps } from './touch_taps.js';
 import { CELL, KEY_ROW, cellInput, cellName, cellAt, nearestCell, padPresses, tapInput } from './taps.js';
 
 const element = (id) => document.getElementById(id);
@@ -260,9 +261,13 @@ function showNearest(x, y) {
   nearTimer = setTimeout(() => { near.hidden = true; }, 700);
 }
 
+// One tap rule for the whole game area: a pinch across the screen and the pad is one
+// gesture, and plays nothing (touch_taps.js).
+const taps = tapRule();
 stage.addEventListener('pointerdown', (event) => {
-  if (!event.isPrimary || event.button !== 0) return;
-  stage.focus({ preventScroll: true });
+  if (event.isPrimary) stage.focus({ preventScroll: true });
+});
+watchTaps(stage, taps, (event) => {
   if (!page.run) return;
   fullscreenAsBefore();
   const box = canvas.getBoundingClientRect();
@@ -277,9 +282,8 @@ stage.addEventListener('pointerdown', (event) => {
 function onPress(button, hand) {
   button.type = 'button';
   button.tabIndex = -1;
-  button.addEventListener('pointerdown', (event) => {
-    if (!event.isPrimary || event.button !== 0) return;
-    event.preventDefault();
+  button.addEventListener('pointerdown', (event) => event.preventDefault());
+  watchTaps(button, taps, () => {
     if (page.run) { fullscreenAsBefore(); hand(); }
   });
   button.addEventListener('click', (event) => { if (event.detail === 0 && page.run) hand(); });

@@ -1,0 +1,207 @@
+// Every hand at the edges, on a phone (touch, three device pixels a CSS pixel): a stray
+// press of the key row never shifts a later move, and a pinch or a double tap never
+// plays nor zooms the game's screen.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { browserForFile, launchBrowser, siteDir } from './support/browser.js';
+import { serveSite } from './support/server.js';
+import { COLOUR, has, pixel, stillFor, until, untilKeyRead } from './support/screen.js';
+import { DOUBLE_TAP_MS, tapRule } from '../../web/touch_taps.js';
+import { checkCreditsLines, promptShown, untilTitleAnimates } from './support/game.js';
+
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+const HINT = {
+  anyKey: 'press a key',
+  move: 'your move: row, then column (0-2)',
+  again: 'please again: row, then column',
+};
+
+const session = browserForFile(launchBrowser);
+
+export async function withPhone(body, beforeLoad = null, device = PHONE) {
+  const site = await serveSite(siteDir);
+  const context = await session.browser.newContext(device);
+  if (beforeLoad) await context.addInitScript(beforeLoad);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  try {
+    await page.goto(site.url);
+    await body(page);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    await site.close();
+  }
+}
+
+// The page point of screen pixel (x, y).
+async function pagePoint(page, x, y) {
+  const rect = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect().toJSON());
+  return { x: rect.left + (x * rect.width) / 640, y: rect.top + ((y + 0.5) * rect.height) / 480 };
+}
+const pressPadCell = (page, row, col) => page.locator('#pad button').nth(row * 3 + col).tap();
+const pressKeyRow = (page, label) => page.locator('#keys button', { hasText: label }).tap();
+const padMarks = (page) => page.locator('#pad button').evaluateAll((all) => all.map((button) => button.textContent));
+const helpLine = (page) => page.locator('#help').textContent();
+async function untilHelp(page, text) {
+  await until(async () => (await helpLine(page)) === text, 10_000, `the help line "${text}"`);
+}
+const pleaseAgain = (page) => has(page, COLOUR.red, 270, 320, 365, 327);
+const board = (page) => page.evaluate(() => [...document.querySelectorAll('#pad button')].map((b) => b.textContent).join(''));
+
+test('a stray Space or Esc of the key row costs one "please again"; every cell pressed after is the cell placed', async () => {
+  await withPhone(async (page) => {
+    await untilTitleAnimates(page);
+    await pressPadCell(page, 1, 1);  // any key, at the title
+    await until(async () => (await pixel(page, 300, 165)) === COLOUR.lightGreen, 10_000, 'the board');
+    let waits = await untilKeyRead(page, 0);
+    const strays = ['Space', 'Esc'];
+    let moves = 0;
+    while (await promptShown(page)) {
+      const marks = await padMarks(page);
+      // From the far corner back, so that a shifted digit would land elsewhere.
+      const cell = [8, 6, 2, 0, 7, 5, 3, 1, 4].find((n) => marks[n] === '');
+      const [row, col] = [Math.floor(cell / 3), cell % 3];
+      const stray = strays[moves];
+      if (stray) {
+        // The stray key is the row; the cell pressed next is refused, once.
+        await pressKeyRow(page, stray);
+        waits = await untilKeyRead(page, waits);
+        const before = await board(page);
+        await pressPadCell(page, row, col);
+        await until(() => pleaseAgain(page), 10_000, '"please again" after the stray key');
+        await untilHelp(page, HINT.again);
+        waits = await untilKeyRead(page, waits);
+        assert.equal(await board(page), before, 'the refused press placed nothing');
+        // The player reads the refusal before pressing again (a press at once would be
+        // the second tap of a double tap).
+        await new Promise((resolve) => setTimeout(resolve, DOUBLE_TAP_MS + 100));
+      }
+      await pressPadCell(page, row, col);
+      await until(async () => (await padMarks(page))[cell] === 'X', 10_000, `X at (${row}, ${col})`);
+      moves++;
+      waits = await untilKeyRead(page, waits);
+      // Only the cells pressed hold an X.
+      const xs = (await padMarks(page)).flatMap((mark, n) => (mark === 'X' ? [n] : []));
+      assert.equal(xs.length, moves, `one X a move: ${xs}`);
+      if (await promptShown(page)) {
+        await untilHelp(page, HINT.move);
+        assert.equal(await pleaseAgain(page), false, 'no "please again" at the next move');
+      }
+    }
+    assert.ok(moves >= 2, `${moves} moves`);
+    await untilHelp(page, HINT.anyKey);
+    await pressPadCell(page, 0, 0);
+    await until(async () => (await pixel(page, 40, 200)) === COLOUR.lightCyan, 10_000, 'the credits screen');
+    await pressPadCell(page, 2, 2);
+    await page.waitForFunction(() => window.ticTacToe.runsEnded === 1, null, { timeout: 10_000 });
+    assert.equal(await page.evaluate(() => window.ticTacToe.exitCode), 0);
+    checkCreditsLines((await page.locator('#credits-text').textContent()).split('\n'));
+  });
+});
+
+test('the tap rule: a finger that lifts where it came down, alone, and not a double tap\'s second', () => {
+  // Steps: [what, finger, x, y, ms]; the lifts' answers, in order.
+  const cases = [
+    ['a tap', [['down', 0, 10, 10], ['up', 0, 10, 10, 100]], [true]],
+    ['a little jitter is still a tap', [['down', 0, 10, 10], ['move', 0, 16, 13], ['up', 0, 16, 13, 90]], [true]],
+    ['a swipe', [['down', 0, 10, 10], ['move', 0, 40, 10], ['up', 0, 40, 10, 90]], [false]],
+    ['moved away and back', [['down', 0, 10, 10], ['move', 0, 40, 10], ['move', 0, 10, 10], ['up', 0, 10, 10, 90]], [false]],
+    ['a pinch: neither finger taps', [['down', 0, 10, 10], ['down', 1, 50, 50], ['up', 0, 10, 10, 90], ['up', 1, 50, 50, 95]],
+      [false, false]],
+    ['a finger after the pinch is over taps', [['down', 0, 10, 10], ['down', 1, 50, 50], ['up', 0, 10, 10, 90],
+      ['up', 1, 50, 50, 95], ['down', 2, 200, 200], ['up', 2, 200, 200, 900]], [false, false, true]],
+    ['a double tap: its second is nothing', [['down', 0, 10, 10], ['up', 0, 10, 10, 0], ['down', 1, 14, 12],
+      ['up', 1, 14, 12, 150]], [true, false]],
+    ['two quick taps far apart', [['down', 0, 10, 10], ['up', 0, 10, 10, 0], ['down', 1, 100, 10],
+      ['up', 1, 100, 10, 150]], [true, true]],
+    ['the same place again, later', [['down', 0, 10, 10], ['up', 0, 10, 10, 0], ['down', 1, 10, 10],
+      ['up', 1, 10, 10, DOUBLE_TAP_MS + 50]], [true, true]],
+    ['a cancelled touch', [['down', 0, 10, 10], ['cancel', 0], ['up', 0, 10, 10, 90]], [false]],
+  ];
+  for (const [what, steps, expected] of cases) {
+    const rule = tapRule();
+    const lifts = [];
+    for (const [kind, id, x, y, ms] of steps) {
+      if (kind === 'up') lifts.push(rule.up(id, x, y, ms));
+      else rule[kind](id, x, y);
+    }
+    assert.deepEqual(lifts, expected, what);
+  }
+});
+
+// Fingers by the browser's own touch input, as a phone's screen sends them.
+async function fingers(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const send = (type, touchPoints) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+  return {
+    async tap(point) {
+      await send('touchStart', [{ ...point, id: 0 }]);
+      await send('touchEnd', []);
+    },
+    // Two fingers, the first on `at`, drawn apart by `spread` CSS px each.
+    async pinch(at, spread) {
+      const second = { x: at.x + 20, y: at.y + 20 };
+      await send('touchStart', [{ ...at, id: 0 }]);
+      await new Promise((resolve) => setTimeout(resolve, 30));
+      await send('touchStart', [{ ...at, id: 0 }, { ...second, id: 1 }]);
+      for (let step = 1; step <= 10; step++) {
+        const d = (spread * step) / 10;
+        await send('touchMove', [{ x: at.x - d, y: at.y - d, id: 0 }, { x: second.x + d, y: second.y + d, id: 1 }]);
+        await new Promise((resolve) => setTimeout(resolve, 16));
+      }
+      await send('touchEnd', []);
+    },
+  };
+}
+const zoom = (page) => page.evaluate(() => window.visualViewport.scale);
+
+test('a pinch on a cell at a move plays nothing and zooms nothing', async () => {
+  await withPhone(async (page) => {
+    await untilTitleAnimates(page);
+    await pressPadCell(page, 1, 1);
+    await until(async () => (await pixel(page, 300, 165)) === COLOUR.lightGreen, 10_000, 'the board');
+    await untilKeyRead(page, 0);
+    await untilHelp(page, HINT.move);
+    const marks = await padMarks(page);
+    const cell = marks.findIndex((mark) => mark === '');
+    const hand = await fingers(page);
+    const before = await board(page);
+    await hand.pinch(await pagePoint(page, 285 + 30 * (cell % 3), 135 + 30 * Math.floor(cell / 3)), 80);
+    // And one on the pad.
+    const padBox = await page.locator('#pad button').nth(cell).boundingBox();
+    await hand.pinch({ x: padBox.x + padBox.width / 2, y: padBox.y + padBox.height / 2 }, 60);
+    await stillFor(page, 1500, (expected) => {
+      const now = [...document.querySelectorAll('#pad button')].map((b) => b.textContent).join('');
+      return now === expected && window.ticTacToe.run.host.queuedKeys() === 0;
+    }, 'no move from a pinch', before);
+    assert.equal(await pleaseAgain(page), false, 'no "please again"');
+    assert.equal(await helpLine(page), HINT.move);
+    assert.equal(await zoom(page), 1, 'the page did not zoom');
+    // A plain tap after the pinch is a move.
+    await hand.tap(await pagePoint(page, 285 + 30 * (cell % 3), 135 + 30 * Math.floor(cell / 3)));
+    await until(async () => (await padMarks(page))[cell] === 'X', 10_000, 'the tap after the pinch placed its cell');
+  });
+});
+
+test('a double tap on the title ends the title alone: the first move is the player\'s', async () => {
+  await withPhone(async (page) => {
+    await untilTitleAnimates(page);
+    const hand = await fingers(page);
+    const centre = await pagePoint(page, 315, 165);
+    await hand.tap(centre);
+    await new Promise((resolve) => setTimeout(resolve, 120));
+    await hand.tap(centre);
+    await until(async () => (await pixel(page, 300, 165)) === COLOUR.lightGreen, 10_000, 'the board');
+    await untilKeyRead(page, 0);
+    await untilHelp(page, HINT.move);
+    await stillFor(page, 1500, () => {
+      const marks = [...document.querySelectorAll('#pad button')].map((b) => b.textContent);
+      return !marks.includes('X') && window.ticTacToe.run.host.queuedKeys() === 0;
+    }, 'no X from the second tap');
+    assert.equal(await pleaseAgain(page), false, 'no "please again"');
+    assert.equal(await zoom(page), 1, 'the page did not zoom');
+  });
+});
