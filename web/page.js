@@ -267,15 +267,18 @@ const taps = tapRule();
 stage.addEventListener('pointerdown', (event) => {
   if (event.isPrimary) stage.focus({ preventScroll: true });
 });
+// Screen pixel of a page point.
+function screenPoint(event) {
+  const box = canvas.getBoundingClientRect();
+  return { x: ((event.clientX - box.left) * WIDTH) / box.width, y: ((event.clientY - box.top) * HEIGHT) / box.height };
+}
 watchTaps(stage, taps, (event) => {
   if (!page.run) return;
   fullscreenAsBefore();
-  const box = canvas.getBoundingClientRect();
-  const x = ((event.clientX - box.left) * WIDTH) / box.width;
-  const y = ((event.clientY - box.top) * HEIGHT) / box.height;
+  const { x, y } = screenPoint(event);
   if (!canvas.hidden && !cellAt(x, y) && page.run.host.lastKeyRead === 'echo') showNearest(x, y);
   page.run.host.pushEntry(tapInput(x, y));
-});
+}, (event) => { const { x, y } = screenPoint(event); return tapInput(x, y); });
 
 // A press that keeps the screen's focus, by touch, mouse or, for a button with the
 // focus, the keyboard.

@@ -101,6 +101,7 @@ TEST_F(Entries, EachReadTakesWhatItNeedsOfAnEntryAndEntriesKeepTheirPlaceAmongKe
         EXPECT_EQ(codes, c.codes);
         while (!machine.keyboard().empty())
             getch();
+        kbhit();  // a screen's poll between the cases: the next read with echo starts a move
     }
 }
 

@@ -103,7 +103,7 @@ test('a stray Space or Esc of the key row costs one "please again"; every cell p
 });
 
 test('the tap rule: a finger that lifts where it came down, alone, and not a double tap\'s second', () => {
-  // Steps: [what, finger, x, y, ms]; the lifts' answers, in order.
+  // Steps: [what, finger, x, y, ms, what it lifted on]; the lifts' answers, in order.
   const cases = [
     ['a tap', [['down', 0, 10, 10], ['up', 0, 10, 10, 100]], [true]],
     ['a little jitter is still a tap', [['down', 0, 10, 10], ['move', 0, 16, 13], ['up', 0, 16, 13, 90]], [true]],
@@ -117,6 +117,8 @@ test('the tap rule: a finger that lifts where it came down, alone, and not a dou
       ['up', 1, 14, 12, 150]], [true, false]],
     ['two quick taps far apart', [['down', 0, 10, 10], ['up', 0, 10, 10, 0], ['down', 1, 100, 10],
       ['up', 1, 100, 10, 150]], [true, true]],
+    ['two quick taps close by on two cells', [['down', 0, 10, 10], ['up', 0, 10, 10, 0, 'a'], ['down', 1, 25, 10],
+      ['up', 1, 25, 10, 150, 'b']], [true, true]],
     ['the same place again, later', [['down', 0, 10, 10], ['up', 0, 10, 10, 0], ['down', 1, 10, 10],
       ['up', 1, 10, 10, DOUBLE_TAP_MS + 50]], [true, true]],
     ['a cancelled touch', [['down', 0, 10, 10], ['cancel', 0], ['up', 0, 10, 10, 90]], [false]],
@@ -124,8 +126,8 @@ test('the tap rule: a finger that lifts where it came down, alone, and not a dou
   for (const [what, steps, expected] of cases) {
     const rule = tapRule();
     const lifts = [];
-    for (const [kind, id, x, y, ms] of steps) {
-      if (kind === 'up') lifts.push(rule.up(id, x, y, ms));
+    for (const [kind, id, x, y, ms, on] of steps) {
+      if (kind === 'up') lifts.push(rule.up(id, x, y, ms, on ?? 'cell'));
       else rule[kind](id, x, y);
     }
     assert.deepEqual(lifts, expected, what);

@@ -142,11 +142,11 @@ void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
     // long sleeps wait on the queue itself (SDL_WaitEventTimeout pumps before it
     // sleeps, so not again after a quiet one).
     // A controller's presses come through nothing a wait sleeps on, so while there may be
-    // one, the wait wakes to pump as often as it asks.
+    // one, the wait wakes to pump as often as it asks, from the moment one comes.
     const bool on_x11 = window_ && x11_ && x11_->available();
-    const std::optional<Micros> controller_poll = controllers_.poll_interval();
     bool pump = wake == Wake::on_key || (!on_x11 && now() >= deadline);
     for (;;) {
+        const std::optional<Micros> controller_poll = controllers_.poll_interval(now());
         const Micros interval =
             std::min(on_x11 ? kX11PumpInterval : kPumpInterval, controller_poll.value_or(kLongestSleep));
         if (window_ && (pump || now() - last_pump_ >= interval)) {
@@ -177,11 +177,19 @@ void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
             sleep_for(until - t);  // no window to wake us; a signal ends it early
         } else if (on_x11) {
             // What was read off the connection already would not wake the sleep.
-            pump = display_has_events() || x11_->wait(until, quit_fd());
+            bool arrival = false;
+            pump = display_has_events() || x11_->wait(until, quit_fd(), controllers_.arrival_fd(), &arrival);
+            if (arrival) {
+                controllers_.arrived(now());
+                pump = true;
+            }
         } else if (wake == Wake::at_deadline && until - t < kPumpInterval) {
             sleep_until(std::min(until, last_pump_ + kPumpInterval));
         } else if (SDL_Event event; SDL_WaitEventTimeout(&event, milliseconds_until(until - t))) {
+            // The rest of the batch that event came in, with it: a controller's buttons
+            // of one moment come as several events.
             handle(event, keys);
+            pump_events(keys);
         } else {
             last_pump_ = now();
         }
@@ -202,6 +210,9 @@ void SdlHost::pump_events(KeySink& keys)
         for (int n = 0; n < taken; ++n) {
             handle(events[static_cast<std::size_t>(n)], keys);
         }
+    }
+    for (const Entry& entry : controllers_.take_entries()) {
+        keys.push(entry);
     }
     last_pump_ = now();
 }
@@ -267,10 +278,8 @@ void SdlHost::handle(const SDL_Event& event, KeySink& keys)
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
     case SDL_CONTROLLERBUTTONDOWN:
-        if (const auto entry = controllers_.handle(event)) {
-            keys.push(*entry);
-        }
-        break;
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION: controllers_.handle(event); break;  // entries at the batch's end
     default: break;  // the wake-up event only ends the sleep; quit_if_asked() does the rest
     }
 }
