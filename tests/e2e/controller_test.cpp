@@ -22,6 +22,7 @@
 #include "platform/sdl/sdl_host.h"
 #include "platform/system/quit_signals.h"
 #include "support/process.h"
+#include "support/screen.h"
 #include "support/x_session.h"
 
 namespace e2e {
@@ -266,6 +267,94 @@ TEST_P(PluggedDuringARead, AShortPressRightAfterIsAMove)
     EXPECT_EQ(g_codes[0], '2');
     EXPECT_EQ(g_codes[1], '2');
     pad.reset();
+}
+
+// The cursor while a move is read: an outline around a cell over the window's picture,
+// moved by the d-pad, never in the game's own screen; A places its cell; the window's
+// title names the buttons.
+TEST(ControllerCursor, AnOutlineOverTheWindowThatTheDPadMovesAndAPlaces)
+{
+    if (!have_x_tools())
+        GTEST_SKIP() << "needs Xvfb (scripts/install-deps.sh test)";
+    XSession x;
+    ASSERT_FALSE(x.display().empty());
+    setenv("DISPLAY", x.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TempDir folders;
+    dos::drives() = {folders.path() / "e", folders.path() / "desktop"};
+
+    platform::QuitSignals signals;
+    platform::sdl::SdlHost host(signals);
+    platform::Machine machine(host);
+    g_read = false;
+    VirtualPad pad;
+    ASSERT_TRUE(pad.attached()) << SDL_GetError();
+    constexpr int kYellow = 14;
+    // The yellow game pixels around cell (row, col), and everywhere.
+    struct Seen {
+        std::size_t around = 0, all = 0, in_screen = 0;
+        std::string title;
+    };
+    const auto look = [&](int row, int col) {
+        Seen seen;
+        const auto window = x.find_window("Tic Tac Toe");
+        if (!window)
+            return seen;
+        seen.title = x.window_name(*window);
+        const auto shot = x.shoot(*window, folders.path() / "shot.png");
+        if (!shot)
+            return seen;
+        const Screen screen(*shot);
+        const int left = 270 + 30 * col, top = 120 + 30 * row;
+        seen.around = screen.count(kYellow, Area{left - 4, top - 4, left + 33, top + 33});
+        seen.all = screen.count(kYellow, kWholeScreen);
+        const platform::Framebuffer& frame = machine.kernel().framebuffer();
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                seen.in_screen += frame.at(x, y) == kYellow;
+        return seen;
+    };
+    std::vector<Seen> looks;
+    std::thread hand;
+    machine.on_wait = [&](WaitKind kind) {
+        if (kind != WaitKind::key_read || hand.joinable())
+            return;
+        hand = std::thread([&] {
+            using namespace std::chrono_literals;
+            std::this_thread::sleep_for(300ms);
+            looks.push_back(look(1, 1));
+            pad.press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+            std::this_thread::sleep_for(60ms);
+            pad.release();
+            std::this_thread::sleep_for(300ms);
+            looks.push_back(look(1, 2));
+            pad.press(SDL_CONTROLLER_BUTTON_A);
+            std::this_thread::sleep_for(60ms);
+            pad.release();
+            for (int n = 0; n < 200 && !g_read; ++n)
+                std::this_thread::sleep_for(10ms);
+            if (!g_read) {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+        });
+    };
+    const int code = machine.run(one_move);
+    if (hand.joinable())
+        hand.join();
+
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(g_codes[0], '1');
+    EXPECT_EQ(g_codes[1], '2');
+    ASSERT_EQ(looks.size(), 2u);
+    for (const Seen& seen : looks) {
+        EXPECT_GT(seen.around, 100u) << "an outline around the cursor's cell";
+        EXPECT_EQ(seen.all, seen.around) << "and nothing else yellow";
+        EXPECT_EQ(seen.in_screen, 0u) << "never in the game's screen";
+        EXPECT_NE(seen.title.find("d-pad or stick: choose a cell, A: place it"), std::string::npos) << seen.title;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, PluggedDuringARead,

@@ -101,7 +101,10 @@ TEST_F(Entries, EachReadTakesWhatItNeedsOfAnEntryAndEntriesKeepTheirPlaceAmongKe
         EXPECT_EQ(codes, c.codes);
         while (!machine.keyboard().empty())
             getch();
-        kbhit();  // a screen's poll between the cases: the next read with echo starts a move
+        // A read without echo between the cases, as a screen's "any key": the next read
+        // with echo starts a move.
+        type("x");
+        getch();
     }
 }
 
@@ -150,7 +153,8 @@ TEST(EntryHint, FollowsTheKeyReads)
     };
     const std::vector<Case> cases = {
         {"the title's polls, then its key", "x", "kkkp", {any}},
-        {"a move taken, the pause, the next move", "x 1 1 2 2", "kpeedee", {any, move}},
+        {"a move taken, the pause, the next move: told again", "x 1 1 2 2", "kpeedee", {any, move, move}},
+        {"a move taken, no pause, the next move", "x 1 1 2 2", "kpeeee", {any, move, again}},
         {"a refused move reads again", "x 5 5 1 1", "kpeeee", {any, move, again}},
         {"a refusal, then a move taken, the next move", "x 5 5 1 1 2 2", "kpeeeedee", {any, move, again, move}},
         {"Enter is skipped, as the game skips it", "x enter 1 enter 5 5", "kpeeeee", {any, move, again}},

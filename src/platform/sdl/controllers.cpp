@@ -116,25 +116,24 @@ void Controllers::open(int device_index)
     const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
     Pad& pad = open_[id];
     pad.controller.reset(controller);
-    pad.state = state_of(controller);
+    pad.state = pad.pushed = state_of(controller);
+    cursor_moved_ = true;  // the cursor comes to the window
 }
 
-// A direction pressed right after a button, in the same batch of events, is the
-// direction of that press (pressed together); one let go is not taken back from it.
-void Controllers::direction_pressed(SDL_JoystickID pad, const PadState& now)
+// A direction pushed in a batch of events counts for the cursor even when it is let go
+// in the same batch; two pushed one after the other, the second before the batch's end,
+// are one diagonal push (SDL sends the d-pad's buttons of one moment one by one).
+void Controllers::pushed(Pad& pad)
 {
-    for (Press& press : presses_) {
-        if (press.pad != pad)
-            continue;
-        PadState& was = press.pointing;
-        was.up = was.up || now.up;
-        was.down = was.down || now.down;
-        was.left = was.left || now.left;
-        was.right = was.right || now.right;
-        if (std::hypot(now.stick_x, now.stick_y) > std::hypot(was.stick_x, was.stick_y)) {
-            was.stick_x = now.stick_x;
-            was.stick_y = now.stick_y;
-        }
+    const PadState& now = pad.state;
+    PadState& was = pad.pushed;
+    was.up = was.up || now.up;
+    was.down = was.down || now.down;
+    was.left = was.left || now.left;
+    was.right = was.right || now.right;
+    if (std::hypot(now.stick_x, now.stick_y) > std::hypot(was.stick_x, was.stick_y)) {
+        was.stick_x = now.stick_x;
+        was.stick_y = now.stick_y;
     }
 }
 
@@ -142,26 +141,30 @@ void Controllers::handle(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED: open(event.cdevice.which); break;
-    case SDL_CONTROLLERDEVICEREMOVED: open_.erase(event.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        open_.erase(event.cdevice.which);
+        cursor_moved_ = true;  // the cursor may be gone from the window
+        break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         if (const auto found = open_.find(event.cbutton.which); found != open_.end()) {
-            PadState& state = found->second.state;
+            Pad& pad = found->second;
             const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-            if (bool* held = dpad_of(state, event.cbutton.button)) {
+            if (bool* held = dpad_of(pad.state, event.cbutton.button)) {
                 *held = down;
-                if (down)
-                    direction_pressed(found->first, state);
+                pushed(pad);
             } else if (down) {
-                presses_.push_back({found->first, button_of(event.cbutton.button), state});
+                presses_.push_back(button_of(event.cbutton.button));
             }
+            if (down)
+                last_used_ = found->first;
         }
         break;
     case SDL_CONTROLLERAXISMOTION:
         if (const auto found = open_.find(event.caxis.which); found != open_.end()) {
             if (double* value = stick_of(found->second.state, event.caxis.axis)) {
                 *value = axis_value(event.caxis.value);
-                direction_pressed(found->first, found->second.state);
+                pushed(found->second);
             }
         }
         break;
@@ -169,14 +172,53 @@ void Controllers::handle(const SDL_Event& event)
     }
 }
 
-std::vector<Entry> Controllers::take_entries()
+std::vector<Entry> Controllers::take_entries(Micros now)
 {
+    for (auto& [id, pad] : open_) {
+        if (cursor_.follow(pad.pushed, now)) {
+            cursor_moved_ = true;
+            last_used_ = id;
+        }
+        pad.pushed = pad.state;
+    }
     std::vector<Entry> entries;
-    for (const Press& press : presses_)
-        if (const auto entry = pad_entry(press.button, press.pointing))
+    for (const PadButton button : presses_) {
+        if (button == PadButton::a)
+            entries.push_back(Entry::on(cursor_.cell()));
+        else if (const auto entry = pad_entry(button, {}))
             entries.push_back(*entry);
+    }
     presses_.clear();
     return entries;
+}
+
+void Controllers::centre_cursor()
+{
+    if (cursor_.cell() != Cell{})
+        cursor_moved_ = true;
+    cursor_.centre();
+}
+
+PadNames Controllers::names() const
+{
+    auto pad = open_.find(last_used_);
+    if (pad == open_.end())
+        pad = open_.begin();
+    if (pad == open_.end())
+        return {};
+    switch (SDL_GameControllerGetType(pad->second.controller.get())) {
+    case SDL_CONTROLLER_TYPE_PS3:
+    case SDL_CONTROLLER_TYPE_PS4:
+    case SDL_CONTROLLER_TYPE_PS5: return pad_names(PadMaker::playstation);
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT:
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT:
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR:
+#endif
+        return pad_names(PadMaker::nintendo);
+    default: return pad_names(PadMaker::other);
+    }
 }
 
 std::optional<Micros> Controllers::poll_interval(Micros now) const

@@ -11,6 +11,7 @@
 #include "platform/entry.h"
 #include "platform/host.h"
 #include "platform/keyboard/controller.h"
+#include "platform/keyboard/controller_cursor.h"
 #include "platform/sdl/controller_arrivals.h"
 
 namespace platform::sdl {
@@ -21,8 +22,9 @@ namespace platform::sdl {
 // and the d-pad are the same on all of them. A controller plugged in during the run is
 // opened as it comes, and a wait that sleeps wakes for it at once (controller_arrivals.h);
 // one pulled out is let go. Its presses go to the game as entries (keyboard/controller.h),
-// never as keys of their own, each pointing where the pad pointed at that press, as its
-// events tell: a press and its direction held for a moment between two looks still count.
+// never as keys of their own: the d-pad and the stick move the cursor
+// (keyboard/controller_cursor.h), as the pad's events tell, so a push between two looks
+// still counts; A enters the cursor's cell, B and Start a press that names none.
 class Controllers {
 public:
     Controllers();
@@ -32,10 +34,23 @@ public:
 
     // Takes a controller's event: arrivals, departures, buttons and the left stick.
     void handle(const SDL_Event& event);
-    // The entries of the presses handled since the last call, in order. Called after
-    // each batch of events: a direction pressed in the same batch as A counts for it
-    // (SDL sends a pad's buttons of one moment in the order of their numbers, A first).
-    std::vector<Entry> take_entries();
+    // The entries of the presses handled since the last call, in order, at `now`. Called
+    // after each batch of events, and at every look: the directions pushed in a batch
+    // move the cursor before its presses are entered (SDL sends a pad's buttons of one
+    // moment in the order of their numbers, A first), and one held moves it on.
+    std::vector<Entry> take_entries(Micros now);
+
+    // The cursor's cell, and whether it moved since the last call.
+    Cell cursor() const { return cursor_.cell(); }
+    bool cursor_moved()
+    {
+        const bool moved = cursor_moved_;
+        cursor_moved_ = false;
+        return moved;
+    }
+    void centre_cursor();
+    // The names of the buttons of the pad used last (or plugged in first).
+    PadNames names() const;
 
     // How often a wait must look at the controllers, whose presses come through nothing
     // a wait can sleep on: often while one is plugged in, or for a moment after one may
@@ -54,22 +69,21 @@ private:
     };
     struct Pad {
         std::unique_ptr<SDL_GameController, Close> controller;
-        PadState state;
-    };
-    struct Press {
-        SDL_JoystickID pad;
-        PadButton button;
-        PadState pointing;
+        PadState state;  // as its events leave it
+        PadState pushed;  // and with every direction pushed in this batch of events
     };
     void open(int device_index);
-    void direction_pressed(SDL_JoystickID pad, const PadState& now);
+    void pushed(Pad& pad);
     static int SDLCALL watch_arrivals(void* self, SDL_Event* event);
 
     bool initialised_ = false;
     ControllerArrivals arrivals_;
     Micros looking_until_ = 0;  // polling often after an arrival, until SDL has opened it
     std::map<SDL_JoystickID, Pad> open_;
-    std::vector<Press> presses_;
+    std::vector<PadButton> presses_;
+    ControllerCursor cursor_;
+    bool cursor_moved_ = false;
+    SDL_JoystickID last_used_ = -1;
 };
 
 }  // namespace platform::sdl

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 
+#include "platform/keyboard/controller_cursor.h"
 #include "platform/program.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_error.h"
@@ -26,6 +27,12 @@ constexpr Micros kPumpInterval = 10'000;
 constexpr Micros kX11PumpInterval = 250'000;
 
 constexpr const char* kTitle = "Tic Tac Toe";
+
+// The grid's cells on the screen: cell (row, col) spans x 270+30*col to 300+30*col and
+// y 120+30*row to 150+30*row.
+constexpr int kGridLeft = 270;
+constexpr int kGridTop = 120;
+constexpr int kCellSize = 30;
 
 int milliseconds_until(Micros span) { return static_cast<int>((std::min(span, kLongestSleep) + 999) / 1000); }
 
@@ -94,14 +101,46 @@ int SdlHost::open_display()
 void SdlHost::show_hint(std::string_view hint)
 {
     hint_ = hint;
+    if (is_new_move_hint(hint_)) {
+        controllers_.centre_cursor();
+    }
     show_title();
+    show_cursor();
 }
 
 void SdlHost::show_title()
 {
+    pad_named_ = controllers_.any();
     if (window_ && !hint_.empty()) {
-        const std::string title = std::string(kTitle) + " - " + hint_;
+        const std::string hint = pad_named_ ? controller_hint(hint_, controllers_.names()) : hint_;
+        const std::string title = std::string(kTitle) + " - " + hint;
         SDL_SetWindowTitle(window_->handle(), title.c_str());
+    }
+}
+
+// Around the cursor's cell, while a controller is plugged in and a move is read.
+void SdlHost::show_cursor()
+{
+    const bool moved = controllers_.cursor_moved();
+    if (controllers_.any() != pad_named_) {
+        show_title();
+    }
+    if (!window_) {
+        return;
+    }
+    std::optional<Cell> cell;
+    if (controllers_.any() && is_move_hint(hint_)) {
+        cell = controllers_.cursor();
+    }
+    if (cell == cursor_shown_ && !moved) {
+        return;
+    }
+    cursor_shown_ = cell;
+    if (cell) {
+        window_->outline(
+            Rect{kGridLeft + kCellSize * cell->col, kGridTop + kCellSize * cell->row, kCellSize, kCellSize});
+    } else {
+        window_->outline(std::nullopt);
     }
 }
 
@@ -211,10 +250,11 @@ void SdlHost::pump_events(KeySink& keys)
             handle(events[static_cast<std::size_t>(n)], keys);
         }
     }
-    for (const Entry& entry : controllers_.take_entries()) {
+    last_pump_ = now();
+    for (const Entry& entry : controllers_.take_entries(last_pump_)) {
         keys.push(entry);
     }
-    last_pump_ = now();
+    show_cursor();
 }
 
 // Whether events wait that a sleep on the X connection would not notice: in SDL's

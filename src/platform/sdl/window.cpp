@@ -8,6 +8,7 @@
 #include "platform/graphics/classic_numbers.h"
 #include "platform/sdl/damage.h"
 #include "platform/sdl/display_driver.h"
+#include "platform/sdl/outline.h"
 #include "platform/sdl/sdl_error.h"
 #include "platform/sdl/x11_errors.h"
 
@@ -25,6 +26,9 @@ constexpr int kHeight = Framebuffer::height;
 // as no mode for the game's screen.
 constexpr int kNoWindow = grNotDetected;
 constexpr int kNoSurface = grInvalidMode;
+
+// The controller's cursor: yellow, as the page outlines a cell.
+constexpr std::uint32_t kOutlineColour = 0xffff55;
 
 std::size_t area_of(const SDL_Rect& r) { return static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h); }
 
@@ -65,8 +69,7 @@ int Window::open(const Settings& settings)
     const Rect inside = placement.inside;
     const int x = placement.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(placement.display)) : inside.x;
     const int y = placement.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(placement.display)) : inside.y;
-    window_.reset(
-        SDL_CreateWindow(kTitle, x, y, inside.w, inside.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    window_.reset(SDL_CreateWindow(kTitle, x, y, inside.w, inside.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) {
         report_sdl_failure("cannot open a window");
         return kNoWindow;
@@ -193,6 +196,42 @@ void Window::redraw()
 void Window::send_changed(const FrameChanges& changes)
 {
     changed_areas(changes, areas_);
+    send_areas();
+}
+
+void Window::outline(std::optional<Rect> box)
+{
+    if (box == outline_) {
+        return;
+    }
+    areas_.clear();
+    for (const auto& shown : {outline_, box}) {
+        if (shown) {
+            areas_.push_back(area_under_outline(*shown));
+        }
+    }
+    outline_ = box;
+    if (screen_ != nullptr && fit()) {
+        if (whole_) {
+            send_whole();
+        } else {
+            send_areas();
+        }
+    }
+}
+
+void Window::draw_outline_over(const SDL_Rect& place, Image image) const
+{
+    if (!outline_) {
+        return;
+    }
+    if (const auto box = scaler_.window_rect(*outline_)) {
+        draw_outline(outline_around(*box, presenter_->pixel(kOutlineColour)), place, image);
+    }
+}
+
+void Window::send_areas()
+{
     places_.clear();
     std::size_t pixels = 0;
     for (const Rect& area : areas_) {
@@ -216,6 +255,7 @@ void Window::send_changed(const FrameChanges& changes)
         }
         if (const Image image = presenter_->image(places_[n]); image.pixels != nullptr) {
             scaler_.scale(*screen_, areas_[n], colours_, image);
+            draw_outline_over(places_[n], image);
         }
     }
     presenter_->send();
@@ -240,6 +280,7 @@ void Window::send_whole()
             const Image at{image.pixels + place.y * image.stride + place.x, image.stride};
             scaler_.scale(*screen_, Rect{0, 0, kWidth, kHeight}, colours_, at);
         }
+        draw_outline_over(all, image);
     }
     presenter_->send();
     whole_ = false;
