@@ -6,7 +6,8 @@ import { pageKey } from './page_keys.js';
 import { MODES, WIDTH, HEIGHT, screenBox } from './scaling.js';
 import { createScreen } from './screen.js';
 import { tapRule, watchTaps } from './touch_taps.js';
-import { CELL, KEY_ROW, cellInput, cellName, cellAt, nearestCell, padPresses, tapInput } from './taps.js';
+import { CELL, KEY_ROW, PRESS, cellInput, cellName, cellAt, nearestCell, tapInput } from './taps.js';
+import { RUN_ENDED, watchControllers } from './controller_cursor.js';
 
 const element = (id) => document.getElementById(id);
 const play = element('play');
@@ -331,23 +332,40 @@ document.addEventListener('pointerdown', (event) => {
   if (event.pointerType === 'touch') showControls();
 }, { capture: true, passive: true });
 
-// Game controllers (the Gamepad API's standard layout): looked at every frame while one
-// is connected.
-const padsHeld = new Map();
-let padsWatched = false;
-function watchPads() {
-  const pads = [...(navigator.getGamepads?.() ?? [])].filter((pad) => pad && pad.mapping === 'standard');
-  for (const pad of pads) {
-    const { codes, held } = padPresses(pad, padsHeld.get(pad.index) ?? new Set());
-    padsHeld.set(pad.index, held);
-    if (page.run) for (const code of codes) page.run.host.pushEntry(code);
-  }
-  padsWatched = pads.length > 0;
-  if (padsWatched) requestAnimationFrame(watchPads);
+// Game controllers, with their cursor on the pad and over the screen
+// (controller_cursor.js).
+let lastHint = '';
+const cursorBox = element('cursor');
+function showCursor(cell) {
+  padCells.forEach((button, n) => button.classList.toggle('cursor', cell !== null && n === cell.row * 3 + cell.col));
+  cursorBox.hidden = cell === null || canvas.hidden || !page.scaling;
+  if (cursorBox.hidden) return;
+  const { left, top, width } = page.scaling;
+  const scale = width / WIDTH;
+  const box = nearestCell(270 + CELL * cell.col, 120 + CELL * cell.row);
+  Object.assign(cursorBox.style, { left: `${box.left * scale + left}px`, top: `${box.top * scale + top}px`,
+    width: `${CELL * scale}px`, height: `${CELL * scale}px` });
 }
-function startWatchingPads() { if (!padsWatched) watchPads(); }
-window.addEventListener('gamepadconnected', startWatchingPads);
-startWatchingPads();
+const controllers = watchControllers({
+  wanted: () => (page.run ? page.run.host.waitingForKey || lastHint === 'press a key' : !afterRun.hidden),
+  hint: () => (page.run ? lastHint : RUN_ENDED),
+  place(cell) {
+    if (page.run) page.run.host.pushEntry(cellInput(cell.row, cell.col));
+    else if (!afterRun.hidden) playAgainButton.click();
+  },
+  press(start) {
+    if (page.run) page.run.host.pushEntry(PRESS);
+    else if (start && !afterRun.hidden) playAgainButton.click();
+  },
+  showCursor,
+  help(line) { help.textContent = line; },
+  note(line) {
+    const note = element('pad-note');
+    note.textContent = line;
+    note.hidden = false;
+  },
+});
+page.controllers = controllers;
 
 // ---- The build, kept for offline play ---------------------------------------------
 
@@ -492,7 +510,7 @@ async function startRun() {
       status.textContent = '';
       showReplay();
     },
-    onHint(text) { help.textContent = text; },
+    onHint(text) { lastHint = text; controllers.hinted(text); },
     onBoard: showBoard,
     onFirstFrame(ms) {
       if (page.firstFrameMs === null) page.firstFrameMs = ms;
@@ -527,6 +545,7 @@ async function startRun() {
   // The factory fills in `run` at once (its `host` first), then starts the program.
   window.createTicTacToe(run);
   run.host.setMuted(muted);
+  run.host.onKeyWait = () => controllers.wake();
 }
 
 function runEnded(run, exitCode, creditsPath) {
@@ -556,6 +575,8 @@ function runEnded(run, exitCode, creditsPath) {
     downloadButton.hidden = true;
   }
   status.textContent = '';
+  lastHint = '';
+  controllers.hinted(RUN_ENDED);
   replaying = false;
   newRunButton.hidden = true;
   fullscreenButton.hidden = true;
