@@ -286,7 +286,14 @@ watchTaps(stage, taps, (event) => {
 function onPress(button, hand) {
   button.type = 'button';
   button.tabIndex = -1;
-  button.addEventListener('pointerdown', (event) => event.preventDefault());
+  // Pressed while a finger or the mouse is on it, as a key on a keyboard.
+  button.addEventListener('pointerdown', (event) => {
+    event.preventDefault();
+    if (event.button === 0) button.classList.add('pressed');
+  });
+  for (const end of ['pointerup', 'pointercancel', 'pointerleave']) {
+    button.addEventListener(end, () => button.classList.remove('pressed'));
+  }
   watchTaps(button, taps, () => {
     if (page.run) { fullscreenAsBefore(); hand(); }
   });
@@ -304,12 +311,26 @@ for (let row = 0; row < 3; row++) {
     cellPad.appendChild(button);
   }
 }
+// A mark placed is felt, where the device or the controller can vibrate, unless muted.
+let marksShown = 0;
+function feelMark() {
+  if (muted) return;
+  navigator.vibrate?.(30);
+  for (const pad of navigator.getGamepads?.() ?? []) {
+    pad?.vibrationActuator?.playEffect?.('dual-rumble', { duration: 60, strongMagnitude: 0.4, weakMagnitude: 0.4 })
+      .catch?.(() => {});
+  }
+}
 function showBoard(cells) {
   padCells.forEach((button, n) => {
     const mark = cells[n] === 'X' || cells[n] === 'O' ? cells[n] : '';
     button.textContent = mark;
+    button.classList.toggle('taken', mark !== '');
     button.setAttribute('aria-label', cellName(Math.floor(n / 3), n % 3, mark));
   });
+  const marks = [...cells].filter((mark) => mark === 'X').length;
+  if (marks > marksShown) feelMark();
+  marksShown = marks;
 }
 showBoard('         ');
 

@@ -6,9 +6,9 @@ import assert from 'node:assert/strict';
 
 import { browserForFile, launchBrowser, siteDir } from './support/browser.js';
 import { serveSite } from './support/server.js';
-import { COLOUR, has, pixel, stillFor, until, untilKeyRead } from './support/screen.js';
+import { COLOUR, has, pixel, stillFor, until, untilKeyRead, untilPasses } from './support/screen.js';
 import { DOUBLE_TAP_MS, tapRule } from '../../web/touch_taps.js';
-import { checkCreditsLines, promptShown, untilTitleAnimates } from './support/game.js';
+import { checkCreditsLines, playMatch, promptShown, untilTitleAnimates } from './support/game.js';
 
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 const HINT = {
@@ -205,5 +205,89 @@ test('a double tap on the title ends the title alone: the first move is the play
     }, 'no X from the second tap');
     assert.equal(await pleaseAgain(page), false, 'no "please again"');
     assert.equal(await zoom(page), 1, 'the page did not zoom');
+  });
+});
+
+// The run's end on the smallest phones, upright and on its side: every button of the
+// page on show whole without scrolling, none under another, each at least 44 CSS px tall, and the help
+// line no longer asking for a key.
+test('after a run at 320x568 and 568x320 every button is on show whole and large enough for a thumb', async () => {
+  await withPhone(async (page) => {
+    await untilTitleAnimates(page);
+    await page.keyboard.press('x');
+    await until(async () => (await pixel(page, 300, 165)) === COLOUR.lightGreen, 10_000, 'the board');
+    await playMatch(page, 0);
+    await page.keyboard.press('x');
+    await until(async () => (await pixel(page, 40, 200)) === COLOUR.lightCyan, 10_000, 'the credits screen');
+    await page.keyboard.press('x');
+    await page.waitForFunction(() => window.ticTacToe.runsEnded === 1, null, { timeout: 10_000 });
+    assert.notEqual(await helpLine(page), HINT.anyKey);
+    for (const viewport of [{ width: 320, height: 568 }, { width: 568, height: 320 }]) {
+      await page.setViewportSize(viewport);
+      const at = `${viewport.width}x${viewport.height}`;
+      await untilPasses(async () => {
+        const buttons = await page.evaluate(() => [...document.querySelectorAll('button, select')]
+          .filter((b) => b.getClientRects().length > 0 && !b.closest('#controls'))
+          .map((b) => {
+            const r = b.getBoundingClientRect();
+            const top = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+            const bottom = document.elementFromPoint(r.left + r.width / 2, r.bottom - 2);
+            return { what: b.id || b.textContent, ...r.toJSON(), seen: b.contains(top) && b.contains(bottom),
+              inside: r.top >= 0 && r.bottom <= window.innerHeight && r.left >= 0 && r.right <= window.innerWidth };
+          }));
+        for (const id of ['play-again', 'download']) assert.ok(buttons.some((b) => b.what === id), `${id} at ${at}`);
+        for (const b of buttons) {
+          assert.ok(b.inside && b.seen, `${b.what} on show whole at ${at}: ${JSON.stringify(b)}`);
+          assert.ok(b.height >= 44, `${b.what} is ${b.height} px tall at ${at}`);
+        }
+      }, 5_000);
+    }
+  }, null, { ...PHONE, viewport: { width: 320, height: 568 } });
+});
+
+// A pad's button shows it is pressed while the finger is on it; a cell that holds a mark
+// looks unlike a free one; a mark placed is felt, unless the sound is off.
+test('the pad\'s pressed and taken cells, and a short vibration at a placed mark, none when muted', async () => {
+  await withPhone(async (page) => {
+    await untilTitleAnimates(page);
+    await pressPadCell(page, 1, 1);
+    await until(async () => (await pixel(page, 300, 165)) === COLOUR.lightGreen, 10_000, 'the board');
+    let waits = await untilKeyRead(page, 0);
+    const cells = page.locator('#pad button');
+    const look = (n) => cells.nth(n).evaluate((b) => {
+      const style = getComputedStyle(b);
+      return { background: style.backgroundColor, pressed: b.classList.contains('pressed') };
+    });
+    const marks = await padMarks(page);
+    const free = marks.findIndex((m) => m === '');
+    const freeLook = await look(free);
+
+    // The finger down on a free cell: pressed; lifted: not, and the cell is placed.
+    const box = await cells.nth(free).boundingBox();
+    const cdp = await page.context().newCDPSession(page);
+    const at = { x: box.x + box.width / 2, y: box.y + box.height / 2, id: 0 };
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at] });
+    await until(async () => (await look(free)).pressed, 5_000, 'the pressed cell');
+    assert.notEqual((await look(free)).background, freeLook.background, 'a pressed cell lights up');
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await until(async () => (await padMarks(page))[free] === 'X', 10_000, 'the X');
+    assert.equal((await look(free)).pressed, false);
+    const empty = (await padMarks(page)).findIndex((m) => m === '');
+    assert.notEqual((await look(free)).background, (await look(empty)).background, 'a taken cell looks unlike a free one');
+    assert.deepEqual(await page.evaluate(() => window.vibrations), [30], 'one short vibration');
+
+    // Muted: no vibration at the next mark.
+    await page.locator('#mute').tap();
+    waits = await untilKeyRead(page, waits);
+    if (await promptShown(page)) {
+      const next = (await padMarks(page)).findIndex((m) => m === '');
+      await pressPadCell(page, Math.floor(next / 3), next % 3);
+      await until(async () => (await padMarks(page))[next] === 'X', 10_000, 'the second X');
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      assert.deepEqual(await page.evaluate(() => window.vibrations), [30], 'no vibration while muted');
+    }
+  }, () => {
+    window.vibrations = [];
+    navigator.vibrate = (pattern) => { window.vibrations.push(pattern); return true; };
   });
 });
