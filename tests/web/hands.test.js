@@ -182,6 +182,13 @@ test('a pinch on a cell at a move plays nothing and zooms nothing', async () => 
     assert.equal(await pleaseAgain(page), false, 'no "please again"');
     assert.equal(await helpLine(page), HINT.move);
     assert.equal(await zoom(page), 1, 'the page did not zoom');
+    // Nor does a pull refresh the page, nor a held finger select text, on the game's area.
+    const styles = await page.evaluate(() => {
+      const of = (id) => getComputedStyle(document.getElementById(id));
+      return { pull: getComputedStyle(document.body).overscrollBehaviorY, play: of('play').touchAction,
+        stage: of('stage').touchAction, select: of('play').userSelect };
+    });
+    assert.deepEqual(styles, { pull: 'none', play: 'none', stage: 'none', select: 'none' });
     // A plain tap after the pinch is a move.
     await hand.tap(await pagePoint(page, 285 + 30 * (cell % 3), 135 + 30 * Math.floor(cell / 3)));
     await until(async () => (await padMarks(page))[cell] === 'X', 10_000, 'the tap after the pinch placed its cell');
