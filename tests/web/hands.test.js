@@ -19,7 +19,7 @@ const HINT = {
 
 const session = browserForFile(launchBrowser);
 
-export async function withPhone(body, beforeLoad = null, device = PHONE) {
+async function withPhone(body, beforeLoad = null, device = PHONE) {
   const site = await serveSite(siteDir);
   const context = await session.browser.newContext(device);
   if (beforeLoad) await context.addInitScript(beforeLoad);
