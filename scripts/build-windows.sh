@@ -147,15 +147,20 @@ source_version() {
     echo "$version"
 }
 
-# SDL serves as window, keyboard and sound only: the rest is left out (the window is
-# drawn without a renderer, sound goes through WASAPI or winmm), which makes it build
-# faster and the program smaller.
+# Game controllers: SDL's game controller API with the Windows drivers mingw-w64 can
+# build (XInput, DirectInput through DirectX's headers, Windows.Gaming.Input where its
+# headers are there, HIDAPI), and haptics for a pad's rumble.
+sdl_controllers=(-DSDL_JOYSTICK=ON -DSDL_HAPTIC=ON -DSDL_HIDAPI=ON -DSDL_XINPUT=ON -DSDL_DIRECTX=ON)
+
+# SDL serves as window, keyboard, game controllers and sound only: the rest is left out
+# (the window is drawn without a renderer, sound goes through WASAPI or winmm), which
+# makes it build faster and the program smaller.
 sdl_version=$(source_version libsdl2-dev)
 sdl=$(build_library libsdl2 "$sdl_version" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+    -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
     -DSDL_VULKAN=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF \
-    -DSDL_RENDER=OFF -DSDL_DIRECTX=OFF -DSDL_XINPUT=OFF -DSDL_OFFSCREEN=OFF)
+    -DSDL_RENDER=OFF -DSDL_OFFSCREEN=OFF "${sdl_controllers[@]}")
 
 png_version=$(source_version libpng-dev)
 png=$(build_library libpng1.6 "$png_version" \

@@ -5,18 +5,24 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "main/tic_tac_toe.h"
 #include "match/board.h"
+#include "platform/console.h"
 #include "platform/dos/paths.h"
+#include "platform/graphics.h"
 #include "platform/machine/machine.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/system/quit_signals.h"
 #include "support/process.h"
+#include "support/screen.h"
 #include "support/x_session.h"
 
 namespace e2e {
@@ -55,8 +61,18 @@ public:
         set(button, true);
         held_ = true;
     }
+    // Points with the left stick, held with `button` (x and y from -1 to 1).
+    void press_with_stick(SDL_GameControllerButton button, double x, double y)
+    {
+        SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(x * 32767));
+        SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(y * 32767));
+        set(button, true);
+        held_ = true;
+    }
     void release()
     {
+        SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTX, 0);
+        SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTY, 0);
         for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button)
             SDL_JoystickSetVirtualButton(joystick_, button, 0);
         held_ = false;
@@ -64,7 +80,10 @@ public:
     bool held() const { return held_; }
 
 private:
-    void set(SDL_GameControllerButton button, bool down) { SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0); }
+    void set(SDL_GameControllerButton button, bool down)
+    {
+        SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
+    }
 
     int index_ = -1;
     SDL_Joystick* joystick_ = nullptr;
@@ -163,6 +182,185 @@ INSTANTIATE_TEST_SUITE_P(Plugged, Controller,
                          [](const testing::TestParamInfo<Plan>& info) {
                              return info.param.attach_at_wait == 1 ? "AtTheStart" : "DuringTheTitle";
                          });
+
+// A move's two reads, in graphics mode as the game reads them.
+int g_codes[2] = {0, 0};
+std::atomic<bool> g_read{false};
+void one_move()
+{
+    std::int16_t driver = DETECT;
+    std::int16_t mode = 0;
+    initgraph(&driver, &mode, "");
+    g_codes[0] = getche();
+    g_codes[1] = getche();
+    g_read = true;
+    closegraph();
+}
+
+struct ShortPress {
+    const char* what;
+    int hold_ms;
+    bool stick;  // pointing with the stick, else the d-pad
+};
+
+void PrintTo(const ShortPress& press, std::ostream* out) { *out << press.what; }
+
+class PluggedDuringARead : public testing::TestWithParam<ShortPress> {};
+
+// The pad is plugged in while the game sleeps in a move's read, and pressed at once,
+// briefly: the wait wakes for it and sees the press and where it pointed, the d-pad
+// or the stick, held no longer than the press itself.
+TEST_P(PluggedDuringARead, AShortPressRightAfterIsAMove)
+{
+    if (!have_x_tools())
+        GTEST_SKIP() << "needs Xvfb (scripts/install-deps.sh test)";
+    XSession x;
+    ASSERT_FALSE(x.display().empty());
+    setenv("DISPLAY", x.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TempDir folders;
+    dos::drives() = {folders.path() / "e", folders.path() / "desktop"};
+
+    platform::QuitSignals signals;
+    platform::sdl::SdlHost host(signals);
+    // A is the bottom face button, by its place, as in the browser.
+    const char* labels = SDL_GetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS);
+    EXPECT_STREQ(labels != nullptr ? labels : "(not set)", "0");
+    platform::Machine machine(host);
+    g_read = false;
+    std::unique_ptr<VirtualPad> pad;
+    std::thread hand;
+    std::atomic<bool> attached{true};
+    machine.on_wait = [&](WaitKind kind) {
+        if (kind != WaitKind::key_read || hand.joinable())
+            return;
+        hand = std::thread([&] {
+            using namespace std::chrono_literals;
+            // Well into the read's sleep, and well before any quarter-second look.
+            std::this_thread::sleep_for(40ms);
+            pad = std::make_unique<VirtualPad>();
+            attached = pad->attached();
+            std::this_thread::sleep_for(30ms);
+            if (GetParam().stick)
+                pad->press_with_stick(SDL_CONTROLLER_BUTTON_A, 0.9, 0.8);
+            else
+                pad->press(SDL_CONTROLLER_BUTTON_A, 2, 2);
+            std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().hold_ms));
+            pad->release();
+            // A press the game never saw leaves it waiting: the window is closed then.
+            for (int n = 0; n < 200 && !g_read; ++n)
+                std::this_thread::sleep_for(10ms);
+            if (!g_read) {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+        });
+    };
+    const int code = machine.run(one_move);
+    if (hand.joinable())
+        hand.join();
+
+    EXPECT_TRUE(attached) << SDL_GetError();
+    EXPECT_EQ(code, 0) << "the press was not seen";
+    EXPECT_EQ(g_codes[0], '2');
+    EXPECT_EQ(g_codes[1], '2');
+    pad.reset();
+}
+
+// The cursor while a move is read: an outline around a cell over the window's picture,
+// moved by the d-pad, never in the game's own screen; A places its cell; the window's
+// title names the buttons.
+TEST(ControllerCursor, AnOutlineOverTheWindowThatTheDPadMovesAndAPlaces)
+{
+    if (!have_x_tools())
+        GTEST_SKIP() << "needs Xvfb (scripts/install-deps.sh test)";
+    XSession x;
+    ASSERT_FALSE(x.display().empty());
+    setenv("DISPLAY", x.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TempDir folders;
+    dos::drives() = {folders.path() / "e", folders.path() / "desktop"};
+
+    platform::QuitSignals signals;
+    platform::sdl::SdlHost host(signals);
+    platform::Machine machine(host);
+    g_read = false;
+    VirtualPad pad;
+    ASSERT_TRUE(pad.attached()) << SDL_GetError();
+    constexpr int kYellow = 14;
+    // The yellow game pixels around cell (row, col), and everywhere.
+    struct Seen {
+        std::size_t around = 0, all = 0, in_screen = 0;
+        std::string title;
+    };
+    const auto look = [&](int row, int col) {
+        Seen seen;
+        const auto window = x.find_window("Tic Tac Toe");
+        if (!window)
+            return seen;
+        seen.title = x.window_name(*window);
+        const auto shot = x.shoot(*window, folders.path() / "shot.png");
+        if (!shot)
+            return seen;
+        const Screen screen(*shot);
+        const int left = 270 + 30 * col, top = 120 + 30 * row;
+        seen.around = screen.count(kYellow, Area{left - 4, top - 4, left + 33, top + 33});
+        seen.all = screen.count(kYellow, kWholeScreen);
+        const platform::Framebuffer& frame = machine.kernel().framebuffer();
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                seen.in_screen += frame.at(x, y) == kYellow;
+        return seen;
+    };
+    std::vector<Seen> looks;
+    std::thread hand;
+    machine.on_wait = [&](WaitKind kind) {
+        if (kind != WaitKind::key_read || hand.joinable())
+            return;
+        hand = std::thread([&] {
+            using namespace std::chrono_literals;
+            std::this_thread::sleep_for(300ms);
+            looks.push_back(look(1, 1));
+            pad.press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+            std::this_thread::sleep_for(60ms);
+            pad.release();
+            std::this_thread::sleep_for(300ms);
+            looks.push_back(look(1, 2));
+            pad.press(SDL_CONTROLLER_BUTTON_A);
+            std::this_thread::sleep_for(60ms);
+            pad.release();
+            for (int n = 0; n < 200 && !g_read; ++n)
+                std::this_thread::sleep_for(10ms);
+            if (!g_read) {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+        });
+    };
+    const int code = machine.run(one_move);
+    if (hand.joinable())
+        hand.join();
+
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(g_codes[0], '1');
+    EXPECT_EQ(g_codes[1], '2');
+    ASSERT_EQ(looks.size(), 2u);
+    for (const Seen& seen : looks) {
+        EXPECT_GT(seen.around, 100u) << "an outline around the cursor's cell";
+        EXPECT_EQ(seen.all, seen.around) << "and nothing else yellow";
+        EXPECT_EQ(seen.in_screen, 0u) << "never in the game's screen";
+        EXPECT_NE(seen.title.find("d-pad or stick: choose a cell, A: place it"), std::string::npos) << seen.title;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, PluggedDuringARead,
+                         testing::Values(ShortPress{"DPad50ms", 50, false}, ShortPress{"DPad200ms", 200, false},
+                                         ShortPress{"Stick80ms", 80, true}),
+                         [](const testing::TestParamInfo<ShortPress>& info) { return info.param.what; });
 
 }  // namespace
 }  // namespace e2e

@@ -64,14 +64,18 @@ TEST(ControllerMapping, DirectionAndButtonAtEachKindOfRead)
     }
 }
 
+// At a move's second read (its row was a key) a cell types one Space, so the move is
+// refused and the cell's digits never straddle two moves; a near miss still nothing.
 TEST(EntryKeys, ACellIsItsRowThenColumnAtAMoveAndSpaceElsewhere)
 {
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             const auto entry = platform::Entry::on({row, col});
             EXPECT_EQ(typed(entry, KeyRead::echo), std::to_string(row) + std::to_string(col));
+            EXPECT_EQ(typed(entry, KeyRead::echo_second), " ");
             EXPECT_EQ(typed(entry, KeyRead::plain), " ");
         }
+    EXPECT_EQ(typed(platform::Entry::press(), KeyRead::echo_second), "");
 }
 
 }  // namespace

@@ -100,6 +100,10 @@ TEST_F(Entries, EachReadTakesWhatItNeedsOfAnEntryAndEntriesKeepTheirPlaceAmongKe
         EXPECT_EQ(codes, c.codes);
         while (!machine.keyboard().empty())
             getch();
+        // A read without echo between the cases, as a screen's "any key": the next read
+        // with echo starts a move.
+        type("x");
+        getch();
     }
 }
 
@@ -148,7 +152,8 @@ TEST(EntryHint, FollowsTheKeyReads)
     };
     const std::vector<Case> cases = {
         {"the title's polls, then its key", "x", "kkkp", {any}},
-        {"a move taken, the pause, the next move", "x 1 1 2 2", "kpeedee", {any, move}},
+        {"a move taken, the pause, the next move: told again", "x 1 1 2 2", "kpeedee", {any, move, move}},
+        {"a move taken, no pause, the next move", "x 1 1 2 2", "kpeeee", {any, move, again}},
         {"a refused move reads again", "x 5 5 1 1", "kpeeee", {any, move, again}},
         {"a refusal, then a move taken, the next move", "x 5 5 1 1 2 2", "kpeeeedee", {any, move, again, move}},
         {"Enter is skipped, as the game skips it", "x enter 1 enter 5 5", "kpeeeee", {any, move, again}},
@@ -168,6 +173,25 @@ TEST(EntryHint, FollowsTheKeyReads)
         }
         EXPECT_EQ(rig.host.hints, c.hints);
     }
+}
+
+// A key at a move's first read (a stray Space of the touch key row) and a cell after
+// it: the cell is a Space at the move's second read, the move is refused, and the next
+// cell is a whole move; the hint says "please again" once.
+TEST(EntryHint, AStrayKeyThenCellsGetsOneRefusalAndTheNextCellIsAMove)
+{
+    Rig rig;
+    auto& keyboard = rig.machine.keyboard();
+    keyboard.push(platform::KeyStroke{' ', 0});
+    keyboard.push(Entry::on({0, 0}));
+    keyboard.push(Entry::on({2, 1}));
+    std::string codes;
+    for (int read = 0; read < 4; ++read)
+        codes += static_cast<char>(getche());
+    EXPECT_EQ(codes, "  21");
+    EXPECT_EQ(rig.host.hints,
+              (std::vector<std::string>{"your move: row, then column (0-2)", "please again: row, then column"}));
+    EXPECT_TRUE(keyboard.empty());
 }
 
 // A recording keeps an entry as the keys it typed, at the moment it came: the keys a

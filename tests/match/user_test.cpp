@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,71 @@ TEST_F(UserMove, KeysTypedAheadAreTheEntry)
     EXPECT_EQ(row, 2);
     EXPECT_EQ(col, 0);
     EXPECT_EQ(elapsed_ms(), 1000);
+}
+
+// The touch key row (Space, Esc, Enter) sits by the cell pad, and a key pressed at a
+// move's first read takes the row: a cell pressed next must not become this move's
+// column and the next move's row, for then every move after is off by one digit. Each
+// hand is what came, in order: a key, a cell pressed, or a press beside the grid.
+TEST_F(UserMove, AStrayKeyBeforeACellNeverShiftsAMove)
+{
+    struct Hand {
+        std::optional<platform::KeyStroke> key;
+        platform::Entry entry;
+    };
+    const auto key = [](std::uint8_t ascii) { return Hand{platform::KeyStroke{ascii, 0}, {}}; };
+    const auto cell = [](int r, int c) { return Hand{std::nullopt, platform::Entry::on({r, c})}; };
+    const Hand miss{std::nullopt, platform::Entry::press()};
+    struct Move {
+        int r, c;
+        int refusals;
+    };
+    struct Case {
+        const char* why;
+        std::vector<Hand> hands;
+        std::vector<Move> moves;  // each User() in turn
+    };
+    const std::vector<Case> cases = {
+        {"cells alone", {cell(0, 0), cell(1, 1)}, {{0, 0, 0}, {1, 1, 0}}},
+        {"a stray Space, then cells", {key(' '), cell(0, 0), cell(2, 1), cell(1, 1)}, {{2, 1, 1}, {1, 1, 0}}},
+        {"a stray Esc, then the same cell twice",
+         {key(27), cell(0, 0), cell(0, 0), cell(1, 2)},
+         {{0, 0, 1}, {1, 2, 0}}},
+        {"Enter after the stray key is skipped",
+         {key(' '), key(13), cell(1, 1), cell(2, 2), cell(0, 1)},
+         {{2, 2, 1}, {0, 1, 0}}},
+        {"a near miss at the column's read",
+         {key(' '), miss, cell(1, 1), cell(2, 0), cell(0, 2)},
+         {{2, 0, 1}, {0, 2, 0}}},
+        {"two stray keys are a refused move of their own",
+         {key(' '), key(27), cell(0, 1), cell(2, 2)},
+         {{0, 1, 1}, {2, 2, 0}}},
+        // The keyboard's row and the tap's column would place a cell nobody pressed.
+        {"a digit typed, then a cell", {key('1'), cell(0, 2), cell(0, 2), cell(2, 1)}, {{0, 2, 1}, {2, 1, 0}}},
+        {"a stray key in the second move", {cell(0, 0), key(' '), cell(1, 0), cell(1, 0)}, {{0, 0, 0}, {1, 0, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Initialize();
+        for (const Hand& hand : c.hands) {
+            if (hand.key)
+                machine.keyboard().push(*hand.key);
+            else
+                machine.keyboard().push(hand.entry);
+        }
+        std::string board = "---/---/---";
+        for (const Move& move : c.moves) {
+            drawn.clear();
+            p = 1;
+            User();
+            EXPECT_EQ(row, move.r);
+            EXPECT_EQ(col, move.c);
+            EXPECT_EQ(refusals(), move.refusals);
+            board = board_text::with(board, move.r, move.c, 'X');
+            EXPECT_EQ(board_text::get(), board);
+        }
+        EXPECT_TRUE(machine.keyboard().empty());
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -99,6 +100,34 @@ TEST_F(UnderWine, TitleBoardMatchCreditsThenTheCreditsFileInTheStartFolderAndOnT
     EXPECT_EQ(breaks, 17u) << "18 lines with CR LF between them, and no CR added by Windows";
     EXPECT_EQ(text.find("\r\r"), std::string::npos);
     EXPECT_TRUE(text.ends_with("\r\nTHANK YOU")) << text;
+}
+
+// Game controllers in the Windows build: its SDL has DirectInput, Raw Input, HIDAPI and
+// XInput, and the game opens them as it starts, as Wine's loader tells (a line for each
+// library a program loads): DirectInput's and HIDAPI's libraries. (SDL reads XInput pads
+// through Raw Input where it can, and loads XInput's library only for such a pad.) Wine
+// shows no pad here, so no press is tested: the run plays on by the keyboard.
+class ControllersUnderWine : public UnderWine {
+protected:
+    GameStart game_start() const override
+    {
+        GameStart start = WinePrefix::get().game_start();
+        start.env["WINEDEBUG"] = "-all,+loaddll";
+        return start;
+    }
+};
+
+TEST_F(ControllersUnderWine, TheGameOpensDirectInputAndHidapiAndPlaysOn)
+{
+    ASSERT_TRUE(reach_title());
+    std::string loaded = game().errors();
+    std::transform(loaded.begin(), loaded.end(), loaded.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_NE(loaded.find("dinput8.dll"), std::string::npos) << "DirectInput";
+    EXPECT_NE(loaded.find("hid.dll"), std::string::npos) << "HIDAPI";
+    EXPECT_EQ(loaded.find("no game controllers"), std::string::npos) << loaded;
+
+    game().keys({"space"});
+    ASSERT_TRUE(wait_for_picture("the board screen", *board_screen({}), kWholeScreen, {kGridArea, kTurnArea}));
 }
 
 // --speak through the Windows speech (SAPI) and --narrate on standard output. Wine's

@@ -10,6 +10,8 @@ EntryKeys entry_keys(const Entry& entry, KeyRead read)
         return {{pc::kSpace, 0}, 1};
     if (!entry.cell)
         return {};
+    if (read == KeyRead::echo_second)
+        return {{pc::kSpace, 0}, 1};
     const auto digit = [](int n) { return static_cast<std::uint8_t>('0' + n); };
     return {{digit(entry.cell->row), digit(entry.cell->col)}, 2};
 }

@@ -9,14 +9,18 @@
 namespace platform {
 
 // The kind of key read that takes an entry: with echo (getche), as the game reads a
-// move's row and column, or without (getch, and kbhit's key after it), as it reads
-// "any key".
-enum class KeyRead { plain, echo };
+// move's row (echo) and then its column (echo_second), or without (getch, and kbhit's
+// key after it), as it reads "any key".
+enum class KeyRead { plain, echo, echo_second };
 
 // The codes an entry types at the read that takes it: a cell its row digit, then its
-// column digit, at a read with echo; one Space at any other read. A press that names
+// column digit, at a move's first read; one Space at any other read. A press that names
 // no cell types nothing at a read with echo: the game would take any key there as a
-// coordinate, and a near miss must not become half a move.
+// coordinate, and a near miss must not become half a move. A cell at a move's second
+// read (its row was a key, such as a stray Space) types one Space: both digits would
+// straddle this move and the next, and every move after would be off by one digit,
+// while a Space spoils this move alone ("please again"), so that the next cell pressed
+// is the cell placed. Nor is a cell's digit the column of a row the player never pressed.
 struct EntryKeys {
     std::array<std::uint8_t, 2> codes{};
     std::size_t count = 0;

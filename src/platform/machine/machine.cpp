@@ -135,7 +135,7 @@ int Machine::read_key(bool echo_it)
     last_read_echoes_ = echo_it;
     wait_point(WaitKind::key_read);
     hint_read(echo_it);
-    const KeyRead kind = echo_it ? KeyRead::echo : KeyRead::plain;
+    const KeyRead kind = !echo_it ? KeyRead::plain : hint_.at_second_read() ? KeyRead::echo_second : KeyRead::echo;
     // In text mode keys typed earlier are in the buffer, and otherwise the text screen
     // gives one. In graphics mode the program waits on the user: what it drew is shown
     // at once. An entry that types nothing at this read leaves it waiting.

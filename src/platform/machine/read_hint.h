@@ -21,7 +21,17 @@ public:
     // is not the one before.
     std::optional<std::string_view> read_starts(bool echo);
     void read_ended(bool echo, int code);
-    void paused() { entry_complete_ = false; }
+    // The game paused (it does after every move it takes): the next move's hint is told
+    // again, as a new move's, though it reads the same (a host starts its controller's
+    // cursor there).
+    void paused()
+    {
+        entry_complete_ = false;
+        if (shown_ == move)
+            shown_ = {};
+    }
+    // Whether the read with echo that starts now is a move's second (its column).
+    bool at_second_read() const { return digits_ == 1; }
 
 private:
     std::optional<std::string_view> show(std::string_view hint);

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 
+#include "platform/input/controller_cursor.h"
 #include "platform/program.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_error.h"
@@ -26,6 +27,12 @@ constexpr Micros kPumpInterval = 10'000;
 constexpr Micros kX11PumpInterval = 250'000;
 
 constexpr const char* kTitle = "Tic Tac Toe";
+
+// The grid's cells on the screen: cell (row, col) spans x 270+30*col to 300+30*col and
+// y 120+30*row to 150+30*row.
+constexpr int kGridLeft = 270;
+constexpr int kGridTop = 120;
+constexpr int kCellSize = 30;
 
 int milliseconds_until(Micros span) { return static_cast<int>((std::min(span, kLongestSleep) + 999) / 1000); }
 
@@ -104,15 +111,47 @@ int SdlHost::open_display()
 void SdlHost::show_hint(std::string_view hint)
 {
     hint_ = hint;
+    if (is_new_move_hint(hint_)) {
+        controllers_.centre_cursor();
+    }
     show_title();
+    show_cursor();
 }
 
 void SdlHost::show_title()
 {
+    pad_named_ = controllers_.any();
     if (window_ && !hint_.empty()) {
-        const std::string title = std::string(kTitle) + " - " + hint_;
+        const std::string hint = pad_named_ ? controller_hint(hint_, controllers_.names()) : hint_;
+        const std::string title = std::string(kTitle) + " - " + hint;
         SDL_SetWindowTitle(window_->handle(), title.c_str());
         display_talked_ = true;
+    }
+}
+
+// Around the cursor's cell, while a controller is plugged in and a move is read.
+void SdlHost::show_cursor()
+{
+    const bool moved = controllers_.cursor_moved();
+    if (controllers_.any() != pad_named_) {
+        show_title();
+    }
+    if (!window_) {
+        return;
+    }
+    std::optional<Cell> cell;
+    if (controllers_.any() && is_move_hint(hint_)) {
+        cell = controllers_.cursor();
+    }
+    if (cell == cursor_shown_ && !moved) {
+        return;
+    }
+    cursor_shown_ = cell;
+    if (cell) {
+        window_->outline(
+            Rect{kGridLeft + kCellSize * cell->col, kGridTop + kCellSize * cell->row, kCellSize, kCellSize});
+    } else {
+        window_->outline(std::nullopt);
     }
 }
 
@@ -148,11 +187,11 @@ void SdlHost::poll_events(Micros deadline, Wake wake, KeySink& keys)
     // long sleeps wait on the queue itself (SDL_WaitEventTimeout pumps before it
     // sleeps, so not again after a quiet one).
     // A controller's presses come through nothing a wait sleeps on, so while there may be
-    // one, the wait wakes to pump as often as it asks.
+    // one, the wait wakes to pump as often as it asks, from the moment one comes.
     const bool on_x11 = window_ && x11_ && x11_->available();
-    const std::optional<Micros> controller_poll = controllers_.poll_interval();
     bool pump = wake == Wake::on_key || (!on_x11 && now() >= deadline);
     for (;;) {
+        const std::optional<Micros> controller_poll = controllers_.poll_interval(now());
         const Micros interval =
             std::min(on_x11 ? kX11PumpInterval : kPumpInterval, controller_poll.value_or(kLongestSleep));
         if (window_ && (pump || now() - last_pump_ >= interval)) {
@@ -185,11 +224,20 @@ void SdlHost::poll_events(Micros deadline, Wake wake, KeySink& keys)
             // What was read off the connection already would not wake the sleep. Only
             // talking to the display reads it (a showing, a pump): after a sleep that
             // found nothing to read, the queues are as empty as they were.
-            pump = (display_talked_ && display_has_events()) || x11_->wait(until, quit_fd());
+            bool arrival = false;
+            pump = (display_talked_ && display_has_events()) ||
+                x11_->wait(until, quit_fd(), controllers_.arrival_fd(), &arrival);
+            if (arrival) {
+                controllers_.arrived(now());
+                pump = true;
+            }
         } else if (wake == Wake::at_deadline && until - t < kPumpInterval) {
             sleep_until(std::min(until, last_pump_ + kPumpInterval));
         } else if (SDL_Event event; SDL_WaitEventTimeout(&event, milliseconds_until(until - t))) {
+            // The rest of the batch that event came in, with it: a controller's buttons
+            // of one moment come as several events.
             handle(event, keys);
+            pump_events(keys);
         } else {
             last_pump_ = now();
         }
@@ -213,6 +261,10 @@ void SdlHost::pump_events(KeySink& keys)
     }
     last_pump_ = now();
     display_talked_ = true;
+    for (const Entry& entry : controllers_.take_entries(last_pump_)) {
+        keys.push(entry);
+    }
+    show_cursor();
 }
 
 // Whether events wait that a sleep on the X connection would not notice: in SDL's
@@ -284,10 +336,8 @@ void SdlHost::handle(const SDL_Event& event, KeySink& keys)
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
     case SDL_CONTROLLERBUTTONDOWN:
-        if (const auto entry = controllers_.handle(event)) {
-            keys.push(*entry);
-        }
-        break;
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION: controllers_.handle(event); break;  // entries at the batch's end
     default: break;  // the wake-up event only ends the sleep; quit_if_asked() does the rest
     }
 }

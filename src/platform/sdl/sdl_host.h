@@ -54,6 +54,7 @@ public:
 
 private:
     void show_title();
+    void show_cursor();  // the controller's, over the window's picture at a move
     void handle(const SDL_Event& event, KeySink& keys);
     void pump_events(KeySink& keys);
     bool display_has_events();
@@ -77,6 +78,8 @@ private:
     KeyTranslator keyboard_;
     Controllers controllers_;
     std::string hint_;
+    std::optional<Cell> cursor_shown_;
+    bool pad_named_ = false;  // the title names a controller's buttons
     bool window_closed_ = false;
     Micros last_pump_ = 0;  // when the display's events were last taken in
     // Whether the host has talked to the display since it last looked for events read off

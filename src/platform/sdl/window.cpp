@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
-#include <span>
 
 #include "platform/graphics/classic_numbers.h"
 #include "platform/sdl/display_driver.h"
+#include "platform/present/outline.h"
 #include "platform/sdl/sdl_error.h"
 #include "platform/present/x11_errors.h"
 
@@ -26,6 +26,9 @@ constexpr int kHeight = Framebuffer::height;
 // as no mode for the game's screen.
 constexpr int kNoWindow = kNoDisplay;
 constexpr int kNoSurface = grInvalidMode;
+
+// The controller's cursor: yellow, as the page outlines a cell.
+constexpr std::uint32_t kOutlineColour = 0xffff55;
 
 std::size_t area_of(const SDL_Rect& r) { return static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h); }
 
@@ -199,11 +202,51 @@ void Window::redraw()
 // The screen's changed boxes, each as an image of its own.
 void Window::send_changed(const FrameChanges& changes)
 {
+    areas_.clear();
+    for (const Box& box : changes.boxes()) {
+        areas_.push_back(screen_area(box));
+    }
+    send_areas();
+}
+
+void Window::outline(std::optional<Rect> box)
+{
+    if (box == outline_) {
+        return;
+    }
+    areas_.clear();
+    for (const auto& shown : {outline_, box}) {
+        if (shown) {
+            areas_.push_back(area_under_outline(*shown));
+        }
+    }
+    outline_ = box;
+    if (screen_ != nullptr && fit()) {
+        if (whole_) {
+            send_whole();
+        } else {
+            send_areas();
+        }
+    }
+}
+
+void Window::draw_outline_over(const SDL_Rect& place, Image image) const
+{
+    if (!outline_) {
+        return;
+    }
+    if (const auto box = scaler_.window_rect(*outline_)) {
+        draw_outline(outline_around(*box, presenter_->pixel(kOutlineColour)), place, image);
+    }
+}
+
+void Window::send_areas()
+{
     places_.clear();
     std::size_t pixels = 0;
-    for (const Box& box : changes.boxes()) {
-        // A box that no window pixel shows (the screen shrunk) is left out.
-        const auto where = scaler_.window_rect(screen_area(box));
+    for (const Rect& area : areas_) {
+        // An area that no window pixel shows (the screen shrunk) is left out.
+        const auto where = scaler_.window_rect(area);
         places_.push_back(where.value_or(SDL_Rect{}));
         pixels += where ? area_of(*where) : 0;
     }
@@ -216,13 +259,13 @@ void Window::send_changed(const FrameChanges& changes)
         redraw();
         return;
     }
-    const std::span<const Box> boxes = changes.boxes();
-    for (std::size_t n = 0; n < boxes.size(); ++n) {
+    for (std::size_t n = 0; n < areas_.size(); ++n) {
         if (places_[n].w == 0) {
             continue;
         }
         if (const Image image = presenter_->image(places_[n]); image.pixels != nullptr) {
-            scaler_.scale(*screen_, screen_area(boxes[n]), colours_, image);
+            scaler_.scale(*screen_, areas_[n], colours_, image);
+            draw_outline_over(places_[n], image);
         }
     }
     presenter_->send();
@@ -247,6 +290,7 @@ void Window::send_whole()
             const Image at{image.pixels + place.y * image.stride + place.x, image.stride};
             scaler_.scale(*screen_, Rect{0, 0, kWidth, kHeight}, colours_, at);
         }
+        draw_outline_over(all, image);
     }
     presenter_->send();
     whole_ = false;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/framebuffer.h"
@@ -47,6 +48,9 @@ public:
     const Framebuffer* screen() const { return screen_; }  // the one it shows, once shown
     Rect place() const { return scaler_.place(); }  // where the screen is in the window
     void redraw();  // all of it again: after the window was exposed or resized
+    // An outline around the screen's `box` (the controller's cursor), drawn over the
+    // picture in the window's pixels (outline.h); none when not given.
+    void outline(std::optional<Rect> box);
     // Full screen through the window manager; without one, the window itself is made to
     // cover the display, and put back as it was.
     void toggle_fullscreen();
@@ -58,6 +62,8 @@ private:
     bool fit();  // follows the size of the presenter's pixels: false when it has none
     void send_whole();
     void send_changed(const FrameChanges& changes);
+    void send_areas();  // the screen's areas_, and the outline over them
+    void draw_outline_over(const SDL_Rect& place, Image image) const;
 
     // Declared first, so that it is released after everything made with it.
     struct VideoSubsystem {
@@ -77,7 +83,9 @@ private:
     Scaler scaler_;
     std::array<std::uint32_t, 16> colours_{};  // the palette in the presenter's pixels
     const Framebuffer* screen_ = nullptr;
-    std::vector<SDL_Rect> places_;  // where each of a showing's changed boxes lands in the window
+    std::vector<Rect> areas_;  // a showing's changed areas of the screen
+    std::optional<Rect> outline_;  // the screen's box the outline is around
+    std::vector<SDL_Rect> places_;  // and where each lands in the window
     bool whole_ = true;  // the next showing sends all of the window
     bool covering_ = false;  // made to cover the display, for want of a window manager
     SDL_Rect windowed_{};  // where the window was before it went full screen

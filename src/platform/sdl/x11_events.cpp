@@ -30,22 +30,24 @@ bool X11Events::queued() const
     return available() && XEventsQueued(static_cast<Display*>(display_), QueuedAlready) > 0;
 }
 
-bool X11Events::wait(std::int64_t until, int also) const
+bool X11Events::wait(std::int64_t until, int also, int arrival, bool* arrived) const
 {
     using namespace std::chrono;
     const std::int64_t now = duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
     const std::int64_t span = std::max<std::int64_t>(0, until - now);
     const timespec timeout{static_cast<std::time_t>(span / 1'000'000), static_cast<long>(span % 1'000'000) * 1000};
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {also, POLLIN, 0}};
-    if (ppoll(fds, 2, &timeout, nullptr) <= 0)
+    pollfd fds[3] = {{fd_, POLLIN, 0}, {also, POLLIN, 0}, {arrival, POLLIN, 0}};
+    if (ppoll(fds, 3, &timeout, nullptr) <= 0)
         return false;  // the time is up, or a signal came
+    if (arrived != nullptr)
+        *arrived = (fds[2].revents & POLLIN) != 0;
     // A broken connection counts as something to read: SDL's pumping then finds out.
     return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 #else
 X11Events::X11Events(SDL_Window*) {}
 bool X11Events::queued() const { return false; }
-bool X11Events::wait(std::int64_t, int) const { return false; }
+bool X11Events::wait(std::int64_t, int, int, bool*) const { return false; }
 #endif
 
 }  // namespace platform::sdl

@@ -21,9 +21,10 @@ public:
     // notice. A look at Xlib's queue: it neither sends nor reads.
     bool queued() const;
     // Sleeps until `until` (microseconds on the steady clock), until the connection has
-    // something to read, or until `also` is readable (a descriptor of our own; -1 for
-    // none), or a signal comes. True when the connection has something.
-    bool wait(std::int64_t until, int also) const;
+    // something to read, or until `also` or `arrival` is readable (descriptors of our
+    // own; -1 for none), or a signal comes. True when the connection has something;
+    // `*arrived` tells whether `arrival` has.
+    bool wait(std::int64_t until, int also, int arrival = -1, bool* arrived = nullptr) const;
 
 private:
     void* display_ = nullptr;  // the Display, owned by SDL

@@ -76,6 +76,7 @@ Module['host'] = (function () {
         if (ms === Infinity) {
           host.waitingForKey = true;
           host.keyWaits++;
+          if (host.onKeyWait) host.onKeyWait();  // the page looks at its controllers now
         }
       }
       if (ms === Infinity) return;

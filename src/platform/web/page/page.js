@@ -5,7 +5,9 @@
 import { pageKey } from './page_keys.js';
 import { MODES, WIDTH, HEIGHT, screenBox } from './scaling.js';
 import { createScreen } from './screen.js';
-import { CELL, KEY_ROW, cellInput, cellName, cellAt, nearestCell, padPresses, tapInput } from './taps.js';
+import { tapRule, watchTaps } from './touch_taps.js';
+import { CELL, KEY_ROW, PRESS, cellInput, cellName, cellAt, nearestCell, tapInput } from './taps.js';
+import { RUN_ENDED, watchControllers } from './controller_cursor.js';
 
 const element = (id) => document.getElementById(id);
 const play = element('play');
@@ -322,26 +324,39 @@ function showNearest(x, y) {
   nearTimer = setTimeout(() => { near.hidden = true; }, 700);
 }
 
+// One tap rule for the whole game area: a pinch across the screen and the pad is one
+// gesture, and plays nothing (touch_taps.js).
+const taps = tapRule();
 stage.addEventListener('pointerdown', (event) => {
-  if (!event.isPrimary || event.button !== 0) return;
-  stage.focus({ preventScroll: true });
+  if (event.isPrimary) stage.focus({ preventScroll: true });
+});
+// Screen pixel of a page point.
+function screenPoint(event) {
+  const box = canvas.getBoundingClientRect();
+  return { x: ((event.clientX - box.left) * WIDTH) / box.width, y: ((event.clientY - box.top) * HEIGHT) / box.height };
+}
+watchTaps(stage, taps, (event) => {
   if (!page.run) return;
   fullscreenAsBefore();
-  const box = canvas.getBoundingClientRect();
-  const x = ((event.clientX - box.left) * WIDTH) / box.width;
-  const y = ((event.clientY - box.top) * HEIGHT) / box.height;
+  const { x, y } = screenPoint(event);
   if (!canvas.hidden && !cellAt(x, y) && page.run.host.lastKeyRead === 'echo') showNearest(x, y);
   page.run.host.pushEntry(tapInput(x, y));
-});
+}, (event) => { const { x, y } = screenPoint(event); return tapInput(x, y); });
 
 // A press that keeps the screen's focus, by touch, mouse or, for a button with the
 // focus, the keyboard.
 function onPress(button, hand) {
   button.type = 'button';
   button.tabIndex = -1;
+  // Pressed while a finger or the mouse is on it, as a key on a keyboard.
   button.addEventListener('pointerdown', (event) => {
-    if (!event.isPrimary || event.button !== 0) return;
     event.preventDefault();
+    if (event.button === 0) button.classList.add('pressed');
+  });
+  for (const end of ['pointerup', 'pointercancel', 'pointerleave']) {
+    button.addEventListener(end, () => button.classList.remove('pressed'));
+  }
+  watchTaps(button, taps, () => {
     if (page.run) { fullscreenAsBefore(); hand(); }
   });
   button.addEventListener('click', (event) => { if (event.detail === 0 && page.run) hand(); });
@@ -385,12 +400,26 @@ cellPad.addEventListener('keydown', (event) => {
   padCells.forEach((button, n) => { button.tabIndex = n === to ? 0 : -1; });
   padCells[to].focus();
 });
+// A mark placed is felt, where the device or the controller can vibrate, unless muted.
+let marksShown = 0;
+function feelMark() {
+  if (muted) return;
+  navigator.vibrate?.(30);
+  for (const pad of navigator.getGamepads?.() ?? []) {
+    pad?.vibrationActuator?.playEffect?.('dual-rumble', { duration: 60, strongMagnitude: 0.4, weakMagnitude: 0.4 })
+      .catch?.(() => {});
+  }
+}
 function showBoard(cells) {
   padCells.forEach((button, n) => {
     const mark = cells[n] === 'X' || cells[n] === 'O' ? cells[n] : '';
     button.textContent = mark;
+    button.classList.toggle('taken', mark !== '');
     button.setAttribute('aria-label', cellName(Math.floor(n / 3), n % 3, mark));
   });
+  const marks = [...cells].filter((mark) => mark === 'X').length;
+  if (marks > marksShown) feelMark();
+  marksShown = marks;
 }
 showBoard('         ');
 
@@ -413,23 +442,40 @@ document.addEventListener('pointerdown', (event) => {
   if (event.pointerType === 'touch') showControls();
 }, { capture: true, passive: true });
 
-// Game controllers (the Gamepad API's standard layout): looked at every frame while one
-// is connected.
-const padsHeld = new Map();
-let padsWatched = false;
-function watchPads() {
-  const pads = [...(navigator.getGamepads?.() ?? [])].filter((pad) => pad && pad.mapping === 'standard');
-  for (const pad of pads) {
-    const { codes, held } = padPresses(pad, padsHeld.get(pad.index) ?? new Set());
-    padsHeld.set(pad.index, held);
-    if (page.run) for (const code of codes) page.run.host.pushEntry(code);
-  }
-  padsWatched = pads.length > 0;
-  if (padsWatched) requestAnimationFrame(watchPads);
+// Game controllers, with their cursor on the pad and over the screen
+// (controller_cursor.js).
+let lastHint = '';
+const cursorBox = element('cursor');
+function showCursor(cell) {
+  padCells.forEach((button, n) => button.classList.toggle('cursor', cell !== null && n === cell.row * 3 + cell.col));
+  cursorBox.hidden = cell === null || canvas.hidden || !page.scaling;
+  if (cursorBox.hidden) return;
+  const { left, top, width } = page.scaling;
+  const scale = width / WIDTH;
+  const box = nearestCell(270 + CELL * cell.col, 120 + CELL * cell.row);
+  Object.assign(cursorBox.style, { left: `${box.left * scale + left}px`, top: `${box.top * scale + top}px`,
+    width: `${CELL * scale}px`, height: `${CELL * scale}px` });
 }
-function startWatchingPads() { if (!padsWatched) watchPads(); }
-window.addEventListener('gamepadconnected', startWatchingPads);
-startWatchingPads();
+const controllers = watchControllers({
+  wanted: () => (page.run ? page.run.host.waitingForKey || lastHint === 'press a key' : !afterRun.hidden),
+  hint: () => (page.run ? lastHint : RUN_ENDED),
+  place(cell) {
+    if (page.run) page.run.host.pushEntry(cellInput(cell.row, cell.col));
+    else if (!afterRun.hidden) playAgainButton.click();
+  },
+  press(start) {
+    if (page.run) page.run.host.pushEntry(PRESS);
+    else if (start && !afterRun.hidden) playAgainButton.click();
+  },
+  showCursor,
+  help(line) { help.textContent = line; },
+  note(line) {
+    const note = element('pad-note');
+    note.textContent = line;
+    note.hidden = false;
+  },
+});
+page.controllers = controllers;
 
 // ---- The build, kept for offline play ---------------------------------------------
 
@@ -573,7 +619,7 @@ async function startRun() {
       status.textContent = '';
       showReplay();
     },
-    onHint(text) { help.textContent = text; },
+    onHint(text) { lastHint = text; controllers.hinted(text); },
     onBoard: showBoard,
     onFirstFrame(ms) {
       if (page.firstFrameMs === null) page.firstFrameMs = ms;
@@ -608,6 +654,7 @@ async function startRun() {
   // The factory fills in `run` at once (its `host` first), then starts the program.
   window.createTicTacToe(run);
   run.host.setMuted(muted);
+  run.host.onKeyWait = () => controllers.wake();
 }
 
 function runEnded(run, exitCode, creditsPath) {
@@ -637,6 +684,8 @@ function runEnded(run, exitCode, creditsPath) {
     downloadButton.hidden = true;
   }
   status.textContent = '';
+  lastHint = '';
+  controllers.hinted(RUN_ENDED);
   replaying = false;
   newRunButton.hidden = true;
   fullscreenButton.hidden = true;

@@ -31,6 +31,8 @@ export function nearestCell(x, y) {
 }
 
 export const cellInput = (row, col) => CELL_INPUT | (row << 4) | col;
+// A press that names no cell: nothing at a move's read, Space at any other.
+export const PRESS = PRESS_INPUT;
 
 // What a tap at screen pixel (x, y) hands the program.
 export function tapInput(x, y) {
