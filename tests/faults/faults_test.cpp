@@ -438,8 +438,11 @@ INSTANTIATE_TEST_SUITE_P(
                   s.arguments = {"--playback", (s.dir.path() / "keys").string()};
               },
               2, "tictactoe: .+/keys: Is a directory\n", refused_at_once},
-        Fault{"PlaybackIsEndless", Program::game, [](Scene& s) { s.arguments = {"--playback", "/dev/zero"}; }, 2,
-              "tictactoe: /dev/zero: Not a regular file\n", refused_at_once},
+        Fault{"PlaybackIsEndless", Program::game,
+              [](Scene& s) {
+                  s.arguments = {"--playback", "/dev/zero"};
+              },
+              2, "tictactoe: /dev/zero: Not a regular file\n", refused_at_once},
         Fault{"PlaybackIsAPipe", Program::game,
               [](Scene& s) {
                   make_fifo(s.dir.path() / "run.keys");

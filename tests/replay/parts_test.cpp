@@ -143,10 +143,10 @@ TEST(Usage, ListsEveryOptionTheParserTakesAndNoOther)
         }
     }
     for (const char* option :
-         {"--keys \"TOKENS\"", "--keys-file FILE", "--start-time SECONDS", "--shots DIR", "--shot-at MS[,MS...]",
-          "--shot-every MS", "--refresh HZ", "--animate FILE.gif", "--animate-from MS", "--animate-to MS",
-          "--video FILE.webm", "--video-from MS", "--video-to MS", "--video-scale N", "--check FILE|TEXT", "--root DIR",
-          "--no-display", "--no-fonts", "-h, --help", "--version"})
+         {"--keys \"TOKENS\"", "--keys-file FILE", "--start-time SECONDS", "--shots DIR",       "--shot-at MS[,MS...]",
+          "--shot-every MS",   "--refresh HZ",     "--animate FILE.gif",   "--animate-from MS", "--animate-to MS",
+          "--video FILE.webm", "--video-from MS",  "--video-to MS",        "--video-scale N",   "--check FILE|TEXT",
+          "--root DIR",        "--no-display",     "--no-fonts",           "-h, --help",        "--version"})
         EXPECT_NE(text.find(std::string("\n  ") + option + " "), std::string::npos) << option << " is not listed";
     EXPECT_EQ(listed, 20u);
 }

@@ -407,8 +407,9 @@ TEST_F(ReplayTool, ARecordingThatIsNotWellFormedIsRefusedInOneLine)
         std::string says;
     };
     const Case cases[] = {
-        {"ttt2." + good.substr(5), "tictactoe-replay: a run text of version 2, and this program reads version 1: a "
-                                   "newer tictactoe plays it\n"},
+        {"ttt2." + good.substr(5),
+         "tictactoe-replay: a run text of version 2, and this program reads version 1: a "
+         "newer tictactoe plays it\n"},
         {good.substr(0, 40), "tictactoe-replay: the run text is cut short or changed (its checksum does not match)\n"},
         {"no-such.keys", "tictactoe-replay: no-such.keys: No such file or directory\n"},
     };

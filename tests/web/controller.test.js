@@ -9,7 +9,7 @@ import { browserForFile, launchBrowser, siteDir } from './support/browser.js';
 import { serveSite } from './support/server.js';
 import { COLOUR, pixel, until, untilKeyRead } from './support/screen.js';
 import { checkCreditsLines, promptShown, untilTitleAnimates } from './support/game.js';
-import { createCursor, controllerHint, padNames, pointing } from '../../web/controller_cursor.js';
+import { createCursor, controllerHint, padNames, pointing } from '../../src/platform/web/page/controller_cursor.js';
 
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 const XBOX = 'Xbox 360 Controller (XInput STANDARD GAMEPAD)';

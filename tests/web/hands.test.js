@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { browserForFile, launchBrowser, siteDir } from './support/browser.js';
 import { serveSite } from './support/server.js';
 import { COLOUR, has, pixel, stillFor, until, untilKeyRead, untilPasses } from './support/screen.js';
-import { DOUBLE_TAP_MS, tapRule } from '../../web/touch_taps.js';
+import { DOUBLE_TAP_MS, tapRule } from '../../src/platform/web/page/touch_taps.js';
 import { checkCreditsLines, playMatch, promptShown, untilTitleAnimates } from './support/game.js';
 
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/entry.h"
-#include "platform/keyboard/controller.h"
+#include "platform/input/controller.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/sdl/presenter.h"
-#include "platform/sdl/scaling.h"
+#include "platform/present/presenter.h"
+#include "platform/present/scaling.h"
 
 namespace platform::sdl {
 
