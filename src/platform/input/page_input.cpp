@@ -24,8 +24,8 @@ PageInput page_input(int code)
 {
     if ((code & kPadInput) != 0) {
         const int dpad = (code >> 16) & 15;
-        const PadState pad{(dpad & 1) != 0, (dpad & 2) != 0, (dpad & 4) != 0, (dpad & 8) != 0,
-                           stick((code >> 8) & 255), stick(code & 255)};
+        const PadState pad{(dpad & 1) != 0, (dpad & 2) != 0,          (dpad & 4) != 0,
+                           (dpad & 8) != 0, stick((code >> 8) & 255), stick(code & 255)};
         return {std::nullopt, pad_entry(pad_button(code), pad)};
     }
     if ((code & kPressInput) != 0)
