@@ -6,6 +6,7 @@ import { pageKey } from './page_keys.js';
 import { MODES, WIDTH, HEIGHT, screenBox } from './scaling.js';
 import { createScreen } from './screen.js';
 import { startProgram } from './program.js';
+import { SPEECH_UNAVAILABLE, speechHeard } from './speech_check.js';
 import { CELL, KEY_ROW, cellInput, cellName, cellAt, nearestCell, padPresses, tapInput } from './taps.js';
 
 const element = (id) => document.getElementById(id);
@@ -149,7 +150,20 @@ speakButton.addEventListener('click', () => {
   remember(SPEAK_KEY, speaking ? 'yes' : 'no');
   if (!speaking) window.speechSynthesis?.cancel();
   speakButton.setAttribute('aria-pressed', speaking);
+  sayIfUnheard();
 });
+
+// Where the browser has no voice, Speak on says so in the status line, once, and where
+// the player still has the words; Speak off takes the line away.
+function sayIfUnheard() {
+  if (!speaking) {
+    if (status.textContent === SPEECH_UNAVAILABLE) status.textContent = '';
+    return;
+  }
+  speechHeard().then((heard) => {
+    if (!heard && speaking) status.textContent = SPEECH_UNAVAILABLE;
+  });
+}
 
 function say(text, urgent) {
   if (urgent) saidUrgent.textContent = text;
@@ -491,6 +505,7 @@ async function startRun() {
     onRuntimeInitialized() {
       status.textContent = '';
       showReplay();
+      if (!replaying && !page.notice) sayIfUnheard();
     },
     onHint(text) { help.textContent = text; },
     onBoard: showBoard,
