@@ -58,11 +58,14 @@ onmessage = ({ data }) => {
       start(data);
       break;
     case 'read': {
+      // What the program has shown is on the canvas first.
+      current?.module.host?.drawWaiting();
       const [left, top, width, height] = data.box;
       answer(data.id, () => context.getImageData(left, top, width, height).data);
       break;
     }
     case 'picture':
+      current?.module.host?.drawWaiting();
       answer(data.id, () => context.canvas.convertToBlob({ type: data.kind }));
       break;
     default:

@@ -133,6 +133,45 @@ Module['host'] = (function () {
   let context = null;
   let firstFrameShown = false;
 
+  // In a worker with animation frames of its own, the rectangles wait for the next one:
+  // the canvas then sends the compositor one frame a refresh, in step with the display,
+  // however the program's wake-ups fall between refreshes (drawn at once, two showings
+  // in one refresh would cost two frames, and one none the next). On the page an
+  // animation frame would run the page's whole frame, so there they are drawn at once.
+  const inWorker = typeof WorkerGlobalScope !== 'undefined' && typeof requestAnimationFrame === 'function';
+  let waiting = [];        // rectangles copied for the next animation frame
+  let frameAsked = false;
+
+  function draw(pixels, left, top, width, height) {
+    context.putImageData(new ImageData(pixels, width, height), left, top);
+  }
+
+  // Draws what waits for the next animation frame now: before the canvas is read, and
+  // at the end of the run.
+  host.drawWaiting = function () {
+    const rectangles = waiting;
+    waiting = [];
+    waitingPixels = 0;
+    for (const rectangle of rectangles) {
+      draw(rectangle.pixels, rectangle.left, rectangle.top, rectangle.width, rectangle.height);
+    }
+  };
+
+  // A hidden page has no animation frames: what waits is drawn once it is a screen's
+  // worth, so it never grows without end.
+  let waitingPixels = 0;
+  function drawAtNextFrame(pixels, left, top, width, height) {
+    if (waitingPixels + width * height > WIDTH * HEIGHT) host.drawWaiting();
+    waiting.push({ pixels, left, top, width, height });
+    waitingPixels += width * height;
+    if (frameAsked) return;
+    frameAsked = true;
+    requestAnimationFrame(() => {
+      frameAsked = false;
+      host.drawWaiting();
+    });
+  }
+
   host.openDisplay = function () {
     context = Module['context'] || null;
     if (!context) return false;
@@ -156,7 +195,8 @@ Module['host'] = (function () {
       const at = (rectangles >> 2) + 4 * r;
       const left = HEAP32[at], top = HEAP32[at + 1], width = HEAP32[at + 2], height = HEAP32[at + 3];
       const size = 4 * width * height;
-      context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, byte, size), width, height), left, top);
+      if (inWorker) drawAtNextFrame(new Uint8ClampedArray(HEAPU8.slice(byte, byte + size).buffer), left, top, width, height);
+      else draw(new Uint8ClampedArray(HEAPU8.buffer, byte, size), left, top, width, height);
       byte += size;
       host.uploads.rectangles++;
       host.uploads.pixels += width * height;
@@ -221,6 +261,7 @@ Module['host'] = (function () {
   }
 
   host.runEnded = function (exitCode, creditsPath, recordingPath, runText) {
+    host.drawWaiting();
     if (host.displayOpen) host.closeDisplay();
     tellState();
     const files = filesUnder(['/dos', '/recording']);
