@@ -4,7 +4,13 @@
 # - Programs are stripped of their symbols and of the .comment and .note sections.
 # - Manual pages and the changelog are compressed with gzip -9n (no name, no time
 #   stamp, so the bytes depend only on the contents).
-find_program(STRIP strip REQUIRED)
+# - The strip is the one of the build's own toolchain: the host's strip cannot read a
+#   cross build's programs.
+if(CPACK_TICTACTOE_STRIP)
+    set(STRIP "${CPACK_TICTACTOE_STRIP}")
+else()
+    find_program(STRIP strip REQUIRED)
+endif()
 find_program(GZIP gzip REQUIRED)
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 

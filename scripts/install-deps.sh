@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building, playing and testing need on Debian 12, through sudo when not
 # root. Only packages that are missing are installed.
-# Usage: install-deps.sh [play|web|windows|deb|test]
+# Usage: install-deps.sh [play|web|windows|deb|test|release|cross-ARCH]
+#   cross-ARCH (cross-arm64, cross-armhf, cross-i386): the cross compiler and the
+#   game's libraries for that Debian architecture, added to dpkg's architectures.
 set -euo pipefail
 
 what=${1:-test}
@@ -19,6 +21,7 @@ web_packages=(
 windows_packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev
     wine wine64
+    nsis   # the Windows installer (makensis, the 64-bit Unicode stubs)
 )
 deb_packages=(
     dpkg-dev file lintian appstream
@@ -34,7 +37,32 @@ test_packages=(
     chromium
     firefox-esr webkit2gtk-driver   # the page's core scenarios in the two other engines (tests/web/engines)
     speech-dispatcher   # the speech tests' own speech-dispatcher, heard through its generic module
+    # A real screen reader in the tests: Orca on its own AT-SPI bus (at-spi2-core, dbus)
+    orca python3-speechd at-spi2-core dbus dbus-x11
 )
+
+# CI's release stage (scripts/check-release.sh): builds made twice and compared, the
+# Wayland run, the arm64 package run under qemu-user.
+release_packages=(
+    faketime diffoscope-minimal   # builds made under a moved clock, their differences shown
+    weston                        # the Wayland compositor of the Wayland run
+    qemu-user                     # the arm64 programs and tests run on this machine
+)
+# A cross build (scripts/build-deb.sh ARCH): the cross compiler, and for that
+# architecture the libraries the game links and its tests need.
+cross_packages() {
+    local arch=$1
+    case $arch in
+        arm64) echo crossbuild-essential-arm64 ;;
+        armhf) echo crossbuild-essential-armhf ;;
+        i386) printf "%s\n" gcc-i686-linux-gnu g++-i686-linux-gnu ;;
+        *) echo "install-deps.sh: no cross build for $arch" >&2; return 1 ;;
+    esac
+    local p
+    for p in libsdl2-dev libpng-dev libgif-dev libspeechd-dev libx11-dev libgtest-dev; do
+        echo "$p:$arch"
+    done
+}
 
 packages=("${play_packages[@]}")
 if [ "$what" = web ] || [ "$what" = test ]; then
@@ -48,6 +76,21 @@ if [ "$what" = deb ] || [ "$what" = test ]; then
 fi
 if [ "$what" = test ]; then
     packages+=("${test_packages[@]}")
+fi
+if [ "$what" = release ]; then
+    packages+=("${deb_packages[@]}" "${windows_packages[@]}" "${release_packages[@]}")
+fi
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+if [[ $what == cross-* ]]; then
+    arch=${what#cross-}
+    mapfile -t cross < <(cross_packages "$arch")
+    packages+=("${deb_packages[@]}" "${cross[@]}")
+    # The libraries of another architecture come from the same archive once dpkg takes
+    # that architecture (apt's lists are read again below, as something is missing).
+    if [ "$arch" != "$(dpkg --print-architecture)" ] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+        "${sudo[@]}" dpkg --add-architecture "$arch"
+    fi
 fi
 
 missing=()
@@ -63,8 +106,6 @@ if [ "$what" = test ] && ! command -v npm >/dev/null 2>&1; then
 fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

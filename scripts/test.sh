@@ -40,3 +40,4 @@ echo "== web tests"
 tests/web/run.sh
 echo "== web tests in Firefox and WebKit"
 tests/web/engines/run.sh
+scripts/test-orca.sh

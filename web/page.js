@@ -123,7 +123,6 @@ let muted = remembered(MUTED_KEY) === 'yes';
 
 function showMuted() {
   muteButton.setAttribute('aria-pressed', String(muted));
-  muteButton.textContent = muted ? 'Sound off' : 'Mute';
   page.run?.host.setMuted(muted);
 }
 showMuted();
@@ -136,11 +135,11 @@ muteButton.addEventListener('click', () => {
 
 // ---- By ear -----------------------------------------------------------------------
 
-// The narrator's sentences (from the program) go into a live region, polite but for
-// the result, which is assertive; with Speak on (remembered, as Mute is) they are also
-// spoken by the browser, for a player without a screen reader.
+// The narrator's sentences (from the program) go into a polite live region, all of
+// them, the result too: an assertive one would make a screen reader drop what it was
+// saying (the winning move itself). With Speak on (remembered, as Mute is) they are
+// also spoken by the browser, for a player without a screen reader.
 const said = element('said');
-const saidUrgent = element('said-urgent');
 const speakButton = element('speak');
 const SPEAK_KEY = 'tictactoe.speak';
 let speaking = remembered(SPEAK_KEY) === 'yes';
@@ -165,16 +164,72 @@ function sayIfUnheard() {
   });
 }
 
-function say(text, urgent) {
-  if (urgent) saidUrgent.textContent = text;
-  else {
-    said.append(Object.assign(document.createElement('p'), { textContent: text }));
-    // A few lines stay, for a screen reader's user to read back.
-    if (said.childElementCount > 4) said.firstElementChild.remove();
-  }
+// Sentences that come together (a screen's texts, a move and the result) go into the
+// log as one paragraph, a sentence to a span, at the end of the task that brought them:
+// a screen reader reads one addition in its order, where it takes several at once in
+// an order of its own and drops some. Old paragraphs leave only later, once the
+// accessibility tree has had them all (the credits' fifteen lines come at once).
+const KEPT_LINES = 4;
+let burst = [];
+let trimTimer = null;
+function flushBurst() {
+  const paragraph = document.createElement('p');
+  burst.forEach((text, n) => {
+    if (n > 0) paragraph.append(' ');
+    paragraph.append(Object.assign(document.createElement('span'), { textContent: text }));
+  });
+  said.append(paragraph);
+  burst = [];
+  clearTimeout(trimTimer);
+  trimTimer = setTimeout(() => {
+    while (said.childElementCount > KEPT_LINES) said.firstElementChild.remove();
+  }, 3000);
+}
+
+// The browser's speech queues every sentence behind the one being said and never cuts
+// one; a sentence that clears comes after a key that ended a screen, and what was still
+// waiting of that screen goes first.
+// The page's title follows the phase of the run, for the player who switches tabs or
+// windows and hears the title first.
+const PHASES = [
+  [/^Tic Tac Toe\. Press a key\./, 'Press a key'],
+  [/^Your move: /, 'Your move'],
+  [/^You: X /, "The computer's move"],
+  [/^You win: /, 'You win'],
+  [/^The computer wins: /, 'The computer wins'],
+  [/^Draw: /, 'Draw'],
+  [/^The credits\. /, 'Credits'],
+  [/^The credits are in the file /, 'The game has ended'],
+];
+function followPhase(text) {
+  const phase = PHASES.find(([pattern]) => pattern.test(text));
+  if (phase) document.title = `${phase[1]} - Tic Tac Toe`;
+}
+
+function say(text, urgent, clears) {
+  followPhase(text);
+  if (burst.length === 0) queueMicrotask(flushBurst);
+  burst.push(text);
   if (!speaking || !window.speechSynthesis) return;
-  if (urgent) speechSynthesis.cancel();
+  if (clears) speechSynthesis.cancel();
   speechSynthesis.speak(new SpeechSynthesisUtterance(text));
+}
+
+// The keys for playing by ear, none of which the game can receive (page_keys.js leaves
+// them alone): Scroll Lock, anywhere, or Alt+Down on the screen reads the board;
+// Alt+Left and Alt+Right a cell; Alt+Up the last sentence again; Ctrl alone silences
+// the browser's speech, as it does a screen reader's.
+function byEarKey(event, onStage) {
+  if (event.code === 'ScrollLock') return () => page.run._tictactoe_read_board?.();
+  if (event.key === 'Control') return () => window.speechSynthesis?.cancel();
+  if (!onStage || !event.altKey || event.ctrlKey || event.metaKey) return null;
+  switch (event.key) {
+    case 'ArrowDown': return () => page.run._tictactoe_read_board?.();
+    case 'ArrowUp': return () => page.run._tictactoe_repeat?.();
+    case 'ArrowLeft': return () => page.run._tictactoe_read_cell?.(-1);
+    case 'ArrowRight': return () => page.run._tictactoe_read_cell?.(1);
+    default: return null;
+  }
 }
 
 // ---- Full screen ------------------------------------------------------------------
@@ -227,15 +282,22 @@ screenshotButton.addEventListener('click', () => { savePicture(); stage.focus();
 // While the screen has focus the page keeps the keys the game reads (page_keys.js);
 // with focus elsewhere, every key is the browser's.
 document.addEventListener('keydown', (event) => {
-  // Scroll Lock reads the board aloud, wherever the focus is: the game never sees it.
-  if (event.code === 'ScrollLock' && page.run) {
-    event.preventDefault();
-    if (!event.repeat) page.run._tictactoe_read_board?.();
+  const onGame = stage.contains(document.activeElement) || controls.contains(document.activeElement);
+  const byEar = page.run && byEarKey(event, onGame);
+  if (byEar) {
+    // Ctrl stays the modifier it is; the others are the page's alone.
+    if (event.key !== 'Control') event.preventDefault();
+    if (!event.repeat) byEar();
     return;
   }
-  if (!page.run || !stage.contains(document.activeElement)) return;
+  if (!page.run) return;
   const what = pageKey(event);
   if (!what) return;
+  // On a cell or a key of the pad (where a screen reader may leave the focus) Enter,
+  // Space and the arrows are the buttons'; any other key meant for the game reaches it.
+  if (controls.contains(document.activeElement) && what.action === 'key') {
+    if (['Enter', 'NumpadEnter', 'Space'].includes(event.code) || event.key.startsWith('Arrow')) return;
+  } else if (!stage.contains(document.activeElement)) return;
   event.preventDefault();
   if (what.action !== 'fullscreen') fullscreenAsBefore();
   if (what.action === 'fullscreen') {
@@ -300,17 +362,44 @@ function onPress(button, hand) {
   button.addEventListener('click', (event) => { if (event.detail === 0 && page.run) hand(); });
 }
 
-// The nine cells, named by row, column and the mark the game's board holds.
+// The nine cells, named by row, column and the mark the game's board holds: a grid that
+// is one stop of Tab, its arrow keys moving between the cells (a blind player's board,
+// reached and pressed by the keyboard too).
 const padCells = [];
 for (let row = 0; row < 3; row++) {
+  const line = Object.assign(document.createElement('div'), { className: 'pad-row' });
+  line.setAttribute('role', 'row');
   for (let col = 0; col < 3; col++) {
+    const cell = document.createElement('div');
+    cell.setAttribute('role', 'gridcell');
     const button = document.createElement('button');
     onPress(button, () => page.run.host.pushEntry(cellInput(row, col)));
-    button.tabIndex = 0;  // a blind player's board: reached and pressed by the keyboard too
+    button.tabIndex = row === 0 && col === 0 ? 0 : -1;
     padCells.push(button);
-    cellPad.appendChild(button);
+    cell.appendChild(button);
+    line.appendChild(cell);
   }
+  cellPad.appendChild(line);
 }
+const GRID_STEPS = { ArrowLeft: [0, -1], ArrowRight: [0, 1], ArrowUp: [-1, 0], ArrowDown: [1, 0] };
+cellPad.addEventListener('keydown', (event) => {
+  const at = padCells.indexOf(document.activeElement);
+  if (event.altKey || event.ctrlKey || event.metaKey) return;
+  let to = null;
+  if (event.key in GRID_STEPS && !event.altKey && !event.ctrlKey && !event.metaKey) {
+    const [down, across] = GRID_STEPS[event.key];
+    const row = Math.floor(at / 3) + down;
+    const col = (at % 3) + across;
+    if (row >= 0 && row < 3 && col >= 0 && col < 3) to = row * 3 + col;
+  } else if (event.key === 'Home') to = at - (at % 3);
+  else if (event.key === 'End') to = at - (at % 3) + 2;
+  if (at < 0 || (to === null && !(event.key in GRID_STEPS))) return;  // Enter and Space press the cell
+  event.preventDefault();
+  event.stopPropagation();
+  if (to === null) return;
+  padCells.forEach((button, n) => { button.tabIndex = n === to ? 0 : -1; });
+  padCells[to].focus();
+});
 function showBoard(cells) {
   padCells.forEach((button, n) => {
     const mark = cells[n] === 'X' || cells[n] === 'O' ? cells[n] : '';
@@ -481,7 +570,6 @@ async function startRun() {
   fullscreenButton.hidden = !document.fullscreenEnabled;
   page.exitCode = null;
   said.replaceChildren();
-  saidUrgent.textContent = '';
   fitScreen();
   stage.focus({ preventScroll: true });
 

@@ -1,16 +1,17 @@
 // Which key presses the page keeps from the browser while the game's screen has focus,
 // and what it does with them. The page keeps only the keys the game reads: printable
-// characters, Enter, Esc, Backspace, Tab, the arrows and F1-F12, which then do nothing
+// characters, Enter, Esc, Backspace, the arrows and F1-F12, which then do nothing
 // in the browser (no scrolling, no reload on F5). Alt+Enter switches full screen and
 // Ctrl+F5 saves a picture of the screen, as on the desktop; neither reaches the game.
 // Everything else stays with the browser and never reaches the game: shortcuts with
-// Ctrl, Alt or Meta (Ctrl+R, Ctrl+L, Alt+Left...), Shift+Tab (the keyboard's way out of
-// the screen), Home, End, Page Up, Page Down, Insert, Delete.
+// Ctrl, Alt or Meta (Ctrl+R, Ctrl+L...), Tab and Shift+Tab (the keyboard's ways in and
+// out of the screen: a page must never trap the keyboard), Home, End, Page Up, Page
+// Down, Insert, Delete.
 import { dosKey } from './keymap.js';
 
 const ARROWS = new Set([72, 80, 75, 77]);
 const F_KEYS = new Set([59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 133, 134]);
-const CONTROL_KEYS = new Set(['Enter', 'NumpadEnter', 'Escape', 'Backspace', 'Tab']);
+const CONTROL_KEYS = new Set(['Enter', 'NumpadEnter', 'Escape', 'Backspace']);
 
 function altGraph(event) {
   return (event.ctrlKey && event.altKey) ||
@@ -35,7 +36,6 @@ export function pageKey(event) {
   if (event.ctrlKey || event.altKey) return null;
   if (key.ascii !== 0) {
     if (!CONTROL_KEYS.has(code)) return null;
-    if (code === 'Tab' && event.shiftKey) return null;
     return { action: 'key', key };
   }
   return ARROWS.has(key.scan) || F_KEYS.has(key.scan) ? { action: 'key', key } : null;

@@ -59,8 +59,10 @@ Narrator::Narrator(platform::Machine& machine, platform::Say say)
 
 void Narrator::say(const Wording& wording, std::string text)
 {
-    if (wording.tone != Tone::silent && !text.empty())
-        say_({std::move(text), wording.tone == Tone::urgent});
+    if (wording.tone == Tone::silent || text.empty())
+        return;
+    last_ = {std::move(text), wording.tone == Tone::urgent, wording.clears};
+    say_(last_);
 }
 
 // A mark is in the board before it is drawn, so the move is said before anything
@@ -77,24 +79,63 @@ void Narrator::drawn(const platform::TextDrawn& text)
         said_[said_count_++] = seen;
     const Wording* known = wording(text.text);
     if (!known) {
+        if (over_ && !credits_) {
+            credits_ = true;
+            say(*wording("<credits>"), std::string(said("<credits>")));
+        }
         say(kAsDrawn, trimmed(text.text));
         return;
     }
     if (text.text == "please again") {
-        say(*known, fill(known->said, {typed(row), typed(col)}));
+        refused(*known);
         return;
     }
-    if (text.text == "Enter 0,1,2 for X and Y co-ordinates: ")
+    if (text.text == "Enter 0,1,2 for X and Y co-ordinates: ") {
         prompted_ = true;
-    over_ = over_ || known->tone == Tone::urgent;
+        entry_ = Entry::row_asked;
+    }
     say(*known, std::string(known->said));
+}
+
+// Why the entry was refused: a taken cell, or keys that are not the digits of a cell.
+void Narrator::refused(const Wording& wording)
+{
+    entry_ = Entry::row_asked;
+    const auto on_board = [](std::int16_t at) { return at >= 0 && at <= 2; };
+    std::string reason;
+    if (on_board(row) && on_board(col)) {
+        const Wording& taken = *narrator::wording("<cell-taken>");
+        reason = fill(taken.said, {typed(row), typed(col)});
+    } else {
+        const Wording& digits = *narrator::wording("<not-a-digit>");
+        reason = fill(digits.said, {typed(row), typed(col)});
+    }
+    say(wording, fill(wording.said, {reason}));
+}
+
+// The row's key is read, and the game shows it: the column's read begins. (A row read
+// that got Enter is read again: the game keeps Enter's own code until the next key.)
+void Narrator::entry_read()
+{
+    constexpr std::int16_t kEnter = 13;
+    if (!prompted_)
+        return;
+    if (entry_ == Entry::row_asked) {
+        entry_ = Entry::row_read;
+    } else if (entry_ == Entry::row_read && row != kEnter) {
+        entry_ = Entry::column_read;
+        const Wording& echo = *wording("<typed-row>");
+        say(echo, fill(echo.said, {typed(row)}));
+    }
 }
 
 void Narrator::waiting(platform::WaitKind kind)
 {
     check_board();
-    if (kind == platform::WaitKind::key_read)
+    if (kind == platform::WaitKind::key_read) {
         said_count_ = 0;
+        entry_read();
+    }
 }
 
 std::string Narrator::cells() const { return board_.empty() ? std::string(9, '-') : board_; }
@@ -122,7 +163,48 @@ void Narrator::check_board()
             continue;
         const Wording& move = *wording(now[cell] == 'X' ? "<user-move>" : "<computer-move>");
         prompted_ = prompted_ && now[cell] != 'X';
+        last_mark_ = now[cell];
         say(move, fill(move.said, {kDigits.substr(cell / 3, 1), kDigits.substr(cell % 3, 1)}));
+    }
+    check_result();
+}
+
+// The result as soon as its line is on the board, named: the game's own message comes
+// after its second's pause (and the computer's after three beeps), when a player who
+// heard nothing might already be typing. The game looks for the user's lines first;
+// only the mark just made can have completed one, so the two never disagree.
+void Narrator::check_result()
+{
+    if (over_ || board_.empty())
+        return;
+    static constexpr std::string_view kDigits = "012";
+    struct Line {
+        std::size_t first, step;
+        const char* name;
+        std::size_t value;  // the row or column the name takes
+    };
+    static constexpr Line kLines[] = {
+        {0, 1, "<row-line>", 0},         {3, 1, "<row-line>", 1},        {6, 1, "<row-line>", 2},
+        {0, 3, "<column-line>", 0},      {1, 3, "<column-line>", 1},     {2, 3, "<column-line>", 2},
+        {0, 4, "<falling-diagonal>", 0}, {2, 2, "<rising-diagonal>", 0},
+    };
+    for (const char side : {'X', 'O'})
+        for (const Line& line : kLines) {
+            if (board_[line.first] != side || board_[line.first + line.step] != side ||
+                board_[line.first + 2 * line.step] != side)
+                continue;
+            over_ = true;
+            const Wording& where = *wording(line.name);
+            const Wording& result = *wording(side == 'X' ? "<user-wins>" : "<computer-wins>");
+            say(result, fill(result.said, {fill(where.said, {kDigits.substr(line.value, 1)})}));
+            return;
+        }
+    // Nine turns without a line: a full board, or, when the computer opened, eight marks
+    // and the user's last, since the computer's fifth move places nothing.
+    const auto marks = 9 - std::count(board_.begin(), board_.end(), '-');
+    if (marks == 9 || (marks == 8 && last_mark_ == 'X')) {
+        over_ = true;
+        say(*wording("<draw>"), std::string(said("<draw>")));
     }
 }
 
@@ -140,6 +222,33 @@ void Narrator::read_board()
     }
     text += said(over_ ? "<match-over>" : prompted_ ? "<your-turn>" : "<computer-turn>");
     say(line, text);
+}
+
+void Narrator::read_cell(int step)
+{
+    if (board_.empty()) {
+        say(*wording("<no-board>"), std::string(said("<no-board>")));
+        return;
+    }
+    cell_ = cell_ < 0 ? (step > 0 ? 0 : 8) : (cell_ + step % 9 + 9) % 9;
+    const auto at = static_cast<std::size_t>(cell_);
+    const Wording& cell = *wording("<cell>");
+    say(cell,
+        fill(cell.said,
+             {std::string(1, static_cast<char>('0' + at / 3)), std::string(1, static_cast<char>('0' + at % 3)),
+              cell_word(board_[at])}));
+}
+
+void Narrator::repeat()
+{
+    if (last_.text.empty()) {
+        say(*wording("<nothing-said>"), std::string(said("<nothing-said>")));
+        return;
+    }
+    // Said again as it was, but never dropping what it came after.
+    platform::Sentence again = last_;
+    again.clears = false;
+    say_(again);
 }
 
 void Narrator::finished(const std::string& place)

@@ -22,6 +22,8 @@ public:
     Narrator(platform::Machine& machine, platform::Say say);
 
     void read_board() override;
+    void read_cell(int step) override;
+    void repeat() override;
     void finished(const std::string& place) override;
     std::string cells() const override;
 
@@ -29,7 +31,13 @@ private:
     void drawn(const platform::TextDrawn& text);
     void waiting(platform::WaitKind kind);
     void check_board();
+    void check_result();
+    void entry_read();
+    void refused(const Wording& wording);
     void say(const Wording& wording, std::string text);
+
+    // Where the user's entry of a move stands, at the key reads of the narrator's watch.
+    enum class Entry { none, row_asked, row_read, column_read };
 
     platform::Say say_;
     std::string board_;  // as cells() has it, once the match set it up (empty before)
@@ -38,6 +46,11 @@ private:
     std::size_t said_count_ = 0;
     bool prompted_ = false;  // the user's move is asked for and not yet made
     bool over_ = false;  // the result is out
+    bool credits_ = false;
+    char last_mark_ = '-';  // the mark of the last move said  // the credits screen is being said
+    Entry entry_ = Entry::none;
+    int cell_ = -1;  // the cell last asked about with read_cell
+    platform::Sentence last_;  // the last sentence said, for repeat()
     platform::ChainedWatch<const platform::TextDrawn&, Narrator> texts_;
     platform::ChainedWatch<platform::WaitKind, Narrator> waits_;
 };

@@ -16,22 +16,36 @@ constexpr Wording kWordings[] = {
     {"TARVIQ", "", Tone::silent},
     {"Press any key to continue", "Tic Tac Toe. Press a key."},
     // The board screen and the match.
-    {"TIC TAC TOE Game.........", "The board: three rows and three columns, numbered 0, 1 and 2."},
+    {"TIC TAC TOE Game.........", "The board: three rows and three columns, numbered 0, 1 and 2.", Tone::polite, true},
     {"You have to play against computer.", "You play X against the computer."},
     {"Enter 0,1,2 for X and Y co-ordinates: ", "Your move: type the row, then the column."},
     {"Co-ordinates Start from 0", "", Tone::silent},
-    {"please again", "Please again: you typed {} and {}."},
+    {"please again", "Please again: {}"},
+    {"<cell-taken>", "row {}, column {} is taken."},
+    {"<not-a-digit>", "you typed {} and {}; the row and the column are digits from 0 to 2."},
+    {"<typed-row>", "Row {}."},
     {"X", "", Tone::silent},
     {"O", "", Tone::silent},
     {"<user-move>", "You: X at row {}, column {}."},
     {"<computer-move>", "Computer: O at row {}, column {}."},
+    // The result, said as soon as the line is on the board: the game's own message
+    // comes a second later, and the computer's after three beeps.
+    {"<user-wins>", "You win: three Xs on {}.", Tone::urgent},
+    {"<computer-wins>", "The computer wins: three Os on {}.", Tone::urgent},
+    {"<draw>", "Draw: the board is full and nobody has a line.", Tone::urgent},
+    {"<row-line>", "row {}"},
+    {"<column-line>", "column {}"},
+    {"<falling-diagonal>", "the diagonal from row 0, column 0 to row 2, column 2"},
+    {"<rising-diagonal>", "the diagonal from row 2, column 0 to row 0, column 2"},
     {"CONGRATULATION . . .", "", Tone::silent},
-    {"YOU Won The Match ! !! !!!", "You win.", Tone::urgent},
-    {"I Won ! !! !!!", "The computer wins.", Tone::urgent},
-    {"DRAW", "Draw.", Tone::urgent},
-    // The credits screen: its lines are said as drawn, but for these.
+    {"YOU Won The Match ! !! !!!", "Press a key for the credits."},
+    {"I Won ! !! !!!", "Press a key for the credits."},
+    {"DRAW", "Press a key for the credits."},
+    // The credits screen: its lines are said as drawn, but for these. It draws them all
+    // at once, and they take long to say: what a key does comes first.
+    {"<credits>", "The credits. A key ends the game."},
     {"Thank you for playing!", "Thank you for playing! Press a key."},
-    {"<credits-file>", "The credits are in the file {}."},
+    {"<credits-file>", "The credits are in the file {}.", Tone::polite, true},
     // The board on demand.
     {"<board-row>", "Row {}: {}, {}, {}."},
     {"<X>", "X"},
@@ -41,6 +55,8 @@ constexpr Wording kWordings[] = {
     {"<your-turn>", "Your turn: type the row, then the column."},
     {"<computer-turn>", "The computer's turn."},
     {"<match-over>", "The match is over."},
+    {"<cell>", "Row {}, column {}: {}."},
+    {"<nothing-said>", "Nothing has been said yet."},
     // What was typed, for "please again".
     {"<space>", "space"},
     {"<other-key>", "a key that is not a digit"},

@@ -6,7 +6,8 @@
 
 namespace narrator {
 
-// How a sentence is said: most wait their turn; the result of the match may cut in.
+// How a sentence is said: most are polite; the result of the match is urgent (a page
+// puts it where a screen reader says it first), and none ever cuts another.
 enum class Tone { polite, urgent, silent };
 
 // One line of the table of wordings: what the game draws (or, between angle brackets, a
@@ -16,6 +17,9 @@ struct Wording {
     std::string_view what;
     std::string_view said;
     Tone tone = Tone::polite;
+    // It comes after a key that ended a screen: what is still waiting to be said of
+    // that screen is no longer true, and goes.
+    bool clears = false;
 };
 
 // The wording for a text the game drew or a <moment>; nullptr for a drawn text that has

@@ -8,11 +8,14 @@ namespace platform {
 
 class Machine;
 
-// One sentence of the narrator, for a player who plays by ear. An urgent one (the
-// result of the match) may interrupt what is still being said.
+// One sentence of the narrator, for a player who plays by ear. None interrupts another:
+// an urgent one (the result of the match) is only put where it is heard first (a page's
+// assertive region). One that `clears` comes after a key that ended a screen: what is
+// still waiting to be said of that screen is no longer true, and is dropped.
 struct Sentence {
     std::string text;
     bool urgent = false;
+    bool clears = false;
 };
 using Say = std::function<void(const Sentence&)>;
 
@@ -26,6 +29,11 @@ public:
     // The whole board row by row, and whose turn it is: the player asked for it with a
     // key the game never sees.
     virtual void read_board() = 0;
+    // One cell and what is in it: the next one after the last asked about (`step` 1) or
+    // the one before (-1), row by row, from row 0, column 0.
+    virtual void read_cell(int step) = 0;
+    // The last sentence said, again.
+    virtual void repeat() = 0;
     // The run is over and the credits file was written to `place`, as the player
     // would name it.
     virtual void finished(const std::string& place) = 0;

@@ -133,7 +133,8 @@ constexpr Option kOptions[] = {
     {"--video", "", Takes::path, "FILE.webm",
      "the run as a video with its sound: WebM (VP9, lossless,\n"
      "60 frames a second, as a 60 Hz display shows them; Opus,\n"
-     "the PC speaker's square wave at its moments)",
+     "the PC speaker's square wave at its moments); or, for\n"
+     "FILE.mp4, MP4 (H.264 and AAC, as phones and chats play)",
      [](Options& options, const std::string& file) { options.video = file; }},
     {"--video-from", "", Takes::text, "MS", "with --video: from MS milliseconds after the start",
      [](Options& options, const std::string& ms) { options.video_from_ms = milliseconds(ms, "--video-from"); }},

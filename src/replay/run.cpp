@@ -111,7 +111,7 @@ int replay_run(const replay::Options& options, void (*program)())
             video = replay::open_video(
                 *options.video, options.video_from_ms * 1000,
                 options.video_to_ms ? std::optional<platform::Micros>(*options.video_to_ms * 1000) : std::nullopt,
-                static_cast<int>(options.video_scale));
+                static_cast<int>(options.video_scale), signals.ready_fd());
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception& error) {

@@ -1,5 +1,7 @@
 // What the game remembers from one run to the next: each test ends a game and starts the
 // next one with the same home, where the settings file is.
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -57,7 +59,7 @@ protected:
         }
         ADD_FAILURE() << what << ": the window stands at "
                       << (last ? std::to_string(last->x) + "," + std::to_string(last->y) + " " +
-                                 std::to_string(last->width) + "x" + std::to_string(last->height)
+                                  std::to_string(last->width) + "x" + std::to_string(last->height)
                                : std::string("(unknown)"));
     }
     void expect_size(int width, int height)
@@ -158,6 +160,129 @@ TEST_F(RememberedBare, ARunThatEndsFullScreenStartsTheNextFullScreen)
     expect_size(1280, 960);
 }
 
+// Settings larger than the display, from the file or the command line: the game starts
+// all the same, in a window fitted to the display, and says so in one line. The file
+// keeps what it held, so that a larger display shows it again.
+struct TooLargeCase {
+    const char* name;
+    const char* file;
+    std::vector<std::string> arguments;
+    int width, height;  // the window's inside on the 800x600 display
+    const char* says;  // after "tictactoe: "
+};
+
+void PrintTo(const TooLargeCase& c, std::ostream* out) { *out << c.name; }
+
+class TooLarge : public RememberedBare, public testing::WithParamInterface<TooLargeCase> {
+protected:
+    std::pair<int, int> screen_size() const override { return {800, 600}; }
+    GameStart game_start() const override
+    {
+        GameStart start = Remembered::game_start();
+        std::filesystem::create_directories(settings_file().parent_path());
+        std::ofstream(settings_file()) << GetParam().file;
+        start.arguments = GetParam().arguments;
+        return start;
+    }
+
+    // Waits until the game has said `expected` on standard error, and nothing else.
+    void expect_errors(const std::string& expected)
+    {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (game().errors().size() < expected.size() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(50ms);
+        }
+        EXPECT_EQ(game().errors(), expected);
+    }
+};
+
+TEST_P(TooLarge, StartsInAWindowFittedToTheDisplay)
+{
+    const TooLargeCase& c = GetParam();
+    expect_size(c.width, c.height);
+    expect_errors(std::string("tictactoe: ") + c.says + "\n");
+    ASSERT_TRUE(reach_title());
+    close_the_window();
+    EXPECT_NE(settings_text().find(c.file), std::string::npos) << settings_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, TooLarge,
+    testing::Values(
+        TooLargeCase{"Scale32",
+                     "scale = 32\n",
+                     {},
+                     640,
+                     480,
+                     "scale 32 is larger than the display (800x600); the window opens at 640x480"},
+        TooLargeCase{"HugeSize",
+                     "window-size = 20000x20000\n",
+                     {},
+                     800,
+                     600,
+                     "window size 20000x20000 is larger than the display (800x600); the window opens at 800x600"},
+        TooLargeCase{"TooWide",
+                     "window-size = 20000x500\n",
+                     {},
+                     800,
+                     500,
+                     "window size 20000x500 is larger than the display (800x600); the window opens at 800x500"},
+        TooLargeCase{"ScaleOnTheCommandLine",
+                     "scale = fit\n",
+                     {"--scale", "64"},
+                     640,
+                     480,
+                     "scale 64 is larger than the display (800x600); the window opens at 640x480"}),
+    [](const testing::TestParamInfo<TooLargeCase>& info) { return std::string(info.param.name); });
+
+// Under a window manager the window fits the display with its frame around it.
+class TooLargeFramed : public TooLarge {
+protected:
+    bool with_window_manager() const override { return true; }
+
+    // The window with its frame, as the X server and the window manager tell it (xdotool
+    // counts the frame into the inside's place under a window manager that reparents).
+    std::optional<Geometry> framed()
+    {
+        const auto env = std::map<std::string, std::optional<std::string>>{{"DISPLAY", display()}};
+        const auto inside = run_command({"/usr/bin/xwininfo", "-id", game().window()}, env);
+        const auto extents = run_command({"/usr/bin/xprop", "-id", game().window(), "_NET_FRAME_EXTENTS"}, env);
+        const auto field = [&](const std::string& name) {
+            const std::size_t at = inside.out.find(name);
+            return at == std::string::npos ? -1 : std::atoi(inside.out.c_str() + at + name.size());
+        };
+        int left = 0, right = 0, top = 0, bottom = 0;
+        const std::size_t equals = extents.out.find('=');
+        if (inside.code != 0 || equals == std::string::npos ||
+            std::sscanf(extents.out.c_str() + equals + 1, "%d, %d, %d, %d", &left, &right, &top, &bottom) != 4) {
+            return std::nullopt;
+        }
+        return Geometry{field("Absolute upper-left X:") - left, field("Absolute upper-left Y:") - top,
+                        field("Width:") + left + right, field("Height:") + top + bottom};
+    }
+};
+
+TEST_P(TooLargeFramed, FitsTheDisplayWithItsFrame)
+{
+    const auto on_screen = [](const Geometry& g) {
+        return g.x >= 0 && g.y >= 0 && g.x + g.width <= 800 && g.y + g.height <= 600 && g.width > 640 && g.height > 480;
+    };
+    std::optional<Geometry> last;
+    const auto end = std::chrono::steady_clock::now() + 15s;
+    while ((!(last = framed()) || !on_screen(*last)) && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(last) << "the window's frame cannot be told";
+    EXPECT_TRUE(on_screen(*last)) << "the frame stands at " << last->x << "," << last->y << " " << last->width << "x"
+                                  << last->height;
+    ASSERT_TRUE(reach_title());
+    EXPECT_NE(game().errors().find("is larger than the display (800x600)"), std::string::npos) << game().errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, TooLargeFramed,
+                         testing::Values(TooLargeCase{"HugeSize", "window-size = 20000x20000\n", {}, 0, 0, ""}),
+                         [](const testing::TestParamInfo<TooLargeCase>& info) { return std::string(info.param.name); });
+
 // Muted, the computer's win sounds nothing, and each beep still lasts its length: the
 // game's own delays are the same.
 class Muted : public GameTest {
@@ -185,8 +310,8 @@ TEST_F(Muted, TheComputersWinSoundsNothingAndKeepsItsPace)
     ASSERT_TRUE(code) << "the game did not end";
     EXPECT_EQ(*code, 0) << game().errors();
 
-    const auto samples = std::filesystem::exists(game().audio_file()) ? read_samples(game().audio_file())
-                                                                       : std::vector<std::int16_t>{};
+    const auto samples =
+        std::filesystem::exists(game().audio_file()) ? read_samples(game().audio_file()) : std::vector<std::int16_t>{};
     EXPECT_TRUE(find_bursts(samples, 48000).empty()) << "a sound was heard";
 
     // The trace: "<microseconds> delay <ms>" as each wait begins. The beeps are the three

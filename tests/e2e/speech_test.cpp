@@ -30,7 +30,11 @@ const fs::path kModules = "/usr/lib/speech-dispatcher-modules";
 // is pointed at its null device, since the module insists on opening one.
 class OwnSpeechDispatcher {
 public:
-    OwnSpeechDispatcher()
+    // A `slow` voice takes 400 ms a sentence and writes "start <text>" and "end" around
+    // it: a sentence cut by another has no "end".
+    // A `telling` voice writes "<rate> <voice>: <text>" instead: the rate as the player
+    // gave it (-100 to 100), and the voice chosen.
+    explicit OwnSpeechDispatcher(bool slow = false, bool telling = false)
     {
         const fs::path conf = dir_.path() / "conf";
         fs::create_directories(conf / "modules");
@@ -38,8 +42,15 @@ public:
                                                 "DefaultModule said\n"
                                                 "AudioOutputMethod \"alsa\"\n"
                                                 "AudioALSADevice \"default\"\n";
+        const std::string file = said_file().string();
         std::ofstream(conf / "modules" / "said.conf")
-            << "GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> " << said_file().string() << "\"\n"
+            << (telling
+                    ? "GenericExecuteSynth \"printf '%s %s: %s\\\\n' \\'$RATE\\' \\'$VOICE\\' \\'$DATA\\' >> " + file +
+                        "\"\nGenericRateAdd 0\nGenericRateMultiply 100\nGenericRateForceInteger 1\nAddVoice \"en\" "
+                        "\"FEMALE1\" \"other\"\n"
+                    : slow ? "GenericExecuteSynth \"printf 'start %s\\\\n' \\'$DATA\\' >> " + file +
+                        "; sleep 0.4; echo end >> " + file + "\"\n"
+                           : "GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> " + file + "\"\n")
             << "GenericStripPunctChars \"\"\n"
             << "AddVoice \"en\" \"MALE1\" \"said\"\n";
         std::ofstream(dir_.path() / "asound.conf") << "pcm.!default { type null }\n";
@@ -138,9 +149,9 @@ std::string own_lines(const std::string& errors)
 const char* result_said(Outcome outcome)
 {
     switch (outcome) {
-    case Outcome::user_won: return "You win.";
-    case Outcome::computer_won: return "The computer wins.";
-    case Outcome::draw: return "Draw.";
+    case Outcome::user_won: return "You win: three Xs on ";
+    case Outcome::computer_won: return "The computer wins: three Os on ";
+    case Outcome::draw: return "Draw: the board is full and nobody has a line.";
     }
     return "";
 }
@@ -152,7 +163,7 @@ protected:
         if (!fs::exists(kSpeechDispatcher) || !fs::exists(kModules / "sd_generic")) {
             GTEST_SKIP() << "needs speech-dispatcher (scripts/install-deps.sh test)";
         }
-        speech_ = std::make_unique<OwnSpeechDispatcher>();
+        speech_ = std::make_unique<OwnSpeechDispatcher>(slow_voice(), telling_voice());
         ASSERT_TRUE(speech_->ready()) << "the test's speech-dispatcher did not start";
         GameTest::SetUp();
     }
@@ -171,6 +182,8 @@ protected:
     }
 
     OwnSpeechDispatcher& speech() { return *speech_; }
+    virtual bool slow_voice() const { return false; }
+    virtual bool telling_voice() const { return false; }
 
 private:
     std::unique_ptr<OwnSpeechDispatcher> speech_;
@@ -219,6 +232,71 @@ TEST_F(Speaking, AWholeRunIsSaidInOrderWithTheBoardOnScrollLockAndTheResult)
     EXPECT_EQ(speech().said().find("Please again"), std::string::npos) << speech().said();
     EXPECT_EQ(own_lines(game().errors()), "");
     EXPECT_EQ(game().output(), "") << "--speak alone prints nothing";
+}
+
+// A voice that takes its time: every sentence of the match is said to its end (none cut
+// by the result, which waits its turn), Alt+Down reads the board as Scroll Lock does,
+// and once the program has ended nothing more is said.
+class SpeakingSlowly : public Speaking {
+protected:
+    bool slow_voice() const override { return true; }
+};
+
+TEST_F(SpeakingSlowly, NothingIsCutAndNothingIsSaidAfterTheEnd)
+{
+    ASSERT_TRUE(reach_title());
+    game().keys({"space"});
+    ASSERT_TRUE(speech().await("start Your move: type the row, then the column.")) << speech().said();
+    game().keys({"alt+Down"});
+    ASSERT_TRUE(speech().await("start  Row 2: ")) << speech().said();
+
+    MatchPlayer player(game());
+    const auto outcome = player.play(first_empty_cell);
+    ASSERT_TRUE(outcome);
+    ASSERT_TRUE(speech().await(result_said(*outcome))) << speech().said();
+    ASSERT_TRUE(speech().await("start Press a key for the credits.")) << speech().said();
+    // Every sentence up to here was said to its end.
+    std::ifstream in(speech().said_file());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    for (std::size_t n = 0; n + 1 < lines.size(); ++n)
+        if (lines[n].starts_with("start ")) {
+            EXPECT_EQ(lines[n + 1], "end") << lines[n] << " was cut; all: " << speech().said();
+        }
+
+    game().keys({"space"});
+    ASSERT_TRUE(speech().await("start Tarviq Morrowfen")) << speech().said();
+    game().keys({"space"});
+    const auto code = game().process().wait_for(30s);
+    ASSERT_TRUE(code) << "the game did not end";
+    EXPECT_EQ(*code, 0) << game().errors();
+    // The key dropped the rest of the credits; where the file went was heard out.
+    const std::string at_end = speech().said();
+    EXPECT_TRUE(
+        at_end.ends_with("The credits are in the file " + (game().drive_e() / "TicTacToe.txt").string() + ". end"))
+        << at_end;
+    EXPECT_EQ(at_end.find("start Thank you for playing!"), std::string::npos) << at_end;
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(speech().said(), at_end) << "said after the program ended";
+}
+
+// The player's rate and voice, from the command line, reach speech-dispatcher.
+class SpeakingAtARate : public Speaking {
+protected:
+    bool telling_voice() const override { return true; }
+    std::vector<std::string> game_arguments() const override
+    {
+        return {"--speak", "--speech-rate", "-35", "--speech-voice", "other"};
+    }
+};
+
+TEST_F(SpeakingAtARate, SpeaksAtTheRateAndInTheVoiceAskedFor)
+{
+    ASSERT_TRUE(reach_title());
+    ASSERT_TRUE(speech().await("Press a key.")) << speech().said();
+    EXPECT_EQ(speech().said().rfind("-35 other: Tic Tac Toe.", 0), 0u) << speech().said();
+    EXPECT_EQ(own_lines(game().errors()), "");
 }
 
 // No speech-dispatcher to reach, and none to start: one line says so, and the game
@@ -275,7 +353,7 @@ TEST_F(Narrating, WritesOneSentenceALineOnStandardOutput)
                         0),
               0u)
         << out;
-    EXPECT_NE(out.find(std::string("\n") + result_said(*outcome) + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string("\n") + result_said(*outcome)), std::string::npos) << out;
     EXPECT_TRUE(out.ends_with("\nThank you for playing! Press a key.\nThe credits are in the file " +
                               (game().drive_e() / "TicTacToe.txt").string() + ".\n"))
         << out;

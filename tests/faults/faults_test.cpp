@@ -139,7 +139,8 @@ void windowed_run_to_the_title(Scene& s)
 
 fs::path settings_file(const Scene& s) { return s.home / ".config" / "tictactoe" / "tictactoe.ini"; }
 
-constexpr const char* kOldSettings = "# an earlier run's\nscale = 2\nsound = off\n";
+// At a scale every display holds: a window fitted to the display would say so first.
+constexpr const char* kOldSettings = "# an earlier run's\nscale = 1\nsound = off\n";
 constexpr const char* kRecordingEnds = "tictactoe: the recording ends here, at \\d+ ms\n";
 
 // Runs the program through a shell that first closes the given descriptor.

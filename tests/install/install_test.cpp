@@ -129,19 +129,26 @@ TEST(Install, EveryFileIsInPlace)
     }
 }
 
+// The command line that runs the staged program: through the emulator of a cross build.
+std::string started(const std::string& program)
+{
+    const std::string emulator = TTT_EMULATOR;
+    return (emulator.empty() ? "" : emulator + " ") + quoted(staged(kBin + "/" + program));
+}
+
 // The installed programs run from where they were put: they answer --version, and
 // the replay plays a whole match into the folder it is given.
 TEST(Install, TheInstalledProgramsRun)
 {
     for (const char* program : {"tictactoe", "tictactoe-replay"}) {
-        const Output version = run(quoted(staged(kBin + "/" + program)) + " --version");
+        const Output version = run(started(program) + " --version");
         EXPECT_EQ(version.status, 0) << version.output;
         EXPECT_EQ(version.output, std::string(program) + " " TTT_VERSION "\n");
     }
     const fs::path root = fs::path(TTT_STAGE).parent_path() / "replay-root";
     fs::remove_all(root);
-    const Output match = run("TICTACTOE_FONT_DIR= " + quoted(staged(kBin + "/tictactoe-replay")) + " --root " +
-                             quoted(root) + " --keys '@2000 x @8000 1 1 @12000 0 0 @30000 k @31000 q' >/dev/null");
+    const Output match = run("TICTACTOE_FONT_DIR= " + started("tictactoe-replay") + " --root " + quoted(root) +
+                             " --keys '@2000 x @8000 1 1 @12000 0 0 @30000 k @31000 q' >/dev/null");
     EXPECT_EQ(match.status, 0) << match.output;
     EXPECT_EQ(match.output, "") << "the installed replay lacks something";
     EXPECT_TRUE(fs::is_regular_file(root / "TicTacToe.txt"));

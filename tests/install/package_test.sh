@@ -2,9 +2,10 @@
 # The Debian package of this build (CPack, as scripts/build-deb.sh makes it) holds the
 # staged install of the install_stage fixture, file for file, and depends on the
 # packages of the libraries its programs are linked with.
-#   package_test.sh BUILD_DIR STAGE WORK VERSION [HOMEPAGE]
+#   package_test.sh BUILD_DIR STAGE WORK VERSION [ARCH [HOMEPAGE]]
+# ARCH is the package's Debian architecture (a cross build's), else this machine's.
 set -euo pipefail
-build=$1 stage=$2 work=$3 version=$4 homepage=${5:-}
+build=$1 stage=$2 work=$3 version=$4 arch=${5:-$(dpkg --print-architecture)} homepage=${6:-}
 
 failures=0
 fail() {
@@ -15,7 +16,6 @@ fail() {
 rm -rf "$work"
 mkdir -p "$work"
 (cd "$build" && cpack -G DEB -B "$work" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; exit 1; }
-arch=$(dpkg --print-architecture)
 deb=$work/tictactoe_${version}_${arch}.deb
 [ -f "$deb" ] || { ls "$work" >&2; echo "FAIL: no $(basename "$deb")" >&2; exit 1; }
 
@@ -74,11 +74,25 @@ owner() {
     local path=$1
     dpkg-query -S "$path" 2>/dev/null || dpkg-query -S "/usr$path" 2>/dev/null || dpkg-query -S "${path#/usr}"
 }
+# Where a library the programs need is: ldd's answer natively; for another
+# architecture's programs (which ldd cannot read), its multiarch folders.
+multiarch=$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)
+resolve() {
+    local program=$1 lib=$2 folder
+    if [ "$arch" = "$(dpkg --print-architecture)" ]; then
+        ldd "$program" | awk -v lib="$lib" '$1 == lib { print $3 }'
+        return
+    fi
+    for folder in "/lib/$multiarch" "/usr/lib/$multiarch"; do
+        [ -e "$folder/$lib" ] && { realpath -s "$folder/$lib"; return; }
+    done
+    return 0
+}
 needed=()
 while read -r path; do
     [ "$(head -c 4 "$stage$path" | od -An -tx1 | tr -d ' ')" = 7f454c46 ] || continue
     while read -r lib; do
-        resolved=$(ldd "$stage$path" | awk -v lib="$lib" '$1 == lib { print $3 }')
+        resolved=$(resolve "$stage$path" "$lib")
         [ -n "$resolved" ] || { fail "$path needs $lib, which is not found"; continue; }
         package=$(owner "$resolved" | cut -d: -f1 | head -n 1) || true
         [ -n "$package" ] || { fail "no package holds $resolved, which $path needs"; continue; }

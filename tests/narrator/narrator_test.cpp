@@ -1,6 +1,7 @@
 // What a whole run says: the program on the headless host, its keys typed ahead or as
 // it asks for them, every sentence in order.
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -46,6 +47,8 @@ protected:
     fs::path root;
     Sentences said;
     std::vector<bool> urgent;
+    std::vector<bool> clears;
+    std::vector<std::int64_t> said_at;  // virtual milliseconds
     std::unique_ptr<platform::Narration> narration;
 
     void SetUp() override
@@ -77,6 +80,8 @@ protected:
         narration = platform::narrate(machine, [this](const platform::Sentence& s) {
             said.push_back(s.text);
             urgent.push_back(s.urgent);
+            clears.push_back(s.clears);
+            said_at.push_back(elapsed_ms());
         });
         EXPECT_EQ(machine.run(TicTacToe), 0);
         narration->finished("E:");
@@ -89,6 +94,7 @@ const Sentences kBoardScreen = {
     "You play X against the computer.",
 };
 const Sentences kCredits = {
+    "The credits. A key ends the game.",
     "Tarviq Morrowfen (Computer Science)",
     "ID: QIT-2003-0417",
     "Quillmere Institute of Technology",
@@ -107,6 +113,8 @@ const Sentences kCredits = {
     "The credits are in the file E:.",
 };
 const char* const kPrompt = "Your move: type the row, then the column.";
+const char* const kDraw = "Draw: the board is full and nobody has a line.";
+const char* const kNext = "Press a key for the credits.";
 
 struct Match {
     const char* name;
@@ -123,29 +131,34 @@ const Match kMatches[] = {
      true,
      0,
      "1 1 0 2 2 0",
-     {kPrompt, "You: X at row 1, column 1.", "Computer: O at row 0, column 0.", kPrompt, "You: X at row 0, column 2.",
-      "Computer: O at row 1, column 2.", kPrompt, "You: X at row 2, column 0.", "You win."}},
+     {kPrompt, "Row 1.", "You: X at row 1, column 1.", "Computer: O at row 0, column 0.", kPrompt, "Row 0.",
+      "You: X at row 0, column 2.", "Computer: O at row 1, column 2.", kPrompt, "Row 2.", "You: X at row 2, column 0.",
+      "You win: three Xs on the diagonal from row 2, column 0 to row 0, column 2.", kNext}},
     {"ComputerWins",
      false,
      1,
      "0 0 0 2",
-     {"Computer: O at row 1, column 1.", kPrompt, "You: X at row 0, column 0.", "Computer: O at row 0, column 1.",
-      kPrompt, "You: X at row 0, column 2.", "Computer: O at row 2, column 1.", "The computer wins."}},
+     {"Computer: O at row 1, column 1.", kPrompt, "Row 0.", "You: X at row 0, column 0.",
+      "Computer: O at row 0, column 1.", kPrompt, "Row 0.", "You: X at row 0, column 2.",
+      "Computer: O at row 2, column 1.", "The computer wins: three Os on column 1.", kNext}},
     {"UserOpenedDraw",
      true,
      0,
      "1 1 2 2 0 2 1 0 2 1",
-     {kPrompt, "You: X at row 1, column 1.", "Computer: O at row 0, column 0.", kPrompt, "You: X at row 2, column 2.",
-      "Computer: O at row 0, column 1.", kPrompt, "You: X at row 0, column 2.", "Computer: O at row 1, column 2.",
-      kPrompt, "You: X at row 1, column 0.", "Computer: O at row 2, column 0.", kPrompt, "You: X at row 2, column 1.",
-      "Draw."}},
+     {kPrompt, "Row 1.", "You: X at row 1, column 1.", "Computer: O at row 0, column 0.",
+      kPrompt, "Row 2.", "You: X at row 2, column 2.", "Computer: O at row 0, column 1.",
+      kPrompt, "Row 0.", "You: X at row 0, column 2.", "Computer: O at row 1, column 2.",
+      kPrompt, "Row 1.", "You: X at row 1, column 0.", "Computer: O at row 2, column 0.",
+      kPrompt, "Row 2.", "You: X at row 2, column 1.", kDraw,
+      kNext}},
     {"ComputerOpenedDraw",
      false,
      1,
      "0 0 2 1 1 2 0 2",
-     {"Computer: O at row 1, column 1.", kPrompt, "You: X at row 0, column 0.", "Computer: O at row 0, column 1.",
-      kPrompt, "You: X at row 2, column 1.", "Computer: O at row 1, column 0.", kPrompt, "You: X at row 1, column 2.",
-      "Computer: O at row 2, column 0.", kPrompt, "You: X at row 0, column 2.", "Draw."}},
+     {"Computer: O at row 1, column 1.", kPrompt, "Row 0.", "You: X at row 0, column 0.",
+      "Computer: O at row 0, column 1.", kPrompt, "Row 2.", "You: X at row 2, column 1.",
+      "Computer: O at row 1, column 0.", kPrompt, "Row 1.", "You: X at row 1, column 2.",
+      "Computer: O at row 2, column 0.", kPrompt, "Row 0.", "You: X at row 0, column 2.", kDraw, kNext}},
 };
 
 Sentences whole_run(const Sentences& match)
@@ -163,9 +176,37 @@ TEST_P(Matches, SayEveryPhaseAndEveryMoveInOrder)
 {
     const Match& m = GetParam();
     EXPECT_EQ(run(start_time(m.user_opens, m.first_o), std::string("space ") + m.moves + " k q"), whole_run(m.match));
-    // The result alone cuts in.
-    for (std::size_t n = 0; n < said.size(); ++n)
-        EXPECT_EQ(urgent[n], said[n] == "You win." || said[n] == "The computer wins." || said[n] == "Draw.") << said[n];
+    // The result alone is urgent; what follows a key that ended a screen drops what is
+    // left of that screen.
+    const auto is_result = [](const std::string& s) {
+        return s.starts_with("You win: ") || s.starts_with("The computer wins: ") || s.starts_with("Draw: ");
+    };
+    for (std::size_t n = 0; n < said.size(); ++n) {
+        EXPECT_EQ(urgent[n], is_result(said[n])) << said[n];
+        EXPECT_EQ(clears[n], said[n].starts_with("The board: ") || said[n].starts_with("The credits are in the file"))
+            << said[n];
+    }
+}
+
+// The result comes when its line is on the board, before the game's second of pause and
+// the computer's beeps; the game's own message, a second later, says what to press.
+TEST_P(Matches, SayTheResultAtOnceAndBeforeTheBeeps)
+{
+    const Match& m = GetParam();
+    run(start_time(m.user_opens, m.first_o), std::string("space ") + m.moves + " k q");
+    const auto last_move = std::find_if(said.rbegin(), said.rend(), [](const std::string& s) {
+        return s.starts_with("You: ") || s.starts_with("Computer: ");
+    });
+    ASSERT_NE(last_move, said.rend());
+    const auto move = static_cast<std::size_t>(said.rend() - last_move - 1);
+    ASSERT_LT(move + 2, said.size());
+    EXPECT_EQ(said[move + 1], m.match[m.match.size() - 2]);
+    EXPECT_EQ(said_at[move + 1], said_at[move]) << "the result comes with the move that made it";
+    EXPECT_EQ(said[move + 2], kNext);
+    EXPECT_GE(said_at[move + 2], said_at[move] + 1000) << "the game's message comes after its pause";
+    if (!tones().empty()) {
+        EXPECT_LT(said_at[move + 1], tones().front().at / 1000);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Narrator, Matches, ::testing::ValuesIn(kMatches),
@@ -198,11 +239,14 @@ struct Refusal {
 };
 
 const Refusal kRefusals[] = {
-    {"OutOfTheBoard", "5 5 2 2", "Please again: you typed 5 and 5."},
-    {"Letters", "a b 2 2", "Please again: you typed a and b."},
-    {"Space", "space 1 2 2", "Please again: you typed space and 1."},
-    {"Escape", "esc 0 2 2", "Please again: you typed a key that is not a digit and 0."},
-    {"TakenCell", "1 1 2 2", "Please again: you typed 1 and 1."},
+    {"OutOfTheBoard", "5 5 2 2", "Please again: you typed 5 and 5; the row and the column are digits from 0 to 2."},
+    {"Letters", "a b 2 2", "Please again: you typed a and b; the row and the column are digits from 0 to 2."},
+    {"Space", "space 1 2 2", "Please again: you typed space and 1; the row and the column are digits from 0 to 2."},
+    {"Escape", "esc 0 2 2",
+     "Please again: you typed a key that is not a digit and 0; the row and the column are digits from 0 to 2."},
+    {"RowOnTheBoardColumnNot", "1 3 2 2",
+     "Please again: you typed 1 and 3; the row and the column are digits from 0 to 2."},
+    {"TakenCell", "1 1 2 2", "Please again: row 1, column 1 is taken."},
 };
 
 class Refusals : public Narration, public ::testing::WithParamInterface<Refusal> {};
@@ -212,9 +256,15 @@ TEST_P(Refusals, SayWhatWasTypedThenTheMove)
 {
     const Refusal& r = GetParam();
     run(start_time(false, 1), std::string("space ") + r.keys + " 0 0 0 2 k q");
-    const Sentences expected = {"Computer: O at row 1, column 1.", kPrompt, r.said, "You: X at row 2, column 2."};
-    ASSERT_GE(said.size(), 7u);
-    EXPECT_EQ(Sentences(said.begin() + 3, said.begin() + 7), expected);
+    // The first key of each entry is echoed as the row.
+    const std::string first(r.keys, std::string_view(r.keys).find(' '));
+    const std::string echo = first == "space" ? "Row space."
+        : first == "esc"                      ? "Row a key that is not a digit."
+                                              : "Row " + first + ".";
+    const Sentences expected = {"Computer: O at row 1, column 1.", kPrompt, echo, r.said, "Row 2.",
+                                "You: X at row 2, column 2."};
+    ASSERT_GE(said.size(), 9u);
+    EXPECT_EQ(Sentences(said.begin() + 3, said.begin() + 9), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Narrator, Refusals, ::testing::ValuesIn(kRefusals),
@@ -224,10 +274,10 @@ INSTANTIATE_TEST_SUITE_P(Narrator, Refusals, ::testing::ValuesIn(kRefusals),
 TEST_F(Narration, SaysARefusalEachTimeItComes)
 {
     run(start_time(false, 1), "space 5 5 5 5 2 2 0 0 0 2 k q");
-    ASSERT_GE(said.size(), 8u);
-    EXPECT_EQ(said[5], "Please again: you typed 5 and 5.");
-    EXPECT_EQ(said[6], "Please again: you typed 5 and 5.");
-    EXPECT_EQ(said[7], "You: X at row 2, column 2.");
+    ASSERT_GE(said.size(), 11u);
+    const std::string refused = "Please again: you typed 5 and 5; the row and the column are digits from 0 to 2.";
+    EXPECT_EQ(Sentences(said.begin() + 5, said.begin() + 11),
+              (Sentences{"Row 5.", refused, "Row 5.", refused, "Row 2.", "You: X at row 2, column 2."}));
 }
 
 // The board on demand, at every key read of a run the computer wins: the title, each
@@ -253,6 +303,40 @@ TEST_F(Narration, ReadsTheBoardRowByRowAndWhoseTurn)
         "Row 0: X, O, X. Row 1: empty, O, empty. Row 2: empty, O, empty. The match is over.",
     };
     EXPECT_EQ(boards, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// The keys for playing by ear at the title and at the first move: one cell at a time
+// in either direction, round the board, and the last sentence again.
+TEST_F(Narration, ReadsOneCellAtATimeAndRepeatsTheLastSentence)
+{
+    Sentences asked;
+    int read = 0;
+    run(start_time(false, 1), "space 0 0 0 2 k q", [&] {
+        const std::size_t from = said.size();
+        if (read == 0) {
+            narration->repeat();
+            narration->read_cell(1);
+        } else if (read == 1) {
+            narration->repeat();
+            for (const int step : {1, 1, 1, 1, 1, -1, -1, -1, -1, -1, -1})
+                narration->read_cell(step);
+            narration->repeat();
+        }
+        ++read;
+        asked.insert(asked.end(), said.begin() + static_cast<std::ptrdiff_t>(from), said.end());
+    });
+    const Sentences expected = {
+        "Tic Tac Toe. Press a key.", "There is no board yet.",  kPrompt,
+        "Row 0, column 0: empty.",   "Row 0, column 1: empty.", "Row 0, column 2: empty.",
+        "Row 1, column 0: empty.",   "Row 1, column 1: O.",     "Row 1, column 0: empty.",
+        "Row 0, column 2: empty.",   "Row 0, column 1: empty.", "Row 0, column 0: empty.",
+        "Row 2, column 2: empty.",   "Row 2, column 1: empty.", "Row 2, column 1: empty.",
+    };
+    EXPECT_EQ(asked, expected);
 }
 
 }  // namespace

@@ -5,18 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/framebuffer.h"
 #include "platform/images/png_file.h"
+#include "hidden_names.h"
+#include "replay/video.h"
 #include "support/audio.h"
 
 namespace {
@@ -98,9 +103,10 @@ protected:
     // ffprobe's KEY=VALUE lines for the streams and the file.
     std::map<std::string, std::string> probe(const fs::path& video)
     {
-        shell("ffprobe -v error -show_entries stream=codec_name,width,height,r_frame_rate:format=duration "
-              "-of default=noprint_wrappers=1 " +
-              quoted(video.string()) + " >" + quoted((dir / "probe.txt").string()));
+        shell(
+            "ffprobe -v error -show_entries stream=codec_name,width,height,r_frame_rate:format=duration "
+            "-of default=noprint_wrappers=1 " +
+            quoted(video.string()) + " >" + quoted((dir / "probe.txt").string()));
         std::map<std::string, std::string> values;
         std::istringstream lines(slurp(dir / "probe.txt"));
         for (std::string line; std::getline(lines, line);) {
@@ -116,8 +122,9 @@ protected:
     std::string frame_at(const fs::path& video, int n)
     {
         const fs::path raw = dir / ("frame-" + std::to_string(n) + ".rgb");
-        shell("ffmpeg -v error -i " + quoted(video.string()) + " -vf " + quoted("select=eq(n\\," + std::to_string(n) + ")") +
-              " -vframes 1 -f rawvideo -pix_fmt rgb24 -y " + quoted(raw.string()));
+        shell("ffmpeg -v error -i " + quoted(video.string()) + " -vf " +
+              quoted("select=eq(n\\," + std::to_string(n) + ")") + " -vframes 1 -f rawvideo -pix_fmt rgb24 -y " +
+              quoted(raw.string()));
         return slurp(raw);
     }
 
@@ -135,8 +142,8 @@ protected:
 TEST_F(Video, AWholeRunIsItsFramesAtSixtyASecondAndItsBeepsAtTheirMoments)
 {
     // The board before the beeps, and the result after them, as the replay's pictures.
-    ASSERT_EQ(replay({"--keys", kComputerWins, "--root", "root", "--video", "run.webm", "--shots", "shots",
-                      "--shot-at", "11500,17500"}),
+    ASSERT_EQ(replay({"--keys", kComputerWins, "--root", "root", "--video", "run.webm", "--shots", "shots", "--shot-at",
+                      "11500,17500"}),
               0)
         << slurp(dir / "err.txt");
     const fs::path video = dir / "run.webm";
@@ -201,5 +208,156 @@ TEST_F(Video, AFailedReplayLeavesAnOlderVideoWhole)
     EXPECT_EQ(slurp(dir / "run.webm"), "an older video");
     EXPECT_NE(slurp(dir / "err.txt").find("before the video's start"), std::string::npos) << slurp(dir / "err.txt");
 }
+
+// An MP4 is what phones and chats play: H.264 at its High profile, colour at half the
+// resolution, and AAC. Near-lossless: at twice the size, where each screen pixel has a
+// colour sample of its own, each pixel read back as the nearest of the 16 colours is
+// the replay's own pixel, but at the odd edge.
+TEST_F(Video, AnMp4IsH264AndAacWithTheFramesAndBeepsOfTheRun)
+{
+    ASSERT_EQ(replay({"--keys", kComputerWins, "--root", "root", "--video", "run.mp4", "--video-scale", "2", "--shots",
+                      "shots", "--shot-at", "11500,17500"}),
+              0)
+        << slurp(dir / "err.txt");
+    const fs::path video = dir / "run.mp4";
+    shell("ffprobe -v error -show_entries stream=codec_name,profile,pix_fmt -of default=noprint_wrappers=1 " +
+          quoted(video.string()) + " >" + quoted((dir / "streams.txt").string()));
+    EXPECT_EQ(slurp(dir / "streams.txt"),
+              "codec_name=h264\nprofile=High\npix_fmt=yuv420p\ncodec_name=aac\nprofile=LC\n");
+    const auto probed = probe(video);
+    EXPECT_EQ(probed.at("width"), "1280");
+    EXPECT_EQ(probed.at("height"), "960");
+    EXPECT_EQ(probed.at("r_frame_rate"), "60/1");
+    EXPECT_NEAR(std::stod(probed.at("duration")), 21.0, 1.0 / 60 + 0.001);
+
+    for (const int ms : {11500, 17500}) {
+        SCOPED_TRACE("at " + std::to_string(ms) + " ms");
+        const auto shown = platform::read_png(dir / "shots" / ("at-" + std::to_string(ms) + ".png"));
+        const std::string doubled = frame_at(video, ms * 60 / 1000);
+        ASSERT_EQ(doubled.size(), 1280u * 960u * 3u);
+        std::string rgb;
+        for (std::size_t y = 0; y < 480; ++y)
+            for (std::size_t x = 0; x < 640; ++x)
+                rgb.append(doubled, (y * 2 * 1280 + x * 2) * 3, 3);
+        const platform::Framebuffer seen = nearest_colours(rgb);
+        std::size_t differing = 0;
+        for (std::size_t p = 0; p < seen.pixels.size(); ++p)
+            differing += seen.pixels[p] != shown.pixels[p];
+        EXPECT_LT(differing, seen.pixels.size() / 200) << "more than half a per cent of the pixels";
+    }
+
+    const auto bursts = e2e::find_bursts(sound_of(video), 48000);
+    ASSERT_EQ(bursts.size(), 3u);
+    const double starts[] = {12.06, 13.56, 15.06};
+    for (std::size_t k = 0; k < bursts.size(); ++k) {
+        SCOPED_TRACE("beep " + std::to_string(k + 1));
+        EXPECT_NEAR(bursts[k].start, starts[k], 0.010);
+        EXPECT_NEAR(bursts[k].length, 1.0, 0.010);
+        EXPECT_NEAR(bursts[k].hz, 1000.0, 10.0);
+    }
+}
+
+// An older video is replaced as every output of the replay is: the file a link points
+// to, the link kept a link, and the old file's permissions kept.
+struct Replaced {
+    const char* name;
+    const char* video;  // the name given to --video
+    const char* file;  // the file that then holds the video
+    fs::perms permissions;
+    bool linked;
+};
+
+class ReplacedVideo : public Video, public ::testing::WithParamInterface<Replaced> {};
+
+TEST_P(ReplacedVideo, IsTheFileAtTheEndOfItsLinksWithItsPermissions)
+{
+    const Replaced& replaced = GetParam();
+    fs::create_directories(dir / "videos");
+    std::ofstream(dir / replaced.file) << "an older video";
+    fs::permissions(dir / replaced.file, replaced.permissions);
+    if (replaced.linked)
+        fs::create_symlink(fs::relative(dir / replaced.file, (dir / replaced.video).parent_path()),
+                           dir / replaced.video);
+    ASSERT_EQ(replay({"--keys", kComputerWins, "--root", "root", "--video", replaced.video, "--video-to", "1000"}), 0)
+        << slurp(dir / "err.txt");
+    EXPECT_EQ(fs::is_symlink(dir / replaced.video), replaced.linked);
+    EXPECT_EQ(fs::status(dir / replaced.file).permissions(), replaced.permissions);
+    EXPECT_NEAR(std::stod(probe(dir / replaced.file).at("duration")), 1.0, 1.0 / 60 + 0.001);
+    EXPECT_EQ(test_support::hidden_names(dir), std::vector<std::string>{});
+    EXPECT_EQ(test_support::hidden_names(dir / "videos"), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ReplacedVideo,
+                         ::testing::Values(Replaced{"PrivateFile", "run.webm", "run.webm",
+                                                    fs::perms::owner_read | fs::perms::owner_write, false},
+                                           Replaced{"SharedMp4", "run.mp4", "run.mp4", fs::perms(0664), false},
+                                           Replaced{"LinkToAPrivateFile", "run.webm", "videos/kept.webm",
+                                                    fs::perms::owner_read | fs::perms::owner_write, true},
+                                           Replaced{"LinkToAnMp4", "run.mp4", "videos/kept.mp4", fs::perms(0644),
+                                                    true}),
+                         [](const ::testing::TestParamInfo<Replaced>& info) { return std::string(info.param.name); });
+
+// The writer itself, asked to quit (the replay hands it the descriptor that becomes
+// readable on SIGINT or SIGTERM) in the middle of a day of quiet: each call returns
+// without the day's work, finish() makes no file, and the staged file goes with the
+// writer. The day would take hours to encode, so a writer that did not stop would
+// never end the test.
+struct Quit {
+    const char* name;
+    // The calls, given the writer and a way to ask it to quit.
+    std::function<void(replay::Video& video, const std::function<void()>& ask)> calls;
+};
+
+class QuitVideo : public ::testing::TestWithParam<Quit> {};
+
+constexpr platform::Micros kADay = 86'400'000'000;
+
+TEST_P(QuitVideo, StopsWorkAndLeavesNoFile)
+{
+    const fs::path folder = fs::path(::testing::TempDir()) / "video_quit" / GetParam().name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    int quit[2] = {-1, -1};
+    ASSERT_EQ(::pipe(quit), 0);
+    {
+        replay::Video video(folder / "run.webm", 0, std::nullopt, 1, quit[0]);
+        const auto ask = [&] { ASSERT_EQ(::write(quit[1], "q", 1), 1); };
+        platform::Framebuffer frame;
+        frame.pixels.fill(1);
+        video.presented(frame, 0);
+        video.tone(1000, 500'000);
+        GetParam().calls(video, ask);
+        video.finish(kADay);
+        EXPECT_FALSE(fs::exists(folder / "run.webm"));
+    }
+    EXPECT_EQ(test_support::hidden_names(folder), std::vector<std::string>{});
+    ::close(quit[0]);
+    ::close(quit[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writer, QuitVideo,
+                         ::testing::Values(Quit{"BeforeTheEnd",
+                                                [](replay::Video&, const std::function<void()>& ask) { ask(); }},
+                                           Quit{"BeforeAPictureADayLater",
+                                                [](replay::Video& video, const std::function<void()>& ask) {
+                                                    ask();
+                                                    video.presented(platform::Framebuffer{}, kADay / 2);
+                                                }},
+                                           Quit{"BeforeASilenceADayLater",
+                                                [](replay::Video& video, const std::function<void()>& ask) {
+                                                    ask();
+                                                    video.silence(kADay / 2);
+                                                }},
+                                           // The quit comes while a day of pictures is being made: as a signal comes.
+                                           Quit{"WhileADayIsEncoded",
+                                                [](replay::Video& video, const std::function<void()>& ask) {
+                                                    std::thread later([&] {
+                                                        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                                                        ask();
+                                                    });
+                                                    video.silence(kADay / 2);
+                                                    later.join();
+                                                }}),
+                         [](const ::testing::TestParamInfo<Quit>& info) { return std::string(info.param.name); });
 
 }  // namespace

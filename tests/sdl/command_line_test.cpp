@@ -95,6 +95,54 @@ TEST(ParseCommandLine, TakesTheFileOfARecordingOrOfAPlayback)
     }
 }
 
+// How speech sounds, for one run: over the settings file's, or refused in one line.
+TEST(ParseCommandLine, TakesTheSpeechRateVoiceAndLanguageOfOneRun)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<int> rate;
+        const char* voice;
+        const char* language;
+        const char* error;  // the message's start, or nullptr when the line is good
+    };
+    const Case cases[] = {
+        {{"--speech-rate", "-40"}, -40, "", "", nullptr},
+        {{"--speech-rate=100", "--speech-voice", "Alan Black", "--speech-language=pt-BR"},
+         100,
+         "Alan Black",
+         "pt-BR",
+         nullptr},
+        {{"--speech-rate", "200"},
+         std::nullopt,
+         "",
+         "",
+         "--speech-rate wants a whole number from -100 to 100, not '200'"},
+        {{"--speech-rate"}, std::nullopt, "", "", "--speech-rate wants a N"},
+        {{"--speech-voice", " x"}, std::nullopt, "", "", "--speech-voice wants the name of a voice, not ' x'"},
+        {{"--speech-language", "en_GB"},
+         std::nullopt,
+         "",
+         "",
+         "--speech-language wants a language code such as en or pt-BR, not 'en_GB'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        try {
+            Settings stored;
+            stored.speech_rate = 5;
+            stored.speech_voice = "stored";
+            const Settings run = settings_for_run(parse_command_line(c.arguments), stored);
+            EXPECT_EQ(c.error, nullptr) << "accepted";
+            EXPECT_EQ(run.speech_rate, c.rate.value_or(5));
+            EXPECT_EQ(run.speech_voice, *c.voice ? c.voice : "stored");
+            EXPECT_EQ(run.speech_language, c.language);
+        } catch (const std::invalid_argument& wrong) {
+            ASSERT_NE(c.error, nullptr) << wrong.what();
+            EXPECT_EQ(std::string(wrong.what()).rfind(c.error, 0), 0u) << wrong.what();
+        }
+    }
+}
+
 TEST(ParseCommandLine, TakesTheSettingsOfOneRun)
 {
     struct Case {
@@ -113,13 +161,28 @@ TEST(ParseCommandLine, TakesTheSettingsOfOneRun)
         {{"--scale", "1"}, std::nullopt, 1, std::nullopt, false, false, nullptr},
         {{"--scale=fit", "--display", "1"}, std::nullopt, 0, 1, false, false, nullptr},
         {{"--mute", "--save", "--fullscreen"}, true, std::nullopt, std::nullopt, true, true, nullptr},
-        {{"--fullscreen", "--window"}, std::nullopt, std::nullopt, std::nullopt, false, false,
+        {{"--fullscreen", "--window"},
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         false,
+         false,
          "--window and --fullscreen do not go together"},
-        {{"--scale", "0"}, std::nullopt, std::nullopt, std::nullopt, false, false,
+        {{"--scale", "0"},
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         false,
+         false,
          "--scale wants a whole multiple from 1, or fit, not '0'"},
         {{"--scale", "2x"}, std::nullopt, std::nullopt, std::nullopt, false, false, "--scale wants"},
         {{"--scale", "FIT"}, std::nullopt, std::nullopt, std::nullopt, false, false, "--scale wants"},
-        {{"--display", "-1"}, std::nullopt, std::nullopt, std::nullopt, false, false,
+        {{"--display", "-1"},
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         false,
+         false,
          "--display wants a display number from 0, not '-1'"},
         {{"--display"}, std::nullopt, std::nullopt, std::nullopt, false, false, "--display wants a N"},
         {{"--mute=yes"}, std::nullopt, std::nullopt, std::nullopt, false, false, "--mute takes no value"},

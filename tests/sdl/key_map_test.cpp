@@ -119,6 +119,32 @@ TEST(FullscreenToggle, IsAltWithEitherEnter)
     EXPECT_FALSE(is_fullscreen_toggle(keysym(SDL_SCANCODE_A, SDLK_a, KMOD_LALT)));
 }
 
+// The keys for playing by ear: Scroll Lock or Alt+Down the board, Alt+Left and
+// Alt+Right a cell, Alt+Up the last sentence, Ctrl alone silence; the arrows without
+// Alt stay the game's.
+TEST(ByEarKeys, AreScrollLockCtrlAndAltWithTheArrows)
+{
+    const struct {
+        SDL_Keysym key;
+        ByEarKey is;
+    } cases[] = {
+        {keysym(SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK), ByEarKey::board},
+        {keysym(SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_LALT), ByEarKey::board},
+        {keysym(SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_RALT), ByEarKey::board},
+        {keysym(SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LALT), ByEarKey::cell_before},
+        {keysym(SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_LALT), ByEarKey::cell_after},
+        {keysym(SDL_SCANCODE_UP, SDLK_UP, KMOD_LALT), ByEarKey::repeat},
+        {keysym(SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL), ByEarKey::stop},
+        {keysym(SDL_SCANCODE_RCTRL, SDLK_RCTRL, KMOD_RCTRL), ByEarKey::stop},
+        {keysym(SDL_SCANCODE_DOWN, SDLK_DOWN), ByEarKey::none},
+        {keysym(SDL_SCANCODE_UP, SDLK_UP, KMOD_LCTRL), ByEarKey::none},
+        {keysym(SDL_SCANCODE_B, SDLK_b, KMOD_LALT), ByEarKey::none},
+        {keysym(SDL_SCANCODE_1, SDLK_1), ByEarKey::none},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(by_ear_key(c.key), c.is) << SDL_GetScancodeName(c.key.scancode) << " with " << c.key.mod;
+}
+
 std::vector<int> codes(const std::vector<KeyStroke>& keys)
 {
     std::vector<int> out;

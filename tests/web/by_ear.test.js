@@ -37,27 +37,26 @@ async function withPage(body, { beforeLoad } = {}) {
 }
 
 // The accessibility tree as a screen reader gets it (the browser's own, through CDP):
-// the lines of the polite region, the text of the assertive one, and every button.
+// the sentences of the live region, the result among them, and every button.
 async function readTree(page) {
   const cdp = await page.context().newCDPSession(page);
   try {
     const { nodes } = await cdp.send('Accessibility.getFullAXTree');
     const byId = new Map(nodes.map((node) => [node.nodeId, node]));
-    const text = (node) => {
-      if (node.role?.value === 'StaticText') return node.name?.value ?? '';
-      return (node.childIds ?? []).map((id) => byId.get(id)).filter(Boolean).map(text).join('');
-    };
     const region = (name) => nodes.find((node) => node.name?.value === name && !node.ignored);
     const polite = region('What the game says');
-    const lines = (polite?.childIds ?? []).map((id) => byId.get(id)).filter(Boolean).map(text).filter(Boolean);
-    const urgent = region('The result');
+    // Sentences that came together are one paragraph of the region, a sentence to a span.
+    const leaves = (node) => node.role?.value === 'StaticText' ? [node.name?.value ?? '']
+      : (node.childIds ?? []).map((id) => byId.get(id)).filter(Boolean).flatMap(leaves);
+    const paragraphs = (polite?.childIds ?? []).map((id) => byId.get(id)).filter(Boolean);
+    const lines = paragraphs.flatMap(leaves).map((line) => line.trim()).filter(Boolean);
     const buttons = nodes.filter((node) => node.role?.value === 'button' && !node.ignored)
       .map((node) => node.name?.value ?? '');
     return {
       lines,
       live: polite?.properties?.find((p) => p.name === 'live')?.value.value,
-      result: urgent ? text(urgent) : null,
-      resultLive: urgent?.properties?.find((p) => p.name === 'live')?.value.value,
+      // The result, in the log in its turn after the move that made it.
+      result: lines.filter((line) => /^(You win: |The computer wins: |Draw: )/.test(line)).at(-1) ?? '',
       buttons,
     };
   } finally {
@@ -100,7 +99,6 @@ test('the tree holds the sentence and the nine cells of each moment, and a whole
     // The title: its sentence, and nine empty cells.
     let tree = await untilSaid(page, /^Tic Tac Toe\. Press a key\.$/);
     assert.equal(tree.live, 'polite');
-    assert.equal(tree.resultLive, 'assertive');
     assert.equal(tree.result, '');
     assert.deepEqual(cellsOf(tree), Array(9).fill('empty'));
     // Any cell goes on from the title, as any key does.
@@ -131,15 +129,18 @@ test('the tree holds the sentence and the nine cells of each moment, and a whole
       if (tree.result !== '') break;
       assert.ok(moves < 5, 'more than five moves of the user');
     }
-    // The result, assertive, with the board as it ended.
-    assert.match(tree.result, /^(You win\.|The computer wins\.|Draw\.)$/);
+    // The result, after the move that made it, with the board as it ended.
+    assert.match(tree.result, /^(You win: three Xs on .*|The computer wins: three Os on .*|Draw: .*)\.$/);
+    // Heard in its turn, right after the move that made it, which it never replaces.
+    assert.match(tree.lines[tree.lines.lastIndexOf(tree.result) - 1] ?? '', /^(You: X|Computer: O) at row \d, column \d\.$/,
+      tree.lines.join(' | '));
     assert.ok(cellsOf(tree).filter((mark) => mark === 'X').length === moves);
 
     // The credits screen, then the credits file, which the page offers: a cell goes on.
     await page.getByRole('button', { name: /^row 1, column 1, / }).press('Enter');
     await untilSaid(page, /^Thank you for playing! Press a key\.$/);
     await page.getByRole('button', { name: /^row 1, column 1, / }).press('Enter');
-    tree = await untilSaid(page, /^The credits are in the file TicTacToe\.txt, offered for download below the game\.$/);
+    tree = await untilSaid(page, /^The credits are in the file TicTacToe\.txt, offered for download on this page\.$/);
     assert.ok(tree.buttons.includes('Download TicTacToe.txt'), tree.buttons.join(' | '));
   });
 });
@@ -165,7 +166,7 @@ test('the board is read on Scroll Lock at each move, which is typed as digits', 
         return tree.result !== '' || tree.lines.at(-1) === 'Your move: type the row, then the column.';
       }, 30_000, 'the next prompt or the result');
     }
-    assert.match(tree.result, /^(You win\.|The computer wins\.|Draw\.)$/);
+    assert.match(tree.result, /^(You win: three Xs on .*|The computer wins: three Os on .*|Draw: .*)\.$/);
   });
 });
 
@@ -182,9 +183,25 @@ test('Scroll Lock reads the board without the game seeing it, and the region kee
     for (let n = 0; n < 6; n++) {
       await page.keyboard.press('ScrollLock');
     }
-    const tree = await untilSaid(page, /^Row 0: /);
-    assert.ok(tree.lines.length <= 4, tree.lines.join(' | '));
+    let tree = await untilSaid(page, /^Row 0: /);
+    // Old lines leave the region later, not in the task that brought the new ones.
+    await until(async () => (tree = await readTree(page)).lines.length <= 4, 10_000, 'four lines kept');
     assert.ok(!tree.lines.some((line) => line.startsWith('Please again')), tree.lines.join(' | '));
+    // Alt+Down reads the board too; Alt+Right and Alt+Left one cell; Alt+Up the last
+    // sentence again; none of them reaches the game.
+    await page.keyboard.press('Alt+ArrowRight');
+    await untilSaid(page, /^Row 0, column 0: (empty|O)\.$/);
+    await page.keyboard.press('Alt+ArrowLeft');
+    await untilSaid(page, /^Row 2, column 2: (empty|O)\.$/);
+    await page.keyboard.press('Alt+ArrowUp');
+    await until(async () => {
+      const lines = (tree = await readTree(page)).lines;
+      return lines.length >= 2 && lines.at(-1) === lines.at(-2) && lines.at(-1).startsWith('Row 2, column 2: ');
+    }, 10_000, 'the last sentence again');
+    await page.keyboard.press('Alt+ArrowDown');
+    tree = await untilSaid(page, /^Row 0: .* Your turn: type the row, then the column\.$/);
+    assert.ok(!tree.lines.some((line) => line.startsWith('Please again') || line.startsWith('Row 0.')),
+      tree.lines.join(' | '));
   });
 });
 
@@ -218,6 +235,14 @@ test('the Speak switch, reached and pressed with the keyboard, speaks the senten
     await page.keyboard.press('Space');
     await until(async () => (await page.evaluate(() => window.spoken)).includes('You play X against the computer.'),
       30_000, 'the board screen spoken');
+    // Nothing is cut: the queue is emptied only where the key made what waited untrue.
+    const spoken = await page.evaluate(() => window.spoken);
+    spoken.forEach((text, n) => {
+      if (text === '<cancel>') assert.match(spoken[n + 1] ?? '', /^The board: /, spoken.join(' | '));
+    });
+    // Ctrl alone silences.
+    await page.keyboard.press('Control');
+    await until(async () => (await page.evaluate(() => window.spoken)).at(-1) === '<cancel>', 5_000, 'silenced');
 
     // The choice outlives the page.
     await page.reload();
@@ -226,4 +251,53 @@ test('the Speak switch, reached and pressed with the keyboard, speaks the senten
     await until(async () => (await page.evaluate(() => window.spoken)).includes('Tic Tac Toe. Press a key.'),
       10_000, 'the title spoken after the reload');
   }, { beforeLoad: fakeSpeech });
+});
+
+// The page never traps the keyboard: Tab and Shift+Tab always move the focus, the screen
+// is an application with a name that says how to play and leave it, the nine cells are
+// one stop of Tab with the arrows between them (on show while focused), a digit typed on
+// a cell still reaches the game, and the title follows the phase.
+test('no keyboard trap: Tab leaves the screen, the cells are one grid, the title follows the run', async () => {
+  await withPage(async (page) => {
+    await untilSaid(page, /^Tic Tac Toe\. Press a key\.$/);
+    assert.equal(await page.title(), 'Press a key - Tic Tac Toe');
+    assert.equal(await page.locator('h1').textContent(), 'Tic Tac Toe');
+    assert.equal(await page.getAttribute('#stage', 'role'), 'application');
+    assert.match(await page.getAttribute('#stage', 'aria-label'), /two digits.*Tab leaves the screen/);
+    await page.keyboard.press('Space');
+    await untilSaid(page, /^Your move: /);
+    assert.equal(await page.title(), 'Your move - Tic Tac Toe');
+
+    // From the screen, Tab reaches the first cell; the others are not stops of Tab.
+    await page.focus('#stage');
+    await page.keyboard.press('Tab');
+    const focused = () => page.evaluate(() => document.activeElement.id ||
+      (document.activeElement.getAttribute('aria-label') ?? ''));
+    await until(async () => /^row 0, column 0, /.test(await focused()), 5_000, 'Tab to the first cell');
+    assert.ok(await page.locator('#pad').isVisible(), 'the cells on show while focused');
+    const cases = [['ArrowRight', 'row 0, column 1, '], ['ArrowDown', 'row 1, column 1, '],
+      ['End', 'row 1, column 2, '], ['ArrowRight', 'row 1, column 2, '], ['ArrowUp', 'row 0, column 2, '],
+      ['Home', 'row 0, column 0, '], ['ArrowLeft', 'row 0, column 0, ']];
+    for (const [key, cell] of cases) {
+      await page.keyboard.press(key);
+      await until(async () => (await focused()).startsWith(cell), 5_000, `${key} to ${cell}`);
+    }
+    await page.keyboard.press('Tab');
+    await until(async () => !/^row /.test(await focused()), 5_000, 'Tab out of the grid');
+    await page.keyboard.press('Shift+Tab');
+    await until(async () => /^row 0, column 0, /.test(await focused()), 5_000, 'Shift+Tab back to the cell');
+    await page.keyboard.press('Shift+Tab');
+    await until(async () => (await focused()) === 'stage', 5_000, 'Shift+Tab back to the screen');
+
+    // Digits typed with the focus on a cell are the game's: they make the move.
+    const tree = await readTree(page);
+    const empty = cellsOf(tree).indexOf('empty');
+    await page.keyboard.press('Tab');
+    await until(async () => /^row /.test(await focused()), 5_000, 'a cell focused');
+    await page.keyboard.press(String(Math.floor(empty / 3)));
+    await page.keyboard.press(String(empty % 3));
+    await untilSaid(page, new RegExp(`^(You: X at row ${Math.floor(empty / 3)}, column ${empty % 3}\\.|` +
+      'Computer: O .*|Your move: .*|You win: .*|Press a key for the credits\\.)$'), 'the move made');
+    assert.ok((await readTree(page)).lines.some((line) => line.startsWith('You: X at row ')));
+  });
 });

@@ -170,7 +170,7 @@ test('an arrow key at the move prompt is refused, and the page does not scroll',
     // scroll the page nor move the focus.
     // A scroll is smooth and a focus change takes its time: a key that moved either
     // would show within a few hundred milliseconds, so each is watched that long.
-    for (const key of ['ArrowUp', 'ArrowRight', 'Tab', 'Space']) {
+    for (const key of ['ArrowUp', 'ArrowRight', 'Space']) {
       await page.keyboard.press(key);
       await stillFor(page, 400, () => window.scrollY === 0 && document.activeElement.id === 'stage',
         `${key} neither scrolled nor moved the focus`);

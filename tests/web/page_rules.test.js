@@ -96,7 +96,7 @@ test('the page keeps the keys the game reads and leaves the browser its shortcut
     ['keypad Enter', press('Enter', 'NumpadEnter'), game(13)],
     ['Esc', press('Escape', 'Escape'), game(27)],
     ['Backspace', press('Backspace', 'Backspace'), game(8)],
-    ['Tab', press('Tab', 'Tab'), game(9)],
+    ['Tab: the way to the next control', press('Tab', 'Tab'), null],
     ['arrow', press('ArrowDown', 'ArrowDown'), game(0, 80)],
     ['keypad arrow with Num Lock off', press('ArrowLeft', 'Numpad4'), game(0, 75)],
     ['F1', press('F1', 'F1'), game(0, 59)],

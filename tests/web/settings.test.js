@@ -48,7 +48,7 @@ test('Mute silences the speaker, the program never knows, and the next visit is 
     assert.deepEqual(await mute(page), { pressed: 'false', label: 'Mute', host: false });
     await page.click('#mute');
     await until(async () => (await mute(page)).host === true, 5_000, 'the host muted');
-    assert.deepEqual(await mute(page), { pressed: 'true', label: 'Sound off', host: true });
+    assert.deepEqual(await mute(page), { pressed: 'true', label: 'Mute', host: true });
 
     // A tone while muted: the gain is never raised; unmuted during it, it is heard.
     await page.evaluate(() => {
@@ -65,7 +65,7 @@ test('Mute silences the speaker, the program never knows, and the next visit is 
 
     await page.reload();
     await until(async () => (await mute(page)).host === true, 15_000, 'muted after the reload');
-    assert.deepEqual(await mute(page), { pressed: 'true', label: 'Sound off', host: true });
+    assert.deepEqual(await mute(page), { pressed: 'true', label: 'Mute', host: true });
   } catch (error) {
     error.message += `\n${page.log.join('\n')}`;
     throw error;

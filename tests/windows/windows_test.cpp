@@ -126,9 +126,9 @@ TEST_F(SpeakingUnderWine, AWholeRunIsSaidOnStandardOutputAndSpeechOpensOrSaysWhy
     std::string out = game().output();
     out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
     EXPECT_EQ(out.rfind("Tic Tac Toe. Press a key.\n", 0), 0u) << out;
-    const char* result = *outcome == Outcome::user_won ? "\nYou win.\n"
-        : *outcome == Outcome::computer_won            ? "\nThe computer wins.\n"
-                                                       : "\nDraw.\n";
+    const char* result = *outcome == Outcome::user_won ? "\nYou win: three Xs on "
+        : *outcome == Outcome::computer_won            ? "\nThe computer wins: three Os on "
+                                                       : "\nDraw: the board is full and nobody has a line.\n";
     EXPECT_NE(out.find(result), std::string::npos) << out;
     EXPECT_NE(out.find("\nThank you for playing! Press a key.\nThe credits are in the file "), std::string::npos)
         << out;
@@ -207,9 +207,8 @@ TEST_F(UnderWine, FullScreenComesBackFromTheSettingsInAppData)
     WinePrefix::get().stop_programs();
 
     ASSERT_TRUE(start_again(game_start()));
-    ASSERT_TRUE(game().wait_for("full screen again", [](const Screen& s) {
-        return s.window_width() == 1280 && s.window_height() == 1024;
-    }));
+    ASSERT_TRUE(game().wait_for("full screen again",
+                                [](const Screen& s) { return s.window_width() == 1280 && s.window_height() == 1024; }));
     ASSERT_TRUE(reach_title());
 }
 

@@ -45,10 +45,12 @@ WinePrefix::WinePrefix()
     prefix_ = dir_.path() / "prefix";
     std::filesystem::create_directories(desktop());
     std::filesystem::create_directories(pictures());
+    std::filesystem::create_directories(home_ / "Documents");
     std::filesystem::create_directories(home_ / ".config");
     // Wine's shell folders follow the XDG ones when it makes the prefix.
     std::ofstream(home_ / ".config" / "user-dirs.dirs")
-        << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Pictures\"\n";
+        << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Pictures\"\n"
+           "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n";
     auto boot_env = env();
     boot_env["DISPLAY"] = std::nullopt;
     const auto booted = run_command({kWineboot, "-i"}, boot_env, 120s);

@@ -223,6 +223,15 @@ void Replacement::flush()
     pending_.clear();
 }
 
+std::int64_t Replacement::seek(std::int64_t offset, int whence)
+{
+    flush();
+    const off_t at = ::lseek(staged_.fd, static_cast<off_t>(offset), whence);
+    if (at < 0)
+        fail(errno);
+    return at;
+}
+
 void Replacement::commit()
 {
     flush();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -86,6 +87,10 @@ public:
     // Adds `bytes` to the staged file (buffered: an encoder's many small pieces cost
     // few system calls); throws as the constructor does.
     void write(std::string_view bytes);
+    // Moves where the next bytes go, as lseek(2) does, once what is gathered is written:
+    // for a file whose header is filled in at its end (a video's). Returns the new
+    // offset; throws as the constructor does.
+    std::int64_t seek(std::int64_t offset, int whence);
     // Stores the staged file and renames it onto the old one; throws as the
     // constructor does, and the old file stays as it was.
     void commit();

@@ -10,6 +10,52 @@
 
 namespace platform {
 
+// floor((2 * i * minor + steps) / (2 * steps)): step i's share of the minor distance,
+// rounded half up, for 0 <= i <= steps, 0 < steps < 2^62 and minor < 2^62. The product
+// needs 128 bits. Where the compiler has no 128-bit integers (32-bit GCC: i386, armhf)
+// it is worked out in two 64-bit halves instead; both ways give the same result, and
+// the tests hold the halves to the 128-bit result where both can be built.
+inline std::int64_t rounded_share_in_halves(std::uint64_t i, std::uint64_t minor, std::uint64_t steps)
+{
+    // The product i * minor of 32-bit pieces: high and low 64 bits.
+    const std::uint64_t mask = 0xffffffffu;
+    const std::uint64_t i_low = i & mask, i_high = i >> 32, m_low = minor & mask, m_high = minor >> 32;
+    const std::uint64_t low_low = i_low * m_low, low_high = i_low * m_high, high_low = i_high * m_low;
+    const std::uint64_t middle = (low_low >> 32) + (low_high & mask) + (high_low & mask);
+    std::uint64_t high = i_high * m_high + (low_high >> 32) + (high_low >> 32) + (middle >> 32);
+    std::uint64_t low = (middle << 32) | (low_low & mask);
+    // Doubled, and steps added (carrying into the high half).
+    high = (high << 1) | (low >> 63);
+    low <<= 1;
+    low += steps;
+    high += low < steps ? 1 : 0;
+    // Long division by 2 * steps, one bit at a time: the quotient is at most minor, so
+    // the high half is below the divisor and the remainder never passes 64 bits plus the
+    // bit shifted out, which is kept as `carry`.
+    const std::uint64_t divisor = 2 * steps;
+    std::uint64_t remainder = high, quotient = 0;
+    for (int bit = 63; bit >= 0; --bit) {
+        const bool carry = (remainder >> 63) != 0;
+        remainder = (remainder << 1) | ((low >> bit) & 1);
+        quotient <<= 1;
+        if (carry || remainder >= divisor) {
+            remainder -= divisor;
+            quotient |= 1;
+        }
+    }
+    return static_cast<std::int64_t>(quotient);
+}
+
+inline std::int64_t rounded_share(std::uint64_t i, std::uint64_t minor, std::uint64_t steps)
+{
+#if defined(__SIZEOF_INT128__)
+    using wide = unsigned __int128;
+    return static_cast<std::int64_t>((2 * static_cast<wide>(i) * minor + steps) / (2 * static_cast<wide>(steps)));
+#else
+    return rounded_share_in_halves(i, minor, steps);
+#endif
+}
+
 // Where a walked line's pixels go: set in a framebuffer in a colour, or kept in a list.
 // One type for both, so that the walker is built once (the browser build counts bytes).
 struct LinePixels {
@@ -49,7 +95,7 @@ void walk_line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y
 
     const std::int64_t steps = a2 - a1;
     const std::int64_t db = b2 >= b1 ? 1 : -1;
-    const __int128 minor = std::abs(b2 - b1);
+    const std::uint64_t minor = static_cast<std::uint64_t>(std::abs(b2 - b1));
 
     const std::int64_t first = std::max<std::int64_t>(0, a_low - a1);
     const std::int64_t last = std::min(steps, a_high - a1);
@@ -72,7 +118,7 @@ void walk_line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y
     // Lines of on-screen sizes fit in 64 bits: the share is carried from step to step
     // as a quotient and remainder, exactly as dividing at every step would give it.
     // (Dividing 128-bit numbers is a slow library call on some targets, WebAssembly.)
-    const bool narrow = steps < (std::int64_t{1} << 30) && minor < (__int128{1} << 30);
+    const bool narrow = steps < (std::int64_t{1} << 30) && minor < (std::uint64_t{1} << 30);
     if (narrow) {
         const std::int64_t rise = 2 * static_cast<std::int64_t>(minor), run = 2 * steps;
         const std::int64_t start = first * rise + steps;
@@ -88,11 +134,7 @@ void walk_line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y
         return;
     }
     for (std::int64_t i = first; i <= last; ++i) {
-        visit(a1 + i,
-              b1 +
-                  db *
-                      static_cast<std::int64_t>((2 * static_cast<__int128>(i) * minor + steps) /
-                                                (2 * static_cast<__int128>(steps))));
+        visit(a1 + i, b1 + db * rounded_share(static_cast<std::uint64_t>(i), minor, static_cast<std::uint64_t>(steps)));
     }
 }
 

@@ -39,7 +39,8 @@ constexpr Option kOptions[] = {
      [](CommandLine& line, const std::string&) { line.version = true; }},
     {"--record", "", "FILE", "keep every key of the run, with its moment, in FILE",
      [](CommandLine& line, const std::string& file) { line.record = file; }},
-    {"--playback", "", "FILE", "play the run kept in FILE (or a run text, or a link holding one), at its pace; Esc ends it",
+    {"--playback", "", "FILE",
+     "play the run kept in FILE (or a run text, or a link holding one), at its pace; Esc ends it",
      [](CommandLine& line, const std::string& file) { line.playback = file; }},
     {"--fullscreen", "", "", "start full screen",
      [](CommandLine& line, const std::string&) { set_once(line.fullscreen, true, "--fullscreen"); }},
@@ -65,6 +66,25 @@ constexpr Option kOptions[] = {
      [](CommandLine& line, const std::string&) { line.speak = true; }},
     {"--narrate", "", "", "say the game on standard output, one sentence a line",
      [](CommandLine& line, const std::string&) { line.narrate = true; }},
+    {"--speech-rate", "", "N", "speak at rate N, from -100 (slowest) to 100 (fastest); 0 is the normal pace",
+     [](CommandLine& line, const std::string& value) {
+         line.speech_rate = parse_speech_rate(value);
+         if (!line.speech_rate)
+             throw std::invalid_argument("--speech-rate wants a whole number from -100 to 100, not '" + value + "'");
+     }},
+    {"--speech-voice", "", "NAME", "speak in the speech system's voice NAME",
+     [](CommandLine& line, const std::string& value) {
+         if (!is_speech_voice(value))
+             throw std::invalid_argument("--speech-voice wants the name of a voice, not '" + value + "'");
+         line.speech_voice = value;
+     }},
+    {"--speech-language", "", "CODE", "speak in the language CODE (en, de, pt-BR...)",
+     [](CommandLine& line, const std::string& value) {
+         if (!is_speech_language(value))
+             throw std::invalid_argument("--speech-language wants a language code such as en or pt-BR, not '" + value +
+                                         "'");
+         line.speech_language = value;
+     }},
     {"--save", "", "", "keep this run's settings in the settings file for the next runs",
      [](CommandLine& line, const std::string&) { line.save = true; }},
 };
@@ -88,8 +108,9 @@ const char* const kKeys =
     "\n"
     "Keys: a move is two digits 0-2, the row, then the column; Print Screen or\n"
     "Ctrl+F5 saves the screen as a PNG picture; Alt+Enter switches between the\n"
-    "window and full screen; Scroll Lock reads the whole board and whose turn it is\n"
-    "(with --speak or --narrate).\n"
+    "window and full screen. With --speak or --narrate: Scroll Lock or Alt+Down\n"
+    "reads the whole board and whose turn it is, Alt+Left and Alt+Right one cell,\n"
+    "Alt+Up says the last sentence again, Ctrl silences the speech.\n"
     "\n"
     "Settings: the game remembers full screen or window, the window's size and\n"
     "place, the display, the scale, the sound, speech and narration in its settings\n"
@@ -160,6 +181,12 @@ Settings settings_for_run(const CommandLine& line, Settings stored)
         stored.speech = true;
     if (line.narrate)
         stored.narration = true;
+    if (line.speech_rate)
+        stored.speech_rate = line.speech_rate;
+    if (line.speech_voice)
+        stored.speech_voice = *line.speech_voice;
+    if (line.speech_language)
+        stored.speech_language = *line.speech_language;
     return stored;
 }
 

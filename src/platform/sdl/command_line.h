@@ -22,6 +22,9 @@ struct CommandLine {
     bool mute = false;  // --mute
     bool speak = false;  // --speak
     bool narrate = false;  // --narrate
+    std::optional<int> speech_rate;  // --speech-rate N
+    std::optional<std::string> speech_voice;  // --speech-voice NAME
+    std::optional<std::string> speech_language;  // --speech-language CODE
     bool save = false;  // --save
 };
 

@@ -212,7 +212,20 @@ bool is_fullscreen_toggle(const SDL_Keysym& key)
     return (key.mod & KMOD_ALT) != 0 && (key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER);
 }
 
-bool is_board_key(const SDL_Keysym& key) { return key.scancode == SDL_SCANCODE_SCROLLLOCK; }
+ByEarKey by_ear_key(const SDL_Keysym& key)
+{
+    const bool alt = (key.mod & KMOD_ALT) != 0;
+    switch (key.scancode) {
+    case SDL_SCANCODE_SCROLLLOCK: return ByEarKey::board;
+    case SDL_SCANCODE_DOWN: return alt ? ByEarKey::board : ByEarKey::none;
+    case SDL_SCANCODE_UP: return alt ? ByEarKey::repeat : ByEarKey::none;
+    case SDL_SCANCODE_LEFT: return alt ? ByEarKey::cell_before : ByEarKey::none;
+    case SDL_SCANCODE_RIGHT: return alt ? ByEarKey::cell_after : ByEarKey::none;
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL: return ByEarKey::stop;
+    default: return ByEarKey::none;
+    }
+}
 
 std::vector<KeyStroke> map_text(std::string_view utf8)
 {

@@ -31,9 +31,13 @@ KeyDown map_key_down(const SDL_Keysym& key);
 // Alt+Enter switches between the window and full screen; the game never sees it.
 bool is_fullscreen_toggle(const SDL_Keysym& key);
 
-// Scroll Lock reads the board aloud. The PC's keyboard never put it in the buffer, so
-// the game cannot have wanted it.
-bool is_board_key(const SDL_Keysym& key);
+// The keys for playing by ear, none of which the game can receive: the PC's keyboard
+// never put Scroll Lock, a lone Ctrl or Alt with an arrow in the buffer a program
+// reads. Scroll Lock or Alt+Down reads the whole board (every keyboard has the second);
+// Alt+Left and Alt+Right the cell before or after the last asked about; Alt+Up says the
+// last sentence again; Ctrl silences what is being said, as it does a screen reader.
+enum class ByEarKey { none, board, cell_before, cell_after, repeat, stop };
+ByEarKey by_ear_key(const SDL_Keysym& key);
 
 // The characters of a text input event in the PC's character set (code page 437);
 // characters it does not have are left out.

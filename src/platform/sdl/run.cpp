@@ -72,7 +72,8 @@ std::vector<std::unique_ptr<Voice>> voices_for(const Settings& settings)
 {
     std::vector<std::unique_ptr<Voice>> voices;
     if (settings.speech)
-        if (auto speech = open_system_voice(std::cerr))
+        if (auto speech =
+                open_system_voice(std::cerr, {settings.speech_rate, settings.speech_voice, settings.speech_language}))
             voices.push_back(std::move(speech));
     if (settings.narration) {
 #ifdef SIGPIPE
@@ -82,6 +83,22 @@ std::vector<std::unique_ptr<Voice>> voices_for(const Settings& settings)
         voices.push_back(line_voice(std::cout, std::cerr));
     }
     return voices;
+}
+
+// What a key for playing by ear asks of the narrator, or of the voices.
+void by_ear(sdl::ByEarKey key, Narration& narration, const std::vector<std::unique_ptr<Voice>>& voices)
+{
+    switch (key) {
+    case sdl::ByEarKey::board: narration.read_board(); break;
+    case sdl::ByEarKey::cell_before: narration.read_cell(-1); break;
+    case sdl::ByEarKey::cell_after: narration.read_cell(1); break;
+    case sdl::ByEarKey::repeat: narration.repeat(); break;
+    case sdl::ByEarKey::stop:
+        for (const auto& voice : voices)
+            voice->stop();
+        break;
+    case sdl::ByEarKey::none: break;
+    }
 }
 
 // TICTACTOE_SPEAK=1 asks for speech as --speak does, for a player whose launcher
@@ -158,7 +175,7 @@ int run(int argc, char* argv[], void (*program)())
 
     // What the last runs left, with this run's command line over it.
     const std::filesystem::path settings_file = settings_path();
-    SettingsText stored = settings_file.empty() ? SettingsText{} : load_settings(settings_file, std::cerr);
+    const SettingsText stored = settings_file.empty() ? SettingsText{} : load_settings(settings_file, std::cerr);
     line.speak = line.speak || speech_asked_by_environment();
     const Settings run_settings = sdl::settings_for_run(line, stored.settings);
 
@@ -196,22 +213,24 @@ int run(int argc, char* argv[], void (*program)())
                     for (const auto& voice : voices)
                         voice->say(sentence);
                 });
-                host.on_board_key = [&narration] { narration->read_board(); };
+                host.on_by_ear_key = [&narration, &voices](sdl::ByEarKey key) { by_ear(key, *narration, voices); };
             }
             code = machine.run(program);
-            host.on_board_key = nullptr;
-            if (narration && code == 0)
+            host.on_by_ear_key = nullptr;
+            if (narration && code == 0) {
                 narration->finished(dos::to_host_path(kProgramFiles[0]).string());
+                // Where the file went is the last thing said, and heard before the end.
+                for (const auto& voice : voices)
+                    voice->finish(std::chrono::seconds(10));
+            }
             if (playback && playback->ran_out())
                 std::cerr << "tictactoe: the recording ends here, at " << playback->moment() / 1000 << " ms\n";
             host.close_display();
             left = host.settings_left();
         }
         // A run that never had a window has nothing to remember.
-        if (left && !settings_file.empty()) {
-            stored.settings = remembered(stored.settings, run_settings, *left, line.save);
-            save_settings(settings_file, stored, std::cerr);
-        }
+        if (left && !settings_file.empty())
+            save_run_settings(settings_file, run_settings, *left, line.save, std::cerr);
         // A signal that came after the last wait (while the credits file was being
         // written, which is never left half done) still says the run was interrupted.
         if (code == 0 && signals.pending() != 0) {

@@ -250,10 +250,17 @@ void SdlHost::handle(const SDL_Event& event, KeySink& keys)
             if (!event.key.repeat) {
                 window_->toggle_fullscreen();
             }
-        } else if (is_board_key(event.key.keysym)) {
-            keyboard_.claim_text();
-            if (!event.key.repeat && on_board_key) {
-                on_board_key();
+        } else if (const ByEarKey by_ear = by_ear_key(event.key.keysym); by_ear != ByEarKey::none) {
+            if (!event.key.repeat && on_by_ear_key) {
+                on_by_ear_key(by_ear);
+            }
+            // Ctrl silences and still goes on to be the modifier it is.
+            if (by_ear == ByEarKey::stop) {
+                if (const auto key = keyboard_.key_down(event.key.keysym)) {
+                    keys.push(*key);
+                }
+            } else {
+                keyboard_.claim_text();
             }
         } else if (const auto key = keyboard_.key_down(event.key.keysym)) {
             keys.push(*key);

@@ -38,8 +38,8 @@ public:
     // was open; nothing when none ever was.
     const std::optional<Settings>& settings_left() const { return settings_left_; }
 
-    // The player pressed the key that reads the board aloud (see is_board_key).
-    std::function<void()> on_board_key;
+    // The player pressed one of the keys for playing by ear (see by_ear_key).
+    std::function<void(ByEarKey)> on_by_ear_key;
 
     int open_display() override;
     void close_display() override;

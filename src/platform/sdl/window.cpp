@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 
 #include "platform/graphics/classic_numbers.h"
 #include "platform/sdl/damage.h"
@@ -65,30 +66,31 @@ int Window::open(const Settings& settings)
     const Rect inside = placement.inside;
     const int x = placement.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(placement.display)) : inside.x;
     const int y = placement.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(placement.display)) : inside.y;
-    window_.reset(
-        SDL_CreateWindow(kTitle, x, y, inside.w, inside.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    window_.reset(SDL_CreateWindow(kTitle, x, y, inside.w, inside.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) {
         report_sdl_failure("cannot open a window");
         return kNoWindow;
     }
     SDL_SetWindowMinimumSize(window_.get(), kWidth, kHeight);
     // The window manager's frame is known once the window is up (its size comes in
-    // with the events that mapping the window brought): a window of the largest multiple
-    // fits the desktop only with it.
+    // with the events that mapping the window brought): a window sized by the display
+    // (the largest multiple, or a size fitted to it) fits the desktop only with it.
     SDL_PumpEvents();
     const DisplayArea& display = displays[static_cast<std::size_t>(placement.display)];
-    const int scale = inside.w / kWidth;
     int top = 0;
     int left = 0;
     int bottom = 0;
     int right = 0;
-    if (!settings.window_size && settings.scale == Settings::kFit && scale > 1 &&
+    if (sized_by_display(settings, placement) &&
         SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) == 0) {
-        if (const int framed = window_scale(display.usable.w - left - right, display.usable.h - top - bottom);
-            framed < scale) {
-            SDL_SetWindowSize(window_.get(), kWidth * framed, kHeight * framed);
-            SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED_DISPLAY(placement.display),
-                                  SDL_WINDOWPOS_CENTERED_DISPLAY(placement.display));
+        const Rect room{display.usable.x + left, display.usable.y + top, display.usable.w - left - right,
+                        display.usable.h - top - bottom};
+        const WindowArea framed = window_area(settings, room.w, room.h);
+        if (framed.w < inside.w || framed.h < inside.h) {
+            // Centred with its frame: SDL's centre is the inside's, which would put the
+            // title bar of a window that fills the display above its top edge.
+            SDL_SetWindowSize(window_.get(), framed.w, framed.h);
+            SDL_SetWindowPosition(window_.get(), room.x + (room.w - framed.w) / 2, room.y + (room.h - framed.h) / 2);
         }
     }
     if (!placement.centred) {
@@ -100,6 +102,9 @@ int Window::open(const Settings& settings)
     SDL_GetWindowPosition(window_.get(), &opened_.x, &opened_.y);
     SDL_GetWindowSize(window_.get(), &opened_.w, &opened_.h);
     windowed_ = opened_;
+    if (placement.fitted) {
+        std::fprintf(stderr, "tictactoe: %s\n", fitted_note(settings, display.bounds, opened_.w, opened_.h).c_str());
+    }
 
     // The window's own pixels, without a GPU pipeline to load (see window.h). A user
     // who wants one can still ask (SDL_FRAMEBUFFER_ACCELERATION, which overrides this),

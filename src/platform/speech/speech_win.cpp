@@ -17,12 +17,13 @@ std::wstring wide(const std::string& text)
 }
 
 // The system's voice (SAPI), speaking without holding up the game: sentences queue,
-// and the result of the match cuts in.
+// none in place of another; what is still waiting when the run ends is dropped.
 class SystemVoice final : public Voice {
 public:
     explicit SystemVoice(ISpVoice* voice) : voice_(voice) {}
     ~SystemVoice() override
     {
+        stop();
         voice_->Release();
         CoUninitialize();
     }
@@ -31,9 +32,13 @@ public:
 
     void say(const Sentence& sentence) override
     {
-        const DWORD flags = SPF_ASYNC | SPF_IS_NOT_XML | (sentence.urgent ? SPF_PURGEBEFORESPEAK : 0);
+        const DWORD flags = SPF_ASYNC | SPF_IS_NOT_XML | (sentence.clears ? SPF_PURGEBEFORESPEAK : 0);
         voice_->Speak(wide(sentence.text).c_str(), flags, nullptr);
     }
+
+    void stop() override { voice_->Speak(L"", SPF_ASYNC | SPF_PURGEBEFORESPEAK, nullptr); }
+
+    void finish(std::chrono::milliseconds most) override { voice_->WaitUntilDone(static_cast<ULONG>(most.count())); }
 
 private:
     ISpVoice* voice_;
@@ -41,7 +46,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Voice> open_system_voice(std::ostream& errors)
+std::unique_ptr<Voice> open_system_voice(std::ostream& errors, const VoiceChoice& choice)
 {
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
         errors << "tictactoe: no speech: COM does not start; the game plays on silently\n";
@@ -53,6 +58,11 @@ std::unique_ptr<Voice> open_system_voice(std::ostream& errors)
         errors << "tictactoe: no speech: the system has no voice; the game plays on silently\n";
         return nullptr;
     }
+    // SAPI's rate runs from -10 to 10; the voice and the language are the system's.
+    if (choice.rate)
+        voice->SetRate(*choice.rate / 10);
+    if (!choice.voice.empty() || !choice.language.empty())
+        errors << "tictactoe: speech: the voice and the language are the system's own on Windows\n";
     return std::make_unique<SystemVoice>(voice);
 }
 

@@ -26,8 +26,8 @@ EM_JS(void, js_clear_text, (), { Module['host'].clearText(); });
 EM_JS(void, js_write_text, (const char* text, std::size_t length), {
     Module['host'].writeText(String.fromCharCode.apply(null, HEAPU8.subarray(text, text + length)));
 });
-EM_JS(void, js_say, (const char* text, std::size_t length, int urgent), {
-    if (Module['onSay']) Module['onSay'](UTF8ToString(text, length), urgent !== 0);
+EM_JS(void, js_say, (const char* text, std::size_t length, int urgent, int clears), {
+    if (Module['onSay']) Module['onSay'](UTF8ToString(text, length), urgent !== 0, clears !== 0);
 });
 EM_JS(void, js_run_ended, (int exit_code, const char* credits_path, const char* recording_path,
                            const char* run_text), {
@@ -58,7 +58,10 @@ void start_tone(unsigned hz) { js_start_tone(hz); }
 void stop_tone() { js_stop_tone(); }
 void clear_text() { js_clear_text(); }
 void write_text(std::string_view text) { js_write_text(text.data(), text.size()); }
-void say(std::string_view text, bool urgent) { js_say(text.data(), text.size(), urgent ? 1 : 0); }
+void say(std::string_view text, bool urgent, bool clears)
+{
+    js_say(text.data(), text.size(), urgent ? 1 : 0, clears ? 1 : 0);
+}
 void run_ended(int exit_code, const char* credits_path, const char* recording_path, const char* run_text)
 {
     js_run_ended(exit_code, credits_path, recording_path, run_text);

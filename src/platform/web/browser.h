@@ -46,8 +46,9 @@ void stop_tone();
 void clear_text();
 void write_text(std::string_view text);
 
-// Hands the page a sentence of the narrator, for its live region and its speech.
-void say(std::string_view text, bool urgent);
+// Hands the page a sentence of the narrator, for its live region and its speech;
+// `clears`: what is still waiting to be spoken is no longer true.
+void say(std::string_view text, bool urgent, bool clears);
 
 // Tells the page that the program has ended, where the credits file was written, where
 // the recording of the run's keys is, and the run as a run text, to share (each empty

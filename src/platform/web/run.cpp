@@ -66,6 +66,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tictactoe_read_board()
         narration_now->read_board();
 }
 
+// The page's cell keys (Alt+Left, Alt+Right) and its repeat key (Alt+Up), likewise.
+extern "C" EMSCRIPTEN_KEEPALIVE void tictactoe_read_cell(int step)
+{
+    if (narration_now != nullptr)
+        narration_now->read_cell(step);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tictactoe_repeat()
+{
+    if (narration_now != nullptr)
+        narration_now->repeat();
+}
+
 int run(int argc, char* argv[], void (*program)())
 {
     dos::drives() = page_drives();
@@ -115,7 +128,7 @@ int run(int argc, char* argv[], void (*program)())
         std::string cells;
         std::unique_ptr<Narration> narration;
         narration = narrate(machine, [&narration, &cells](const Sentence& said) {
-            browser::say(said.text, said.urgent);
+            browser::say(said.text, said.urgent, said.clears);
             if (narration && narration->cells() != cells) {
                 cells = narration->cells();
                 browser::show_board(cells);
@@ -125,7 +138,7 @@ int run(int argc, char* argv[], void (*program)())
         exit_code = machine.run(program);
         narration_now = nullptr;
         if (exit_code == 0)
-            narration->finished("TicTacToe.txt, offered for download below the game");
+            narration->finished("TicTacToe.txt, offered for download on this page");
         try {
             if (record) {
                 record->keep();

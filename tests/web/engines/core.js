@@ -22,8 +22,10 @@ const RESULT = [130, 345, 560, 420];
 
 const text = (page, selector) => page.evaluate((selector) => document.querySelector(selector)?.textContent ?? null,
   selector);
-const said = (page) => page.evaluate(() => [...document.getElementById('said').children].map((line) => line.textContent));
-const result = (page) => text(page, '#said-urgent');
+// The sentences of the live log, in order (a burst of them is one paragraph, a sentence
+// to a span), and the result among them once it is said.
+const said = (page) => page.evaluate(() => [...document.querySelectorAll('#said span')].map((line) => line.textContent));
+const result = async (page) => (await said(page)).filter((line) => /^(You win|The computer wins|Draw): /.test(line)).at(-1) ?? '';
 
 // What the page offers to save, as the browser is handed it: the name and the text of
 // the file behind the link the page clicks. A browser of the tests' saves nothing.
