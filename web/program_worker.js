@@ -11,11 +11,37 @@
 let context = null;
 let current = null;  // { number, module } of the run in progress
 
+// What the program says between two of its waits goes to the page as one message (a
+// sentence and the board's marks it brings, a key taken and the read that follows), so
+// the page handles it in one task and is never seen halfway: sent once the program
+// waits again, a state replacing the one before it.
+let outbox = [];
+let transfers = [];
+function toPageSoon(message, transfer) {
+  if (outbox.length === 0) queueMicrotask(sendOutbox);
+  if (message.type === 'state') outbox = outbox.filter((earlier) => earlier.type !== 'state');
+  outbox.push(message);
+  if (transfer) transfers.push(...transfer);
+}
+function sendOutbox() {
+  if (outbox.length === 0) return;
+  const messages = outbox;
+  const moved = transfers;
+  outbox = [];
+  transfers = [];
+  postMessage({ type: 'batch', messages }, moved);
+}
+
 function answer(id, work) {
   Promise.resolve()
     .then(work)
-    .then((value) => postMessage({ type: 'answer', id, value }, value instanceof Uint8ClampedArray ? [value.buffer] : []),
-      (error) => postMessage({ type: 'answer', id, error: String(error) }));
+    .then((value) => {
+      sendOutbox();
+      postMessage({ type: 'answer', id, value }, value instanceof Uint8ClampedArray ? [value.buffer] : []);
+    }, (error) => {
+      sendOutbox();
+      postMessage({ type: 'answer', id, error: String(error) });
+    });
 }
 
 function start({ run, program, fonts, factory, args, callbacks }) {
@@ -29,7 +55,7 @@ function start({ run, program, fonts, factory, args, callbacks }) {
   }
   const toPage = (message, transfer) => {
     message.run = run;
-    postMessage(message, transfer);
+    toPageSoon(message, transfer);
   };
   const module = {
     context,

@@ -42,8 +42,8 @@ function workerScreen(canvas) {
   const answers = new Map();
   let asked = 0;
   worker.onmessage = ({ data }) => {
-    if (data.type !== 'answer') {
-      program.onMessage?.(data);
+    if (data.type === 'batch') {
+      for (const message of data.messages) program.onMessage?.(message);
       return;
     }
     const answer = answers.get(data.id);
