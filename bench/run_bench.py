@@ -31,6 +31,9 @@ RAIN_LIMIT_MS = 100.0
 RAIN_VISIBLE_GOAL = 0.95
 # The title's CPU against a program that only sleeps to each 60 Hz refresh, run beside it.
 TITLE_FLOOR_GOAL = 2.0
+# The title's CPU against the cheapest client that shows the same changed boxes at the
+# same moments (tictactoe-bench-client), run beside it.
+TITLE_CLIENT_GOAL = 1.25
 # The rain's moving row at offset v has a high dash at x 495 (y v+40 to v+45) and a low
 # one at x 510 (y v+45 to v+50); the watcher reads those two columns of the panel.
 RAIN_COLUMNS = (495, 510)
@@ -230,7 +233,17 @@ def xdotool(env, *args):
                           timeout=30).stdout
 
 
-def measure_real_game(command, watcher, floor, env, work, title_cycles, rain_frames, idle_seconds, under_wine=False):
+def window_scale(env, window):
+    """The whole multiple the game's window shows the 640x480 screen at."""
+    for line in xdotool(env, "getwindowgeometry", window).splitlines():
+        if "Geometry:" in line:
+            width, height = map(int, line.split()[-1].split("x"))
+            return max(1, min(width // 640, height // 480))
+    raise Failure("no geometry of the game's window")
+
+
+def measure_real_game(command, watcher, floor, env, work, title_cycles, rain_frames, idle_seconds, under_wine=False,
+                      title_only=False):
     run_dir = work / "run"          # drive E:, the folder the game starts in
     home = work / "home"
     (home / "Desktop").mkdir(parents=True, exist_ok=True)
@@ -275,6 +288,8 @@ def measure_real_game(command, watcher, floor, env, work, title_cycles, rain_fra
         steps = [t for t, kind, ms in trace.points if kind == "delay" and ms == 5]
         figures["title_cycles"] = [(steps[(c + 1) * STEPS_PER_CYCLE] - steps[c * STEPS_PER_CYCLE]) / 1e6
                                    for c in range(title_cycles)]
+        if title_only:
+            return figures
 
         # The match: a key for each read the trace shows, until the rain falls.
         xdotool(env, "key", "space")
@@ -346,6 +361,53 @@ def measure_real_game(command, watcher, floor, env, work, title_cycles, rain_fra
     return figures
 
 
+def measure_title_beside_client(command, floor, client, env, work, seconds):
+    """The title's CPU beside the minimal client and the sleep-only floor, in a run of its
+    own without the wait trace: a line written at every wait point is the benchmark's
+    instrument, not the game's cost, and the client writes none. The title is under way
+    once its window shows and its one-second pause is over."""
+    home = work / "home-client-run"
+    (home / "Desktop").mkdir(parents=True, exist_ok=True)
+    run_dir = work / "run-client"
+    run_dir.mkdir()
+    env = dict(env, HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"))
+    env.pop("TICTACTOE_TRACE_WAITS", None)
+    env.pop("XDG_DESKTOP_DIR", None)
+    process = subprocess.Popen(command, cwd=run_dir, env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    processes = [process]
+    try:
+        window = xdotool(env, "search", "--sync", "--onlyvisible", "--name", "^Tic Tac Toe$").split()[0]
+        shower = subprocess.Popen([str(client[0]), str(client[1]), str(window_scale(env, window))], env=env,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+        processes.append(shower)
+        sleeper = subprocess.Popen([str(floor)], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+        processes.append(sleeper)
+        xdotool(env, "search", "--sync", "--onlyvisible", "--name", "^minimal client$")
+        time.sleep(3)  # the title drawn, its pause over: the rings are going round
+        windows = [CpuWindow(p.pid) for p in processes]
+        for w in windows:
+            w.start()
+        time.sleep(seconds)
+        for w in windows:
+            w.stop()
+        for p, name in zip(processes, ("the game", "the minimal client", "the floor")):
+            if p.poll() is not None:
+                raise Failure(f"{name} ended (code {p.returncode}) during the title")
+        game, client_cpu, floor_cpu = windows
+        return {"game": game.run / game.wall, "client": client_cpu.run / client_cpu.wall,
+                "floor": floor_cpu.run / floor_cpu.wall, "seconds": game.wall, "loadavg": os.getloadavg()[0]}
+    finally:
+        for p in processes:
+            if p.poll() is None:
+                p.terminate()
+            try:
+                p.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+
+
 def measure_delays(tool, env, long_count, short_count):
     output = subprocess.run([str(tool), str(long_count), str(short_count)], env=env, check=True,
                             capture_output=True, text=True, timeout=120).stdout
@@ -399,6 +461,29 @@ def milliseconds(entry):
 
 # ---- the report -------------------------------------------------------------------------
 
+def title_lines(real):
+    """The title's CPU beside its floors, a line each."""
+    lines = []
+    share, floor_share = real["title_run_share"] * 100, real["floor_run_share"] * 100
+    times = share / floor_share if floor_share > 0 else float("inf")
+    load = real["loadavg"]
+    if "beside_client" in real:
+        side = real["beside_client"]
+        game, client, floor_share = side["game"] * 100, side["client"] * 100, side["floor"] * 100
+        client_times = game / client if client > 0 else float("inf")
+        sleep_times = game / floor_share if floor_share > 0 else float("inf")
+        lines.append(f"native title: {client_times:.2f} x the minimal client ({sleep_times:.2f} x the sleep-only "
+                     f"floor; {TITLE_CLIENT_GOAL:g} x goal; the client shows the title's changed boxes at the "
+                     f"game's moments; over {side['seconds']:.1f} s of a run without the wait trace: the game "
+                     f"{game:.2f} % of a core, the client {client:.2f} %, the floor {floor_share:.2f} %; load average "
+                     f"{side['loadavg']:.1f}){verdict(client_times <= TITLE_CLIENT_GOAL)}")
+    lines.append(f"CPU during the title animation: {share:.2f} % of a core, {times:.2f} x the floor "
+                 f"({TITLE_FLOOR_GOAL:g} x goal; floor: a program that only sleeps to each 60 Hz refresh, "
+                 f"{floor_share:.2f} % in the same seconds; load average {load:.1f}; "
+                 f"{real['title_cpu'] * 100:.2f} % by clock ticks){verdict(times <= TITLE_FLOOR_GOAL)}")
+    return lines
+
+
 def wine_environment(env, work):
     """A Wine prefix of its own, for a home whose Desktop it keeps (wineboot makes it)."""
     home = work / "home"
@@ -430,6 +515,8 @@ def main():
     parser.add_argument("--no-web", action="store_true", help="leave out the browser build")
     parser.add_argument("--delay-runs", type=int, nargs=2, default=[10, 1000], metavar=("N1000", "N5"),
                         help="how many delay(1000) and delay(5) to time (10 1000)")
+    parser.add_argument("--title-only", action="store_true",
+                        help="measure the real game's title alone, beside its floors, and stop there")
     parser.add_argument("--windows", type=Path, metavar="EXE",
                         help="measure this Windows build under Wine instead (the real game's figures only)")
     args = parser.parse_args()
@@ -440,7 +527,10 @@ def main():
     delay_tool = args.build / "bench" / "tictactoe-bench-delay"
     watcher = args.build / "bench" / "tictactoe-bench-pixels"
     floor = args.build / "bench" / "tictactoe-bench-floor"
-    for needed in (game, cost_tool, delay_tool, watcher, floor) if not args.windows else (args.windows, watcher, floor):
+    schedule_tool = args.build / "bench" / "tictactoe-bench-schedule"
+    client_tool = args.build / "bench" / "tictactoe-bench-client"
+    wanted = (game, cost_tool, delay_tool, watcher, floor) if not args.windows else (args.windows, watcher, floor)
+    for needed in (game, floor) if args.title_only and not args.windows else wanted:
         if not needed.exists():
             raise Failure(f"{needed} is not built")
 
@@ -461,8 +551,22 @@ def main():
                                      args.title_cycles, args.rain_frames, args.idle_seconds, under_wine=True)
             delays = headless = None
         else:
+            client = None
+            if schedule_tool.exists() and client_tool.exists():
+                # The title's showings, as the game makes them, for the minimal client.
+                subprocess.run([str(schedule_tool), str(work / "title-schedule.txt")], check=True, timeout=120)
+                client = (client_tool, work / "title-schedule.txt")
             real = measure_real_game([str(game)], watcher, floor, env, work, args.title_cycles, args.rain_frames,
-                                     args.idle_seconds)
+                                     args.idle_seconds, title_only=args.title_only)
+            if client:
+                log(f"the title beside the minimal client, without the wait trace: "
+                    f"{args.title_cycles * CYCLE_LIMIT_S:.1f} s")
+                real["beside_client"] = measure_title_beside_client([str(game)], floor, client, env, work,
+                                                                    args.title_cycles * CYCLE_LIMIT_S)
+        if args.title_only:
+            print("\n".join(title_lines(real)))
+            return
+        if not args.windows:
             log(f"delay() on the SDL host: {args.delay_runs[0]} x delay(1000), {args.delay_runs[1]} x delay(5)")
             delays = measure_delays(delay_tool, env, *args.delay_runs)
             log("the headless host's CPU cost (Google Benchmark)")
@@ -518,12 +622,7 @@ def main():
     lines.append(f"CPU waiting at the move prompt: {share:.2f} % of a core over {real['prompt_seconds']:.1f} s "
                  f"({ratio(share, 1)} 1 % limit; {real['prompt_run_ms']:.1f} ms on a processor in all)"
                  f"{verdict(share <= 1)}")
-    share, floor_share = real["title_run_share"] * 100, real["floor_run_share"] * 100
-    times = share / floor_share if floor_share > 0 else float("inf")
-    lines.append(f"CPU during the title animation: {share:.2f} % of a core, {times:.2f} x the floor "
-                 f"({TITLE_FLOOR_GOAL:g} x goal; floor: a program that only sleeps to each 60 Hz refresh, "
-                 f"{floor_share:.2f} % in the same seconds; load average {real['loadavg']:.1f}; "
-                 f"{real['title_cpu'] * 100:.2f} % by clock ticks){verdict(times <= TITLE_FLOOR_GOAL)}")
+    lines.extend(title_lines(real))
     share, floor_share = real["rain_run_share"] * 100, real["rain_floor_run_share"] * 100
     times = share / floor_share if floor_share > 0 else float("inf")
     lines.append(f"CPU during the credits rain: {share:.2f} % of a core, {times:.2f} x the floor "

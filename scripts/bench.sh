@@ -21,7 +21,7 @@ done
 scripts/install-deps.sh test
 
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target tictactoe tictactoe-bench-cost tictactoe-bench-delay tictactoe-bench-pixels tictactoe-bench-floor >/dev/null
+cmake --build --preset release -j "$(nproc)" --target tictactoe tictactoe-bench-cost tictactoe-bench-delay tictactoe-bench-pixels tictactoe-bench-floor tictactoe-bench-schedule tictactoe-bench-client >/dev/null
 # The browser build, measured in headless Chromium beside its floors.
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$(nproc)" >/dev/null

@@ -4,6 +4,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -61,16 +64,50 @@ private:
     std::array<std::uint64_t, bands> bands_{};
 };
 
-// The tiles whose pixels changed since a showing.
-using FrameChanges = TileSet;
+// A rectangle of the screen, in pixels.
+struct Box {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
 
-// The 640x480 screen as colour indices 0-15, one byte a pixel, and the tiles whose
-// pixels changed since the changes were last taken: what a showing of the screen has
-// to send, without comparing frames. Drawing goes through set(), fill_rect() and
-// fill(), which mark what they change (fill_rect marks every tile it wrote, whatever
-// it held). They also keep the tiles known to be all black (colour 0), which a clear
-// need not clear again: the game blanks the same part of the screen over and over.
-// Code that writes `pixels` itself marks its tiles with touched().
+    friend bool operator==(const Box&, const Box&) = default;
+};
+static_assert(sizeof(Box) == 4 * sizeof(std::int32_t));
+
+// What changed on the screen since the changes were last taken: boxes holding every
+// pixel whose colour is not the one it had then, apart from each other, and tight (each
+// edge of a box holds a changed pixel). A pixel changed and changed back in between is
+// in none. Each presenter sends exactly these, so they are worked out once a showing.
+class FrameChanges {
+public:
+    FrameChanges() = default;
+    explicit FrameChanges(std::vector<Box> boxes) : boxes_(std::move(boxes)) {}
+
+    static FrameChanges everything() { return FrameChanges({Box{0, 0, 640, 480}}); }
+
+    std::span<const Box> boxes() const { return boxes_; }
+    bool any() const { return !boxes_.empty(); }
+    std::size_t pixels() const;
+    // Whether a box reaches into tile (column, band) of TileSet's grid.
+    bool contains(int column, int band) const;
+
+    friend bool operator==(const FrameChanges&, const FrameChanges&) = default;
+
+private:
+    std::vector<Box> boxes_;
+};
+
+// The 640x480 screen as colour indices 0-15, one byte a pixel, and the tiles written
+// since the changes were last taken. Drawing goes through set(), fill_rect() and
+// fill(), which mark what they write (fill_rect marks every tile it wrote, whatever
+// it held). Taking the changes compares the marked tiles alone with the screen as it
+// was taken before, so a showing sends exactly what changed, whatever was drawn and
+// undone in between (the title draws and erases its signature three times or so
+// between two showings, and its rings cross one tile after another). The drawing
+// calls also keep the tiles known to be all black (colour 0), which a clear need not
+// clear again: the game blanks the same part of the screen over and over. Code that
+// writes `pixels` itself marks its tiles with touched().
 struct Framebuffer {
     static constexpr int width = 640;
     static constexpr int height = 480;
@@ -81,8 +118,10 @@ struct Framebuffer {
         return static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
     }
 
-    std::array<std::uint8_t, std::size_t{width} * height> pixels{};
-    FrameChanges changes;
+    using Pixels = std::array<std::uint8_t, std::size_t{width} * height>;
+
+    Pixels pixels{};
+    TileSet changes;  // the tiles written since the changes were last taken
     TileSet black = TileSet::everything();  // tiles holding colour 0 alone
 
     std::uint8_t at(int x, int y) const { return pixels[index(x, y)]; }
@@ -109,16 +148,16 @@ struct Framebuffer {
     void fill(std::uint8_t colour)
     {
         pixels.fill(colour);
-        changes = FrameChanges::everything();
+        changes = TileSet::everything();
         black = colour == 0 ? TileSet::everything() : TileSet{};
     }
 
-    FrameChanges take_changes()
-    {
-        const FrameChanges taken = changes;
-        changes = FrameChanges{};
-        return taken;
-    }
+    // What changed since the last call (since the start: what is not black), and the
+    // marks cleared.
+    FrameChanges take_changes();
+
+private:
+    Pixels taken_{};  // the pixels as they were when the changes were last taken
 };
 
 // The standard EGA/VGA palette, as 0xRRGGBB.

@@ -59,8 +59,8 @@ public:
     virtual int open_display() = 0;
     virtual void close_display() = 0;
 
-    // Shows the framebuffer now. `changes` are the tiles changed since the last call
-    // (after open_display, all of them). The machine calls this when time passes, at
+    // Shows the framebuffer now. `changes` are the boxes of what changed since the last
+    // call (after open_display, all of the screen). The machine calls this when time passes, at
     // most once a refresh_interval(), and never with a half-drawn screen.
     virtual void present(const Framebuffer& frame, const FrameChanges& changes) = 0;
     virtual Micros refresh_interval() const { return kCommonRefresh; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/sdl/scaler.h"
 #include "platform/sdl/scaling.h"
 
 namespace platform::sdl {
@@ -50,6 +51,26 @@ TEST(ScreenRect, ShrinksToFitKeepingItsShapeWhenTheAreaIsTooSmall)
     EXPECT_EQ(screen_rect(320, 480), (Rect{0, 120, 320, 240}));
     EXPECT_EQ(screen_rect(600, 300), (Rect{100, 0, 400, 300}));
     EXPECT_EQ(screen_rect(0, 480), Rect{});
+}
+
+TEST(ScaledSpan, CoversTheWindowPixelsThatShowTheRange)
+{
+    struct Case {
+        int first, last, screen, scaled;
+        Span span;
+    };
+    for (const Case c : {
+             Case{0, 640, 640, 1280, {0, 1280}},
+             Case{16, 32, 640, 1280, {32, 64}},
+             Case{5, 6, 640, 1920, {15, 18}},
+             Case{0, 2, 640, 320, {0, 1}},  // shrunk: window pixel 0 shows screen pixel 0
+             Case{1, 2, 640, 320, {1, 1}},  // and no window pixel shows pixel 1
+             Case{624, 640, 640, 320, {312, 320}},
+         }) {
+        const Span span = scaled_span(c.first, c.last, c.screen, c.scaled);
+        EXPECT_EQ(span.begin, c.span.begin) << c.first << "-" << c.last << " to " << c.scaled;
+        EXPECT_EQ(span.end, c.span.end) << c.first << "-" << c.last << " to " << c.scaled;
+    }
 }
 
 }  // namespace

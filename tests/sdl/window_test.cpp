@@ -1,5 +1,5 @@
-// The window: what it shows after each kind of drawing call, sent as the tiles the
-// graphics kernel marked, is the framebuffer, pixel for pixel; on SDL's offscreen video
+// The window: what it shows after each kind of drawing call, sent as the boxes of what
+// changed, is the framebuffer, pixel for pixel; on SDL's offscreen video
 // driver and on a real X server.
 
 #include <gtest/gtest.h>
@@ -238,21 +238,25 @@ TEST_P(WindowTest, AfterEveryKindOfDrawingCallTheWindowShowsTheFramebuffer)
 // The window's pixels its own to send (SDL's renderer sends all of its texture itself).
 class OwnPixelsTest : public WindowTest {};
 
-TEST_P(OwnPixelsTest, AShowingSendsEveryPixelOfTheChangedTilesAndNothingElse)
+TEST_P(OwnPixelsTest, AShowingSendsTheChangedBoxesAndNothingElse)
 {
     kernel.set_colour(14), kernel.circle(320, 240, 100);
     show();
     ASSERT_EQ(wrong_pixels(), 0);
-    // One pixel changes in the tile from (96, 96); the window lost a pixel of that tile
-    // that did not change, and one of a tile far from it.
+    // A pixel and a short line change; the window lost a pixel beside each, in the same
+    // tiles, and one far from both.
     kernel.put_pixel(100, 100, 12);
-    scribble(97, 97);
+    kernel.set_colour(12), kernel.line(200, 50, 230, 50);
+    scribble(101, 100);
+    scribble(215, 51);
     scribble(300, 300);
     show();
-    EXPECT_EQ(wrong_pixels(), 1) << "the changed tile sent whole, the other left as it was";
-    kernel.put_pixel(301, 300, 12);
+    EXPECT_EQ(wrong_pixels(), 3) << "the changed pixels alone sent, the rest left as it was";
+    kernel.put_pixel(101, 100, 12);
+    kernel.put_pixel(215, 51, 12);
+    kernel.put_pixel(300, 300, 12);
     show();
-    EXPECT_EQ(wrong_pixels(), 0) << "the other tile sent once it changed";
+    EXPECT_EQ(wrong_pixels(), 0) << "each sent once it changed";
 }
 
 const auto drawing_name = [](const testing::TestParamInfo<Drawing>& info) {

@@ -1,6 +1,6 @@
-// What goes to the screen at a showing: the rectangles of the tiles the program's drawing
-// changed (16x16 pixels each), holding every pixel that changed since the showing
-// before, and nothing the page worked out by comparing frames.
+// What goes to the screen at a showing: boxes holding every pixel that changed since the
+// showing before, each tight around its changes, worked out by the program and not by
+// the page comparing frames.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 
@@ -19,7 +19,7 @@ after(async () => {
   await site?.close();
 });
 
-test('each showing of the title sends whole tiles, apart, and every changed pixel is in them', async () => {
+test('each showing of the title sends tight boxes, apart, and every changed pixel is in them', async () => {
   const page = await session.browser.context.newPage();
   try {
     await page.goto(site.url);
@@ -52,22 +52,34 @@ test('each showing of the title sends whole tiles, apart, and every changed pixe
           if (frame[i] !== before[i] && !covered[i]) uncovered++;
           if (covered[i] > 1) overlapped++;
         }
-        return { rectangles, uncovered, overlapped };
+        // A box whose edge holds no changed pixel sends more than changed.
+        const changed = (x, y) => frame[y * 640 + x] !== before[y * 640 + x];
+        const loose = (rectangles ?? []).filter(({ left, top, width, height }) => {
+          let l = false, r = false, t = false, b = false;
+          for (let y = top; y < top + height; y++) {
+            for (let x = left; x < left + width; x++) {
+              if (!changed(x, y)) continue;
+              l ||= x === left; r ||= x === left + width - 1; t ||= y === top; b ||= y === top + height - 1;
+            }
+          }
+          return !(l && r && t && b);
+        });
+        return { rectangles, uncovered, overlapped, loose };
       });
     });
-    for (const { rectangles, uncovered, overlapped } of showings) {
+    for (const { rectangles, uncovered, overlapped, loose } of showings) {
       const what = JSON.stringify(rectangles);
       assert.ok(Array.isArray(rectangles) && rectangles.length > 0, `rectangles sent: ${what}`);
       for (const { left, top, width, height } of rectangles) {
-        assert.ok([left, top, width, height].every((edge) => edge % 16 === 0), `whole tiles: ${what}`);
         assert.ok(left >= 0 && top >= 0 && width > 0 && height > 0 && left + width <= 640 && top + height <= 480,
           `on the screen: ${what}`);
       }
       assert.equal(overlapped, 0, `no pixel sent twice: ${what}`);
       assert.equal(uncovered, 0, `every changed pixel sent: ${what}`);
+      assert.deepEqual(loose, [], `each box tight around its changes: ${what}`);
       // The rings and the flashing signature: a few tiles, never the whole screen.
       const pixels = rectangles.reduce((sum, { width, height }) => sum + width * height, 0);
-      assert.ok(pixels < 640 * 480 / 10, `changed tiles only: ${what}`);
+      assert.ok(pixels < 640 * 480 / 10, `changed pixels only: ${what}`);
     }
   } finally {
     await page.close();

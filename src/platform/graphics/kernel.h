@@ -133,6 +133,14 @@ private:
         std::string text;
         std::vector<std::pair<int, int>> pixels;
         int left = 0, top = 0, right = -1, bottom = -1;
+        // The same pixels as masks of eight pixels side by side (a byte each, all ones
+        // where the shape has a pixel), those with a pixel alone: a word drawn whole is
+        // a hundred or so word-wide blends instead of many hundreds of single pixels.
+        struct Eight {
+            int dx, dy;  // of its first pixel, from (left, top)
+            std::uint64_t mask;
+        };
+        std::vector<Eight> eights;
     };
     const TextShape& text_shape(std::string_view text, const StrokedFont& font);
 

@@ -73,6 +73,56 @@ void mark_written(Framebuffer& frame, int left, int top, int right, int bottom, 
 
 bool ink_at(unsigned bits, int column) { return ((bits >> (7 - column)) & 1) != 0; }
 
+// A text's shape in `colour`, its top left corner at (x, y) and all of it on the
+// screen, as set() would set each pixel: a tile is marked (and no longer known black)
+// only when a pixel of it changed.
+template <typename Eight>
+void draw_eights(Framebuffer& frame, const std::vector<Eight>& eights, int x, int y, std::uint8_t colour)
+{
+    static_assert(std::endian::native == std::endian::little, "a word's first pixel is its low byte");
+    const std::uint64_t ink = every_byte(colour);
+    std::array<std::uint64_t, TileSet::bands> marked{};  // the tiles with a changed pixel, by band
+    for (const Eight& eight : eights) {
+        const int left = x + eight.dx, row = y + eight.dy;
+        std::uint8_t* const at = &frame.pixels[Framebuffer::index(left, row)];
+        // Eight pixels that reach past the screen's right edge: only those on it are
+        // read and written.
+        const bool whole = left + 8 <= Framebuffer::width;
+        const auto on_screen = static_cast<std::size_t>(Framebuffer::width - left);
+        std::uint64_t old_pixels = 0;
+        if (whole) {
+            old_pixels = load_row(at);
+        } else {
+            std::memcpy(&old_pixels, at, on_screen);
+        }
+        const std::uint64_t new_pixels = (old_pixels & ~eight.mask) | (ink & eight.mask);
+        const std::uint64_t changed = old_pixels ^ new_pixels;
+        if (changed == 0) {
+            continue;
+        }
+        if (whole) {
+            store_row(at, new_pixels);
+        } else {
+            std::memcpy(at, &new_pixels, on_screen);
+        }
+        // Eight pixels lie in one tile or two: the first and the last changed one say which.
+        const int first = left + std::countr_zero(changed) / 8;
+        const int last = left + 7 - std::countl_zero(changed) / 8;
+        marked[static_cast<std::size_t>(row / TileSet::tile)] |=
+            (std::uint64_t{1} << (first / TileSet::tile)) | (std::uint64_t{1} << (last / TileSet::tile));
+    }
+    // The tiles marked once for the whole text, not at every eight.
+    for (int band = 0; band < TileSet::bands; ++band) {
+        const std::uint64_t bits = marked[static_cast<std::size_t>(band)];
+        if (bits != 0) {
+            frame.changes.set_band(band, frame.changes.band(band) | bits);
+            if (colour != 0) {
+                frame.black.set_band(band, frame.black.band(band) & ~bits);
+            }
+        }
+    }
+}
+
 // Calls run(first, end) for each run of set bits in a glyph row, columns [first, end).
 template <typename Run>
 void for_each_ink_run(unsigned bits, Run run)
@@ -398,9 +448,13 @@ void GraphicsKernel::draw_stroked_text(int x, int y, std::string_view text, cons
     }
     const bool inside = ox + shape.left >= box.left && ox + shape.right <= box.right && oy + shape.top >= box.top &&
         oy + shape.bottom <= box.bottom;
+    if (inside) {
+        draw_eights(frame, shape.eights, static_cast<int>(ox + shape.left), static_cast<int>(oy + shape.top), colour);
+        return;
+    }
     for (const auto& [dx, dy] : shape.pixels) {
         const std::int64_t px = ox + dx, py = oy + dy;
-        if (inside || (px >= box.left && px <= box.right && py >= box.top && py <= box.bottom)) {
+        if (px >= box.left && px <= box.right && py >= box.top && py <= box.bottom) {
             frame.set(static_cast<int>(px), static_cast<int>(py), colour);
         }
     }
@@ -437,6 +491,15 @@ const GraphicsKernel::TextShape& GraphicsKernel::text_shape(std::string_view tex
             shape.left = std::min(shape.left, px), shape.right = std::max(shape.right, px);
             shape.top = std::min(shape.top, py), shape.bottom = std::max(shape.bottom, py);
         }
+    }
+    // The pixels lie row by row: a row's eights follow one another.
+    shape.eights.clear();
+    for (const auto& [px, py] : shape.pixels) {
+        const int dx = px - shape.left, dy = py - shape.top;
+        if (shape.eights.empty() || shape.eights.back().dy != dy || dx >= shape.eights.back().dx + 8) {
+            shape.eights.push_back({dx, dy, 0});
+        }
+        shape.eights.back().mask |= std::uint64_t{0xFF} << (8 * (dx - shape.eights.back().dx));
     }
     return shape;
 }

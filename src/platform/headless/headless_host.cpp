@@ -38,21 +38,15 @@ void HeadlessHost::close_display()
 void HeadlessHost::present(const Framebuffer& frame, const FrameChanges& changes)
 {
     if (keep_frames_) {
-        // Only the tiles that changed are copied, as a window would send them.
-        const bool first = !presented_;
-        if (first)
-            presented_ = std::make_unique<Framebuffer>();
-        for (int band = 0; band < FrameChanges::bands; ++band) {
-            if (!first && changes.band(band) == 0)
-                continue;
-            for (int column = 0; column < FrameChanges::columns; ++column) {
-                if (!first && !changes.contains(column, band))
-                    continue;
-                for (int y = band * FrameChanges::tile; y < (band + 1) * FrameChanges::tile; ++y) {
-                    const auto start = Framebuffer::index(column * FrameChanges::tile, y);
-                    std::copy_n(&frame.pixels[start], FrameChanges::tile, &presented_->pixels[start]);
+        // Only what changed is copied, as a window would send it.
+        if (!presented_) {
+            presented_ = std::make_unique<Framebuffer>(frame);
+        } else {
+            for (const Box& box : changes.boxes())
+                for (int y = box.top; y < box.top + box.height; ++y) {
+                    const auto start = Framebuffer::index(box.left, y);
+                    std::copy_n(&frame.pixels[start], box.width, &presented_->pixels[start]);
                 }
-            }
         }
     }
     ++presents_;

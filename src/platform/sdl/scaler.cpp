@@ -12,6 +12,34 @@ constexpr int kHeight = Framebuffer::height;
 
 std::size_t bytes_of(int pixels) { return static_cast<std::size_t>(pixels) * sizeof(std::uint32_t); }
 
+// A screen row of `count` pixels spread into a window row, each pixel N wide: N known
+// when compiled, so each pixel's block is a few stores instead of a loop.
+template <int N>
+void spread_row(const std::uint8_t* in, int count, const std::array<std::uint32_t, 16>& colours, std::uint32_t* out)
+{
+    for (int x = 0; x < count; ++x, out += N) {
+        const std::uint32_t colour = colours[in[x] & 0x0F];
+        for (int k = 0; k < N; ++k) {
+            out[k] = colour;
+        }
+    }
+}
+
+void spread_row(const std::uint8_t* in, int count, int n, const std::array<std::uint32_t, 16>& colours,
+                std::uint32_t* out)
+{
+    switch (n) {
+    case 1: spread_row<1>(in, count, colours, out); break;
+    case 2: spread_row<2>(in, count, colours, out); break;
+    case 3: spread_row<3>(in, count, colours, out); break;
+    case 4: spread_row<4>(in, count, colours, out); break;
+    default:
+        for (int x = 0; x < count; ++x, out += n) {
+            std::fill_n(out, n, colours[in[x] & 0x0F]);
+        }
+    }
+}
+
 }  // namespace
 
 Span scaled_span(int first, int last, int screen, int scaled)
@@ -59,10 +87,7 @@ void Scaler::scale(const Framebuffer& frame, const Rect& area, const std::array<
         for (int y = area.y; y < area.y + area.h; ++y) {
             const std::uint8_t* in = &frame.pixels[Framebuffer::index(area.x, y)];
             std::uint32_t* const first = out.pixels + static_cast<std::ptrdiff_t>(y - area.y) * n * out.stride;
-            std::uint32_t* block = first;
-            for (int x = 0; x < area.w; ++x, block += n) {
-                std::fill_n(block, n, colours[in[x] & 0x0F]);
-            }
+            spread_row(in, area.w, n, colours, first);
             for (int copy = 1; copy < n; ++copy) {
                 std::memcpy(first + copy * out.stride, first, bytes_of(width));
             }

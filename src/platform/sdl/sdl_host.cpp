@@ -72,6 +72,7 @@ int SdlHost::open_display()
         return error;
     }
     window_ = std::move(window);
+    display_talked_ = true;
     x11_.emplace(window_->handle());
     refresh_ = window_->refresh_interval();
     if (wake_event_ == 0) {
@@ -102,6 +103,7 @@ void SdlHost::show_title()
     if (window_ && !hint_.empty()) {
         const std::string title = std::string(kTitle) + " - " + hint_;
         SDL_SetWindowTitle(window_->handle(), title.c_str());
+        display_talked_ = true;
     }
 }
 
@@ -125,6 +127,7 @@ void SdlHost::present(const Framebuffer& frame, const FrameChanges& changes)
 {
     if (window_) {
         window_->show(frame, changes);
+        display_talked_ = true;
     }
 }
 
@@ -176,8 +179,10 @@ void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
         if (!window_) {
             sleep_for(until - t);  // no window to wake us; a signal ends it early
         } else if (on_x11) {
-            // What was read off the connection already would not wake the sleep.
-            pump = display_has_events() || x11_->wait(until, quit_fd());
+            // What was read off the connection already would not wake the sleep. Only
+            // talking to the display reads it (a showing, a pump): after a sleep that
+            // found nothing to read, the queues are as empty as they were.
+            pump = (display_talked_ && display_has_events()) || x11_->wait(until, quit_fd());
         } else if (wake == Wake::at_deadline && until - t < kPumpInterval) {
             sleep_until(std::min(until, last_pump_ + kPumpInterval));
         } else if (SDL_Event event; SDL_WaitEventTimeout(&event, milliseconds_until(until - t))) {
@@ -204,6 +209,7 @@ void SdlHost::pump_events(KeySink& keys)
         }
     }
     last_pump_ = now();
+    display_talked_ = true;
 }
 
 // Whether events wait that a sleep on the X connection would not notice: in SDL's
@@ -212,6 +218,7 @@ void SdlHost::pump_events(KeySink& keys)
 // Xlib queues the events that came with it.
 bool SdlHost::display_has_events()
 {
+    display_talked_ = false;
     return x11_->queued() || SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
 }
 

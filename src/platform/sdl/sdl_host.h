@@ -84,6 +84,9 @@ private:
     std::string hint_;
     bool window_closed_ = false;
     Micros last_pump_ = 0;  // when the display's events were last taken in
+    // Whether the host has talked to the display since it last looked for events read off
+    // the connection already (see display_has_events): only then can there be any.
+    bool display_talked_ = true;
     Settings settings_;
     std::optional<Settings> settings_left_;
 };

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <span>
 
 #include "platform/graphics/classic_numbers.h"
-#include "platform/sdl/damage.h"
 #include "platform/sdl/display_driver.h"
 #include "platform/sdl/sdl_error.h"
 #include "platform/sdl/x11_errors.h"
@@ -28,6 +28,8 @@ constexpr int kNoWindow = grNotDetected;
 constexpr int kNoSurface = grInvalidMode;
 
 std::size_t area_of(const SDL_Rect& r) { return static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h); }
+
+Rect screen_area(const Box& box) { return Rect{box.left, box.top, box.width, box.height}; }
 
 }  // namespace
 
@@ -194,15 +196,14 @@ void Window::redraw()
     }
 }
 
-// The screen's changed tiles, each area of them as an image of its own.
+// The screen's changed boxes, each as an image of its own.
 void Window::send_changed(const FrameChanges& changes)
 {
-    changed_areas(changes, areas_);
     places_.clear();
     std::size_t pixels = 0;
-    for (const Rect& area : areas_) {
-        // An area that no window pixel shows (the screen shrunk) is left out.
-        const auto where = scaler_.window_rect(area);
+    for (const Box& box : changes.boxes()) {
+        // A box that no window pixel shows (the screen shrunk) is left out.
+        const auto where = scaler_.window_rect(screen_area(box));
         places_.push_back(where.value_or(SDL_Rect{}));
         pixels += where ? area_of(*where) : 0;
     }
@@ -215,12 +216,13 @@ void Window::send_changed(const FrameChanges& changes)
         redraw();
         return;
     }
-    for (std::size_t n = 0; n < areas_.size(); ++n) {
+    const std::span<const Box> boxes = changes.boxes();
+    for (std::size_t n = 0; n < boxes.size(); ++n) {
         if (places_[n].w == 0) {
             continue;
         }
         if (const Image image = presenter_->image(places_[n]); image.pixels != nullptr) {
-            scaler_.scale(*screen_, areas_[n], colours_, image);
+            scaler_.scale(*screen_, screen_area(boxes[n]), colours_, image);
         }
     }
     presenter_->send();

@@ -20,7 +20,7 @@ namespace platform::sdl {
 // desktop full-screen mode. Owns the video subsystem, the window and its presenter.
 //
 // The screen is scaled straight into the window's own pixels, and a showing sends
-// exactly the tiles the graphics kernel marked as changed since the one before. The
+// exactly the boxes of what changed since the one before. The
 // game changes a few small places at a time (a ring, a word, a mark), so a showing
 // costs a fraction of a millisecond; a GPU pipeline would redraw the whole window every
 // time and, on a machine without a graphics driver, run in software at many
@@ -40,7 +40,7 @@ public:
     // those it opened with; the rest from `opened`, the settings it was opened with.
     Settings settings_now(const Settings& opened) const;
 
-    // Shows `frame`, whose `changes` are the tiles changed since the last showing. The
+    // Shows `frame`, whose `changes` are what changed since the last showing. The
     // frame is the program's screen, which stays while the window is open: the window
     // draws from it again when it is exposed or resized.
     void show(const Framebuffer& frame, const FrameChanges& changes);
@@ -77,8 +77,7 @@ private:
     Scaler scaler_;
     std::array<std::uint32_t, 16> colours_{};  // the palette in the presenter's pixels
     const Framebuffer* screen_ = nullptr;
-    std::vector<Rect> areas_;  // a showing's changed areas of the screen
-    std::vector<SDL_Rect> places_;  // and where each lands in the window
+    std::vector<SDL_Rect> places_;  // where each of a showing's changed boxes lands in the window
     bool whole_ = true;  // the next showing sends all of the window
     bool covering_ = false;  // made to cover the display, for want of a window manager
     SDL_Rect windowed_{};  // where the window was before it went full screen

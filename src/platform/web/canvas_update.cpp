@@ -1,8 +1,5 @@
 #include "platform/web/canvas_update.h"
 
-#include <algorithm>
-#include <bit>
-
 namespace platform {
 
 namespace {
@@ -24,39 +21,13 @@ constexpr std::array<std::uint32_t, 16> kCanvasColours = [] {
 
 void CanvasUpdate::take(const Framebuffer& frame, const FrameChanges& changes)
 {
-    cover(changes);
+    rectangles_.assign(changes.boxes().begin(), changes.boxes().end());
     std::uint32_t* colour = colours_.data();
-    for (const CanvasRectangle& rectangle : rectangles()) {
+    for (const CanvasRectangle& rectangle : rectangles_) {
         for (int y = rectangle.top; y < rectangle.top + rectangle.height; ++y) {
             const std::uint8_t* row = &frame.pixels[Framebuffer::index(rectangle.left, y)];
             for (int x = 0; x < rectangle.width; ++x)
                 *colour++ = kCanvasColours[row[x] & 0x0FU];
-        }
-    }
-}
-
-// A band's changed tiles make runs; a run right under one of the same columns goes on
-// down as one rectangle, so a ring of four tiles is one upload, and a whole screen is one.
-void CanvasUpdate::cover(const FrameChanges& changes)
-{
-    constexpr int tile = TileSet::tile;
-    count_ = 0;
-    for (int band = 0; band < TileSet::bands; ++band) {
-        std::uint64_t pending = changes.band(band);
-        while (pending != 0) {
-            const int first = std::countr_zero(pending);
-            const int end = first + std::countr_one(pending >> first);
-            pending &= ~TileSet::columns_between(first * tile, (end - 1) * tile);
-            const CanvasRectangle run{first * tile, band * tile, (end - first) * tile, tile};
-            const auto listed = rectangles_.begin() + static_cast<std::ptrdiff_t>(count_);
-            const auto above = std::find_if(rectangles_.begin(), listed, [&run](const CanvasRectangle& rectangle) {
-                return rectangle.left == run.left && rectangle.width == run.width &&
-                    rectangle.top + rectangle.height == run.top;
-            });
-            if (above != listed)
-                above->height += tile;
-            else
-                rectangles_[count_++] = run;
         }
     }
 }

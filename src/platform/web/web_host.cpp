@@ -25,8 +25,8 @@ void WebHost::close_display() { browser::close_canvas(); }
 
 // The machine shows the screen only when time passes, at most once a refresh, so it is
 // drawn on the canvas at once: the canvas then holds that screen whatever the program
-// draws before the page next paints. The tiles the kernel marked are all that goes: the
-// page compares nothing.
+// draws before the page next paints. The framebuffer's changed boxes are all that goes:
+// the page compares nothing.
 void WebHost::present(const Framebuffer& frame, const FrameChanges& changes)
 {
     if (!changes.any())
