@@ -43,7 +43,7 @@ div { width: 640px; height: 480px; background: #000; margin: 12px auto; }</style
 <body><div></div><p>A page with nothing to run: the cost of a browser showing a page.</p></body></html>
 `;
 
-// The patch page's canvas goes to its worker as the game's does (web/screen.js), and
+// The patch page's canvas goes to its worker as the game's does (src/platform/web/page/screen.js), and
 // the worker puts a 16x16 patch of the other colour at every animation frame. With
 // ?apart, a second patch too, 262x197 pixels from the first one's far corner: the mean
 // box of the title's changed tiles in a frame.

@@ -19,6 +19,11 @@ struct Sentence {
 };
 using Say = std::function<void(const Sentence&)>;
 
+// What a player asks of the narrator, or of its voices, with a key the game never sees
+// (each host says which): the whole board, the cell before or after the last one asked
+// about, the last sentence again, or silence.
+enum class ByEarKey { none, board, cell_before, cell_after, repeat, stop };
+
 // The narrator of a run: it watches the machine from above the game (it reads the
 // game's board) and says what the game shows, through `say`. A host hands it the
 // moments only the host sees.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/session/exit_codes.h"
+
 namespace platform {
 
 // Ends the program with `code`: thrown by dos::exit and by a host on a quit request,
@@ -7,10 +9,6 @@ namespace platform {
 struct ProgramExit {
     int code;
 };
-
-// The exit code of a run that waits for a key when no key is left to come: a key
-// script or a recording that ends before the program does.
-inline constexpr int kOutOfKeysExit = 3;
 
 // The files the program writes, by their DOS names: no other file a host writes or
 // reads for the run may be one of them, or the program would write over it.

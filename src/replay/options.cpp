@@ -4,11 +4,13 @@
 #include <charconv>
 #include <iterator>
 #include <limits>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
 
 #include "platform/keyboard/key_file.h"
+#include "platform/session/option_table.h"
 
 namespace replay {
 
@@ -49,31 +51,16 @@ std::vector<std::int64_t> moments(const std::string& list)
     return all;
 }
 
-// What kind of value an option takes: none, a file or folder (which cannot be empty), or
-// text that its own reader judges.
-enum class Takes { nothing, path, text };
-
-// One option: its names, the word for its value in the usage, its lines of the usage
-// (the first beside the name, the others under it), and how it changes the options.
-struct Option {
-    std::string_view name;  // "--keys"
-    std::string_view short_name;  // "-h", or ""
-    Takes takes;
-    std::string_view value;  // "FILE", or ""
-    std::string_view what;  // lines apart by '\n'
-    void (*apply)(Options& options, const std::string& value);
-};
-
 // A new option is one row here, and --help lists it. Every option is given at most
 // once: a second one would say something the first one already said otherwise.
-constexpr Option kOptions[] = {
-    {"--keys", "", Takes::text, "\"TOKENS\"",
-     "the keys typed, in order, apart by blanks: a character,\n"
-     "enter esc space tab backspace up down left right home\n"
-     "end pgup pgdn ins del f1..f12, #N for the raw code N,\n"
-     "#0:N for an extended key with scan code N; @MS types\n"
-     "the keys after it MS milliseconds after the start, MS\n"
-     "at most 86400000 (a day)",
+constexpr platform::Option<Options> kOptions[] = {
+    {{"--keys", "", platform::Takes::text, "\"TOKENS\"",
+      "the keys typed, in order, apart by blanks: a character,\n"
+      "enter esc space tab backspace up down left right home\n"
+      "end pgup pgdn ins del f1..f12, #N for the raw code N,\n"
+      "#0:N for an extended key with scan code N; @MS types\n"
+      "the keys after it MS milliseconds after the start, MS\n"
+      "at most 86400000 (a day)"},
      [](Options& options, const std::string& script) {
          try {
              options.keys = platform::parse_key_script(script);
@@ -82,102 +69,92 @@ constexpr Option kOptions[] = {
          }
          options.keys_given = true;
      }},
-    {"--keys-file", "", Takes::path, "FILE",
-     "the keys from FILE, a key script over many lines (what\n"
-     "tictactoe --record writes); lines starting with \"# \" are\n"
-     "comments, \"# start-time SECONDS\" gives the start time;\n"
-     "or a run text, or a link holding one, in FILE's place",
+    {{"--keys-file", "", platform::Takes::path, "FILE",
+      "the keys from FILE, a key script over many lines (what\n"
+      "tictactoe --record writes); lines starting with \"# \" are\n"
+      "comments, \"# start-time SECONDS\" gives the start time;\n"
+      "or a run text, or a link holding one, in FILE's place"},
      [](Options& options, const std::string& file) { options.keys_file = file; }},
-    {"--start-time", "", Takes::text, "SECONDS",
-     "the calendar at the start, from 0 to 253402300799 (the\n"
-     "last second of the year 9999; default: the key file's,\n"
-     "else 1000000000)",
+    {{"--start-time", "", platform::Takes::text, "SECONDS",
+      "the calendar at the start, from 0 to 253402300799 (the\n"
+      "last second of the year 9999; default: the key file's,\n"
+      "else 1000000000)"},
      [](Options& options, const std::string& seconds) {
          options.start_time = whole_number(seconds, "--start-time");
          if (options.start_time > platform::kLatestStartTime)
              throw std::invalid_argument("--start-time: " + seconds + " is after the year 9999");
          options.start_time_given = true;
      }},
-    {"--shots", "", Takes::path, "DIR", "DIR/NNN.png at each key read, DIR/final.png at the end",
+    {{"--shots", "", platform::Takes::path, "DIR", "DIR/NNN.png at each key read, DIR/final.png at the end"},
      [](Options& options, const std::string& folder) { options.shots = folder; }},
-    {"--shot-at", "", Takes::text, "MS[,MS...]",
-     "with --shots: DIR/at-MS.png, the screen as it was shown\n"
-     "MS milliseconds after the start (the screen the wait\n"
-     "going on at MS showed)",
+    {{"--shot-at", "", platform::Takes::text, "MS[,MS...]",
+      "with --shots: DIR/at-MS.png, the screen as it was shown\n"
+      "MS milliseconds after the start (the screen the wait\n"
+      "going on at MS showed)"},
      [](Options& options, const std::string& list) { options.shot_at_ms = moments(list); }},
-    {"--shot-every", "", Takes::text, "MS",
-     "with --shots: the screen as shown every MS milliseconds\n"
-     "from the start, as DIR/NNNNNN.png, NNNNNN the moment\n"
-     "in milliseconds",
+    {{"--shot-every", "", platform::Takes::text, "MS",
+      "with --shots: the screen as shown every MS milliseconds\n"
+      "from the start, as DIR/NNNNNN.png, NNNNNN the moment\n"
+      "in milliseconds"},
      [](Options& options, const std::string& ms) {
          options.shot_every_ms = whole_number(ms, "--shot-every");
          if (options.shot_every_ms == 0 || options.shot_every_ms > std::numeric_limits<std::int64_t>::max() / 1000)
              throw std::invalid_argument("--shot-every wants a number of milliseconds from 1 on");
      }},
-    {"--refresh", "", Takes::text, "HZ",
-     "the display's refresh rate (default 60): the screen is\n"
-     "shown when time passes, at most once a refresh",
+    {{"--refresh", "", platform::Takes::text, "HZ",
+      "the display's refresh rate (default 60): the screen is\n"
+      "shown when time passes, at most once a refresh"},
      [](Options& options, const std::string& hz) {
          options.refresh_hz = whole_number(hz, "--refresh");
          if (options.refresh_hz < 1 || options.refresh_hz > 1'000'000)
              throw std::invalid_argument("--refresh wants a rate from 1 to 1000000 Hz");
      }},
-    {"--animate", "", Takes::path, "FILE.gif",
-     "the screens as an animated GIF, as a 50 Hz display shows\n"
-     "them, looping",
+    {{"--animate", "", platform::Takes::path, "FILE.gif",
+      "the screens as an animated GIF, as a 50 Hz display shows\n"
+      "them, looping"},
      [](Options& options, const std::string& file) { options.animation = file; }},
-    {"--animate-from", "", Takes::text, "MS", "with --animate: from MS milliseconds after the start",
+    {{"--animate-from", "", platform::Takes::text, "MS", "with --animate: from MS milliseconds after the start"},
      [](Options& options, const std::string& ms) { options.animate_from_ms = milliseconds(ms, "--animate-from"); }},
-    {"--animate-to", "", Takes::text, "MS", "with --animate: up to MS (else to the end of the run)",
+    {{"--animate-to", "", platform::Takes::text, "MS", "with --animate: up to MS (else to the end of the run)"},
      [](Options& options, const std::string& ms) { options.animate_to_ms = milliseconds(ms, "--animate-to"); }},
-    {"--video", "", Takes::path, "FILE.webm",
-     "the run as a video with its sound: WebM (VP9, lossless,\n"
-     "60 frames a second, as a 60 Hz display shows them; Opus,\n"
-     "the PC speaker's square wave at its moments); or, for\n"
-     "FILE.mp4, MP4 (H.264 and AAC, as phones and chats play)",
+    {{"--video", "", platform::Takes::path, "FILE.webm",
+      "the run as a video with its sound: WebM (VP9, lossless,\n"
+      "60 frames a second, as a 60 Hz display shows them; Opus,\n"
+      "the PC speaker's square wave at its moments); or, for\n"
+      "FILE.mp4, MP4 (H.264 and AAC, as phones and chats play)"},
      [](Options& options, const std::string& file) { options.video = file; }},
-    {"--video-from", "", Takes::text, "MS", "with --video: from MS milliseconds after the start",
+    {{"--video-from", "", platform::Takes::text, "MS", "with --video: from MS milliseconds after the start"},
      [](Options& options, const std::string& ms) { options.video_from_ms = milliseconds(ms, "--video-from"); }},
-    {"--video-to", "", Takes::text, "MS", "with --video: up to MS (else to the end of the run)",
+    {{"--video-to", "", platform::Takes::text, "MS", "with --video: up to MS (else to the end of the run)"},
      [](Options& options, const std::string& ms) { options.video_to_ms = milliseconds(ms, "--video-to"); }},
-    {"--video-scale", "", Takes::text, "N", "with --video: a screen pixel N x N (1 to 8, default 1)",
+    {{"--video-scale", "", platform::Takes::text, "N", "with --video: a screen pixel N x N (1 to 8, default 1)"},
      [](Options& options, const std::string& n) {
          options.video_scale = whole_number(n, "--video-scale");
          if (options.video_scale < 1 || options.video_scale > 8)
              throw std::invalid_argument("--video-scale wants a whole number from 1 to 8");
      }},
-    {"--check", "", Takes::text, "FILE|TEXT",
-     "say whether a recording (a key file, or a run text or a\n"
-     "link holding one) is well formed, which kind and version\n"
-     "it is, and how long its run lasts; nothing else is done",
+    {{"--check", "", platform::Takes::text, "FILE|TEXT",
+      "say whether a recording (a key file, or a run text or a\n"
+      "link holding one) is well formed, which kind and version\n"
+      "it is, and how long its run lasts; nothing else is done"},
      [](Options& options, const std::string& recording) { options.check = recording; }},
-    {"--root", "", Takes::path, "DIR",
-     "the folder for drive E:; DIR/Desktop is the desktop\n"
-     "folder (both made when DIR is missing). Without --root,\n"
-     "a new temporary folder in $TMPDIR (else /tmp), named\n"
-     "on standard error when the program wrote anything\n"
-     "there, else removed: a replay never touches your own\n"
-     "desktop",
+    {{"--root", "", platform::Takes::path, "DIR",
+      "the folder for drive E:; DIR/Desktop is the desktop\n"
+      "folder (both made when DIR is missing). Without --root,\n"
+      "a new temporary folder in $TMPDIR (else /tmp), named\n"
+      "on standard error when the program wrote anything\n"
+      "there, else removed: a replay never touches your own\n"
+      "desktop"},
      [](Options& options, const std::string& folder) { options.root = folder; }},
-    {"--no-display", "", Takes::nothing, "", "start-up finds no graphics hardware",
+    {{"--no-display", "", platform::Takes::nothing, "", "start-up finds no graphics hardware"},
      [](Options& options, const std::string&) { options.no_display = true; }},
-    {"--no-fonts", "", Takes::nothing, "", "the stroked font files are missing",
+    {{"--no-fonts", "", platform::Takes::nothing, "", "the stroked font files are missing"},
      [](Options& options, const std::string&) { options.no_fonts = true; }},
-    {"--help", "-h", Takes::nothing, "", "this text",
+    {{"--help", "-h", platform::Takes::nothing, "", "this text"},
      [](Options& options, const std::string&) { options.help = true; }},
-    {"--version", "", Takes::nothing, "", "the version",
+    {{"--version", "", platform::Takes::nothing, "", "the version"},
      [](Options& options, const std::string&) { options.version = true; }},
 };
-
-const Option* find_option(std::string_view name)
-{
-    const auto found = std::find_if(std::begin(kOptions), std::end(kOptions), [&](const Option& option) {
-        return name == option.name || (!option.short_name.empty() && name == option.short_name);
-    });
-    return found == std::end(kOptions) ? nullptr : found;
-}
-
-constexpr std::size_t kDescriptionColumn = 24;
 
 const char* const kAbout =
     "Usage: tictactoe-replay [OPTION]...\n"
@@ -199,33 +176,7 @@ const char* const kExitCodes =
 Options parse_options(const std::vector<std::string>& arguments)
 {
     Options options;
-    std::vector<const Option*> given;
-    for (std::size_t n = 0; n < arguments.size(); ++n) {
-        std::string name = arguments[n];
-        std::optional<std::string> value;
-        if (const auto equals = name.find('='); name.starts_with("--") && equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name.resize(equals);
-        }
-        const Option* option = find_option(name);
-        if (option == nullptr)
-            throw std::invalid_argument("unknown option: " + name);
-        if (std::find(given.begin(), given.end(), option) != given.end())
-            throw std::invalid_argument(std::string(option->name) + " is given twice");
-        given.push_back(option);
-        if (option->takes == Takes::nothing) {
-            if (value)
-                throw std::invalid_argument(std::string(option->name) + " takes no value");
-        } else if (!value) {
-            if (n + 1 >= arguments.size())
-                throw std::invalid_argument(std::string(option->name) + " wants a value");
-            value = arguments[++n];
-        }
-        if (option->takes == Takes::path && value->empty())
-            throw std::invalid_argument(std::string(option->name) + " wants a " + std::string(option->value) +
-                                        ", not an empty name");
-        option->apply(options, value.value_or(""));
-    }
+    platform::apply_arguments(std::span<const platform::Option<Options>>(kOptions), arguments, options);
     if (!options.shot_at_ms.empty() && !options.shots)
         throw std::invalid_argument("--shot-at needs --shots");
     if (options.keys_given && options.keys_file)
@@ -247,26 +198,7 @@ Options parse_options(const std::vector<std::string>& arguments)
 
 std::string usage()
 {
-    std::string text = kAbout;
-    for (const Option& option : kOptions) {
-        std::string names = "  ";
-        if (!option.short_name.empty())
-            names += std::string(option.short_name) + ", ";
-        names += option.name;
-        if (!option.value.empty())
-            names += " " + std::string(option.value);
-        names.resize(std::max(names.size() + 2, kDescriptionColumn), ' ');
-        std::string_view lines = option.what;
-        for (;;) {
-            const std::size_t end = lines.find('\n');
-            text += names + std::string(lines.substr(0, end)) + "\n";
-            if (end == std::string_view::npos)
-                break;
-            lines.remove_prefix(end + 1);
-            names.assign(kDescriptionColumn, ' ');
-        }
-    }
-    return text + kExitCodes;
+    return kAbout + platform::list_options(std::span<const platform::Option<Options>>(kOptions)) + kExitCodes;
 }
 
 void load_keys_file(Options& options)

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "platform/graphics.h"
 #include "platform/machine/machine.h"
 #include "platform/narration.h"
+#include "platform/session/session.h"
 #include "platform/program.h"
 #include "platform/system/quit_signals.h"
 #include "platform/system/standard_streams.h"
@@ -37,7 +39,7 @@
 
 namespace {
 
-constexpr int kUsageExit = 2;
+using platform::kUsageExit;
 
 int complain(const std::string& what)
 {
@@ -59,11 +61,11 @@ class QuittingHost final : public replay::ReplayHost {
 public:
     QuittingHost(replay::EventLog& log, const platform::QuitSignals& signals) : ReplayHost(log), signals_(signals) {}
 
-    void wait(platform::Micros deadline, platform::Wake wake, platform::KeySink& keys) override
+    void poll_events(platform::Micros deadline, platform::Wake wake, platform::KeySink& keys) override
     {
         if (const int signal = signals_.pending())
             throw platform::ProgramExit{platform::exit_code_for_signal(signal)};
-        ReplayHost::wait(deadline, wake, keys);
+        ReplayHost::poll_events(deadline, wake, keys);
     }
 
 private:
@@ -89,7 +91,7 @@ int replay_run(const replay::Options& options, void (*program)())
     const platform::QuitSignals signals;
     QuittingHost host(log, signals);
     host.set_start_time(options.start_time);
-    host.set_display_result(options.no_display ? grNotDetected : grOk);
+    host.set_display_result(options.no_display ? platform::kNoDisplay : 0);
     host.add_keys(options.keys);
     host.set_refresh_interval(1'000'000 / options.refresh_hz);
 
@@ -120,19 +122,20 @@ int replay_run(const replay::Options& options, void (*program)())
         host.film(video.get());
     }
     {
-        platform::Machine machine(host);
+        platform::RunPlan plan;
+        plan.drives = dos::drives();
+        plan.pending_signal = [&signals] { return signals.pending(); };
+        plan.say = [&log, &host](const platform::Sentence& said) { log.say(host.ms(), said); };
+        platform::Session session(host, std::move(plan));
+        platform::Machine& machine = session.machine();
         machine.kernel().set_stroked_fonts_missing(options.no_fonts);
         replay::Recorder recorder(options, host, machine, log);
-        const auto narration =
-            platform::narrate(machine, [&log, &host](const platform::Sentence& said) { log.say(host.ms(), said); });
         try {
-            code = machine.run(program);
+            code = session.run(program);
             if (host.keys_exhausted())
                 std::cerr << "tictactoe-replay: the program waited for a key at " << host.ms()
                           << " ms and no key was left to come\n";
             if (signals.pending() == 0) {
-                if (code == 0)
-                    narration->finished(dos::to_host_path(platform::kProgramFiles[0]).string());
                 recorder.finish();
                 if (animator)
                     animator->finish(host.now());

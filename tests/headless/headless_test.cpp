@@ -409,18 +409,18 @@ TEST(HeadlessHost, TheClockMovesOnlyInWaitsAndTheCalendarFollowsIt)
     platform::KeyboardBuffer keys;
     host.set_start_time(500);
     EXPECT_EQ(host.now(), 0);
-    host.wait(2'500'000, platform::Wake::at_deadline, keys);
+    host.poll_events(2'500'000, platform::Wake::at_deadline, keys);
     EXPECT_EQ(host.now(), 2'500'000);
     EXPECT_EQ(host.calendar_seconds(), 502);
-    host.wait(1'000'000, platform::Wake::at_deadline, keys);  // in the past: no move
+    host.poll_events(1'000'000, platform::Wake::at_deadline, keys);  // in the past: no move
     EXPECT_EQ(host.now(), 2'500'000);
 
     host.add_key({'a', 0}, 4'000'000);
-    host.wait(10'000'000, platform::Wake::on_key, keys);  // ends at the key
+    host.poll_events(10'000'000, platform::Wake::on_key, keys);  // ends at the key
     EXPECT_EQ(host.now(), 4'000'000);
     EXPECT_FALSE(keys.empty());
     keys.take_code();
-    EXPECT_THROW(host.wait(platform::kForever, platform::Wake::on_key, keys), platform::ProgramExit);
+    EXPECT_THROW(host.poll_events(platform::kForever, platform::Wake::on_key, keys), platform::ProgramExit);
     EXPECT_TRUE(host.keys_exhausted());
 }
 

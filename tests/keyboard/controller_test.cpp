@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard/controller.h"
-#include "platform/keyboard/entry_keys.h"
+#include "platform/input/controller.h"
+#include "platform/input/entry_keys.h"
 
 namespace {
 

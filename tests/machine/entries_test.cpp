@@ -13,7 +13,6 @@
 #include "platform/graphics.h"
 #include "platform/headless/headless_host.h"
 #include "platform/keyboard/key_script.h"
-#include "platform/machine/key_timeline.h"
 #include "platform/machine/machine.h"
 #include "platform/program.h"
 
@@ -29,14 +28,14 @@ class EntryHost final : public platform::HeadlessHost {
 public:
     void add_entry(Entry entry, Micros at = 0) { entries_.push_back({entry, at}); }
 
-    void wait(Micros deadline, platform::Wake wake, platform::KeySink& keys) override
+    void poll_events(Micros deadline, platform::Wake wake, platform::KeySink& keys) override
     {
         const Micros reach = deadline == platform::kForever ? now() : std::max(now(), deadline);
         while (!entries_.empty() && entries_.front().second <= reach) {
             keys.push(entries_.front().first);
             entries_.pop_front();
         }
-        HeadlessHost::wait(deadline, wake, keys);
+        HeadlessHost::poll_events(deadline, wake, keys);
     }
 
     void show_hint(std::string_view hint) override { hints.emplace_back(hint); }
@@ -176,8 +175,7 @@ TEST(EntryHint, FollowsTheKeyReads)
 TEST_F(Entries, ARecordingKeepsEachEntryAsTheKeysItTypedInItsPlace)
 {
     std::vector<platform::ScriptedKey> kept;
-    machine.set_clock(std::make_unique<platform::KeyRecorder>(
-        host, machine.keyboard(), 0, [&kept](const platform::ScriptedKey& key) { kept.push_back(key); }));
+    machine.scheduler().record(0, [&kept](const platform::ScriptedKey& key) { kept.push_back(key); });
     host.add_entry(near_miss, 10'000);
     host.add_entry(Entry::on({2, 1}), 20'000);
     type("@30 x");

@@ -36,10 +36,10 @@ TEST_F(Timer, DelaysCostExactlyTheirTimeOnTheVirtualClock)
 class LateHost : public platform::HeadlessHost {
 public:
     Micros oversleep = 300;
-    void wait(Micros deadline, platform::Wake wake, platform::KeySink& keys) override
+    void poll_events(Micros deadline, platform::Wake wake, platform::KeySink& keys) override
     {
         const bool sleeps = deadline > now();
-        HeadlessHost::wait(deadline, wake, keys);
+        HeadlessHost::poll_events(deadline, wake, keys);
         if (sleeps)
             advance(oversleep);
     }
@@ -88,10 +88,10 @@ class RefreshHost : public LateHost {
 public:
     RefreshHost() { oversleep = 80; }
     bool wakes_at_refresh() const override { return true; }
-    void wait(Micros deadline, platform::Wake wake, platform::KeySink& keys) override
+    void poll_events(Micros deadline, platform::Wake wake, platform::KeySink& keys) override
     {
         sleeps += deadline > now() ? 1 : 0;
-        LateHost::wait(deadline, wake, keys);
+        LateHost::poll_events(deadline, wake, keys);
     }
     void present(const platform::Framebuffer& frame, const platform::FrameChanges& changes) override
     {

@@ -14,7 +14,6 @@
 
 #include "main/tic_tac_toe.h"
 #include "match/board.h"
-#include "platform/machine/key_timeline.h"
 #include "platform/machine/machine.h"
 #include "platform/dos/paths.h"
 #include "platform/dos/stdio.h"
@@ -36,9 +35,9 @@ constexpr std::int64_t kStart = 1'766'563'200;
 class SlowHost final : public replay::ReplayHost {
 public:
     SlowHost(replay::EventLog& log, Micros late) : ReplayHost(log), late_(late) {}
-    void wait(Micros deadline, platform::Wake wake, platform::KeySink& keys) override
+    void poll_events(Micros deadline, platform::Wake wake, platform::KeySink& keys) override
     {
-        ReplayHost::wait(deadline, wake, keys);
+        ReplayHost::poll_events(deadline, wake, keys);
         advance(late_);
     }
 
@@ -113,26 +112,22 @@ Outcome run_game(Keys how, const std::vector<ScriptedKey>& keys, const Timing& t
                 host.advance(d);
             };
         }
-        platform::KeyPlayback* playback = nullptr;
         switch (how) {
         case Keys::scripted: host.add_keys(keys); break;
         case Keys::recorded:
             host.add_keys(keys);
-            machine.set_clock(std::make_unique<platform::KeyRecorder>(
-                host, machine.keyboard(), kStart, [&run](const ScriptedKey& key) { run.recorded.push_back(key); }));
+            machine.scheduler().record(kStart, [&run](const ScriptedKey& key) { run.recorded.push_back(key); });
             break;
         case Keys::played_back: {
             host.add_keys(typed);
             // The host never runs out of keys of its own while the recording plays.
             host.add_key({'z', 0}, 1'000'000'000'000);
-            auto player = std::make_unique<platform::KeyPlayback>(host, machine.keyboard(), kStart, keys);
-            playback = player.get();
-            machine.set_clock(std::move(player));
+            machine.scheduler().play(kStart, keys);
             break;
         }
         }
         run.code = machine.run(TicTacToe);
-        run.ran_out = playback && playback->ran_out();
+        run.ran_out = machine.scheduler().ran_out();
     }
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);)

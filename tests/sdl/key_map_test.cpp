@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/key_map.h"
+#include "platform/input/key_map.h"
 
 namespace platform::sdl {
 namespace {

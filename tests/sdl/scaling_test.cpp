@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/sdl/scaler.h"
-#include "platform/sdl/scaling.h"
+#include "platform/present/scaler.h"
+#include "platform/present/scaling.h"
 
 namespace platform::sdl {
 namespace {

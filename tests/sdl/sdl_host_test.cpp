@@ -62,7 +62,7 @@ protected:
     int exit_code_of_wait(Micros deadline)
     {
         try {
-            host.wait(deadline, Wake::at_deadline, keys);
+            host.poll_events(deadline, Wake::at_deadline, keys);
         } catch (const ProgramExit& exit) {
             return exit.code;
         }
@@ -83,8 +83,8 @@ TEST_F(SdlHostTest, KeyEventsReachTheBufferAsPcCodesEachOnce)
     push_key(SDL_SCANCODE_X, SDLK_x, KMOD_LALT);
     push_text("x");
     push_key(SDL_SCANCODE_RETURN, SDLK_RETURN);
-    host.wait(host.now(), Wake::on_key, keys);
-    host.wait(host.now(), Wake::at_deadline, keys);  // whatever is left in the queue
+    host.poll_events(host.now(), Wake::on_key, keys);
+    host.poll_events(host.now(), Wake::at_deadline, keys);  // whatever is left in the queue
 
     ASSERT_EQ(keys.keys.size(), 4u);
     EXPECT_EQ(keys.keys[0].ascii, 0);
@@ -99,13 +99,13 @@ TEST_F(SdlHostTest, AKeyEndsAWaitForOneButNotADelay)
 {
     push_key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
     const Micros start = host.now();
-    host.wait(start + 50'000, Wake::at_deadline, keys);
+    host.poll_events(start + 50'000, Wake::at_deadline, keys);
     EXPECT_GE(host.now(), start + 50'000) << "a delay ended early";
     EXPECT_EQ(keys.keys.size(), 1u) << "the key typed during the delay was not kept";
 
     keys.keys.clear();
     push_key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
-    host.wait(kForever, Wake::on_key, keys);
+    host.poll_events(kForever, Wake::on_key, keys);
     EXPECT_EQ(keys.keys.size(), 1u);
 }
 
@@ -137,7 +137,7 @@ TEST_F(SdlHostTest, PresentingAndToneNeedNoRealDevices)
     frame.set(10, 10, 14);
     host.present(frame, FrameChanges::everything());
     host.tone(1000);
-    host.wait(host.now() + 20'000, Wake::at_deadline, keys);
+    host.poll_events(host.now() + 20'000, Wake::at_deadline, keys);
     host.silence();
     host.close_display();
     EXPECT_EQ(host.open_display(), 0) << "the display opens again after closegraph";

@@ -24,7 +24,7 @@
 
 #include "platform/graphics/kernel.h"
 #include "platform/sdl/window.h"
-#include "platform/sdl/x11_presenter.h"
+#include "platform/present/x11_presenter.h"
 #include "support/process.h"
 #include "support/x_session.h"
 

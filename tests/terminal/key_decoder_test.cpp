@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/terminal/key_decoder.h"
+#include "platform/input/key_decoder.h"
 
 namespace {
 

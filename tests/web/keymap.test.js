@@ -5,7 +5,7 @@ import { readFileSync } from 'node:fs';
 
 // The page loads keymap.js as a module of its own; imported from its text, it is one
 // here too, whatever a Node makes of a .js file in a folder without a package.json.
-const source = readFileSync(new URL('../../web/keymap.js', import.meta.url), 'utf8');
+const source = readFileSync(new URL('../../src/platform/web/page/keymap.js', import.meta.url), 'utf8');
 const { dosKey } = await import('data:text/javascript,' + encodeURIComponent(source));
 
 function press(key, code, modifiers = {}) {

@@ -3,9 +3,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { screenBox } from '../../web/scaling.js';
-import { cellAt, cellInput, nearestCell, padPresses, tapInput } from '../../web/taps.js';
-import { pageKey } from '../../web/page_keys.js';
+import { screenBox } from '../../src/platform/web/page/scaling.js';
+import { cellAt, cellInput, nearestCell, padPresses, tapInput } from '../../src/platform/web/page/taps.js';
+import { pageKey } from '../../src/platform/web/page/page_keys.js';
 
 test('the screen fills its box, at a whole multiple of device pixels when that is close', () => {
   const cases = [

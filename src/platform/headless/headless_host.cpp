@@ -67,7 +67,7 @@ void HeadlessHost::out_of_keys()
     throw ProgramExit{kOutOfKeysExit};
 }
 
-void HeadlessHost::wait(Micros deadline, Wake wake, KeySink& keys)
+void HeadlessHost::poll_events(Micros deadline, Wake wake, KeySink& keys)
 {
     const Micros from = now_;
     pass_time(deadline, wake, keys);

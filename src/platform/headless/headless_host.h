@@ -66,7 +66,7 @@ public:
     int open_display() override;
     void close_display() override;
     void present(const Framebuffer& frame, const FrameChanges& changes) override;
-    void wait(Micros deadline, Wake wake, KeySink& keys) override;
+    void poll_events(Micros deadline, Wake wake, KeySink& keys) override;
     Micros now() override { return now_; }
     Micros refresh_interval() const override { return refresh_; }
     std::int64_t calendar_seconds() override;

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/host.h"
-#include "platform/keyboard/entry_keys.h"
+#include "platform/input/entry_keys.h"
 
 namespace platform {
 

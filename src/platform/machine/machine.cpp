@@ -30,19 +30,12 @@ constexpr Micros kClockStep = 10'000;
 Machine::Machine(Host& host)
     : host_(host),
       kernel_(std::make_unique<GraphicsKernel>()),
-      clock_(std::make_unique<RunClock>(host, keyboard_)),
+      scheduler_(host, keyboard_, *kernel_),
       trace_(WaitTrace::from_environment())
 {
     if (running_machine != nullptr)
         throw std::logic_error("a machine is already running");
     running_machine = this;
-    clock_->pace_with(this);
-}
-
-void Machine::set_clock(std::unique_ptr<RunClock> clock)
-{
-    clock_ = std::move(clock);
-    clock_->pace_with(this);
 }
 
 Machine::~Machine()
@@ -96,8 +89,7 @@ int Machine::open_graphics(std::string font_directory)
     kernel_->set_font_directory(std::move(font_directory));
     mode_ = ScreenMode::graphics;
     cursor_ = TextCursor{};
-    presenter_.forget();
-    present_everything_ = true;
+    scheduler_.screen_opened();
     return 0;
 }
 
@@ -106,48 +98,12 @@ void Machine::close_graphics()
     if (mode_ != ScreenMode::graphics)
         return;
     host_.close_display();
+    scheduler_.screen_closed();
     mode_ = ScreenMode::text;
     cursor_ = TextCursor{};
 }
 
 // ---- wait points ---------------------------------------------------------------------
-
-void Machine::note_changes()
-{
-    if (mode_ == ScreenMode::graphics && kernel_->framebuffer().changes.any())
-        presenter_.changed(host_.now());
-}
-
-void Machine::present()
-{
-    Framebuffer& frame = kernel_->framebuffer();
-    FrameChanges changes = frame.take_changes();
-    if (present_everything_)
-        changes = FrameChanges::everything();
-    present_everything_ = false;
-    presenter_.set_refresh(host_.refresh_interval());
-    host_.present(frame, changes);
-    presenter_.shown(host_.now());
-}
-
-// Nothing is drawn while time passes, so the screen shown within a wait is the one the
-// program left at its start: a change that falls due on the way is shown then. A wait
-// that is over before it begins (a delay whose deadline passed while the program was
-// late, as after a sleep to the display's refresh) shows nothing: the program is
-// still catching up with the clock, and what it has drawn so far is not what a run
-// on time would show now. It shows it at its first wait that does sleep, or once the
-// change has waited a whole refresh, for a program that never catches up.
-Micros Machine::before_sleep(Micros until)
-{
-    const Micros now = host_.now();
-    if (const auto due = presenter_.due()) {
-        if (*due > now)
-            until = std::min(until, *due);
-        else if (until > now || presenter_.is_overdue(now))
-            present();
-    }
-    return until;
-}
 
 void Machine::wait_point(WaitKind kind, unsigned milliseconds)
 {
@@ -157,38 +113,15 @@ void Machine::wait_point(WaitKind kind, unsigned milliseconds)
     }
     if (on_wait)
         on_wait(kind);
-    note_changes();
+    scheduler_.wait_begins();
 }
 
 void Machine::delay(unsigned milliseconds)
 {
-    // The delay runs from its call: showing the screen at its start is part of the
-    // wait (as the display's scan-out was for the original), not time added to it.
-    // While the speaker sounds, the delay lasts its whole length: that is the beep's.
-    const Micros deadline = pacer_.begin(host_.now(), milliseconds, tone_on_);
+    const Micros deadline = scheduler_.delay_deadline(milliseconds);
     wait_point(WaitKind::delay, milliseconds);
     hint_.paused();
-    clock_->delay(wake_time(deadline), milliseconds);
-    pacer_.end(deadline, host_.now());
-}
-
-// When a delay with `deadline` wakes. The display shows nothing new before its next
-// refresh, so a delay that would end sooner may sleep on to that refresh (on a host
-// where waking costs): the program then runs the steps whose deadlines have passed
-// meanwhile straight through, their delays over at once, up to the step a run on time
-// is at, and that is what the refresh shows. The title's 5 ms steps so wake the
-// program once a refresh instead of three times, and the pace is kept (the pacer
-// takes the lateness off the delays after). Never while the speaker sounds, whose
-// delays time a beep; never in text mode, which shows no refresh.
-Micros Machine::wake_time(Micros deadline)
-{
-    const Micros now = host_.now();
-    if (!host_.wakes_at_refresh() || mode_ != ScreenMode::graphics || tone_on_ || deadline <= now)
-        return deadline;
-    // Caught up with the clock: what is drawn now is what is due to be shown.
-    if (presenter_.is_due(now))
-        present();
-    return std::max(deadline, presenter_.next_refresh().value_or(deadline));
+    scheduler_.delay(deadline, milliseconds);
 }
 
 void Machine::hint_read(bool echo)
@@ -206,16 +139,13 @@ int Machine::read_key(bool echo_it)
     // In text mode keys typed earlier are in the buffer, and otherwise the text screen
     // gives one. In graphics mode the program waits on the user: what it drew is shown
     // at once. An entry that types nothing at this read leaves it waiting.
-    if (mode_ == ScreenMode::text)
-        clock_->poll();
-    else if (presenter_.pending())
-        present();
+    scheduler_.key_read_begins();
     std::optional<int> code;
     while (!code) {
         if (mode_ == ScreenMode::text && keyboard_.empty())
-            keyboard_.push(clock_->text_key());
+            keyboard_.push(scheduler_.text_key());
         while (keyboard_.empty())
-            clock_->await_key();
+            scheduler_.await_key();
         code = keyboard_.take_code(kind);
     }
     hint_.read_ended(echo_it, *code);
@@ -228,9 +158,7 @@ bool Machine::key_waiting()
 {
     wait_point(WaitKind::key_poll);
     hint_read(false);
-    if (presenter_.is_overdue(host_.now()))
-        present();
-    clock_->poll();
+    scheduler_.poll();
     return !keyboard_.empty();
 }
 
@@ -239,8 +167,8 @@ void Machine::await_clock_change()
     wait_point(WaitKind::clock_change);
     if (!last_time_)
         return;
-    while (clock_->calendar_seconds() == *last_time_)
-        clock_->clock_step(kClockStep);
+    while (scheduler_.calendar_seconds() == *last_time_)
+        scheduler_.clock_step(kClockStep);
 }
 
 // ---- console output ------------------------------------------------------------------
@@ -315,12 +243,14 @@ void Machine::sound(unsigned hz)
         return;
     host_.tone(hz);
     tone_on_ = true;
+    scheduler_.set_tone(true);
 }
 
 void Machine::nosound()
 {
     host_.silence();
     tone_on_ = false;
+    scheduler_.set_tone(false);
 }
 
 // ---- the C library's generator and clock ---------------------------------------------
@@ -333,7 +263,7 @@ int Machine::random()
 
 long Machine::calendar_time()
 {
-    const std::int64_t now = clock_->calendar_seconds();
+    const std::int64_t now = scheduler_.calendar_seconds();
     last_time_ = now;
     return static_cast<long>(now);
 }

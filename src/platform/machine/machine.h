@@ -8,11 +8,9 @@
 #include <string_view>
 
 #include "platform/dos/console_stream.h"
-#include "platform/machine/delay_pacer.h"
 #include "platform/keyboard/keyboard_buffer.h"
-#include "platform/machine/run_clock.h"
-#include "platform/machine/present_pacer.h"
 #include "platform/machine/read_hint.h"
+#include "platform/machine/scheduler.h"
 #include "platform/machine/text_cursor.h"
 #include "platform/graphics/kernel.h"
 #include "platform/host.h"
@@ -31,12 +29,12 @@ enum class WaitKind {
     clock_change,  // dos::await_clock_change()
 };
 
-// The one running machine: the host it runs on, the run's clock, the graphics kernel,
-// the keyboard buffer, the console's text cursor and the screen mode. The global
+// The one running machine: the host it runs on, the scheduler of the run's time, the
+// graphics kernel, the keyboard buffer, the console's text cursor and the screen mode. The global
 // services of console.h, graphics.h and stdlib.h act on it, and the program's standard
 // output is its console while it lives. Constructing a Machine makes it the running
 // one; only one may exist at a time.
-class Machine final : private SleepPacing, private dos::ConsoleSink {
+class Machine final : private dos::ConsoleSink {
 public:
     explicit Machine(Host& host);
     ~Machine();
@@ -64,12 +62,13 @@ public:
     int open_graphics(std::string font_directory);
     void close_graphics();
 
-    // The wait points: each lets the host pump. The screen is shown when time passes:
-    // by a delay and a wait for the clock (at once, or when the display's refresh
-    // comes round, within the wait), and by a blocking key read (at once). A poll that
-    // returns at once shows a change only when it has waited unshown for a whole
-    // refresh, so the half-drawn screen between a poll and the drawing after it is
-    // never shown, while a program that only polls is still shown once a refresh.
+    // The wait points, where the game blocks: each hands its time to the scheduler,
+    // which lets the host pump. The screen is shown when time passes: by a delay and a
+    // wait for the clock (at once, or when the display's refresh comes round, within
+    // the wait), and by a blocking key read (at once). A poll that returns at once shows
+    // a change only when it has waited unshown for a whole refresh, so the half-drawn
+    // screen between a poll and the drawing after it is never shown, while a program
+    // that only polls is still shown once a refresh.
     void delay(unsigned milliseconds);
     int read_key(bool echo);  // getch (false) / getche (true)
     bool key_waiting();  // kbhit
@@ -97,10 +96,9 @@ public:
     int random();
     long calendar_time();
 
-    // The run's time, and the keys that come in it (see run_clock.h): the host's, as
-    // they come, unless a recorder or a playback is set, before run(). It is made for
-    // this machine's host and keyboard().
-    void set_clock(std::unique_ptr<RunClock> clock);
+    // The run's time, and the keys that come in it (see scheduler.h): the host's, as
+    // they come, unless a recording or a playback is asked of it before run().
+    Scheduler& scheduler() { return scheduler_; }
 
     // Called at the start of every wait point (before the host sleeps).
     std::function<void(WaitKind)> on_wait;
@@ -108,24 +106,15 @@ public:
 private:
     void wait_point(WaitKind kind, unsigned milliseconds = 0);
     void hint_read(bool echo);
-    void note_changes();
-    void present();
-    // Before each sleep of the host towards `until`: shows a pending change when it is
-    // due, and returns how far to sleep (to the moment it falls due, when that is sooner).
-    Micros before_sleep(Micros until) override;
-    Micros wake_time(Micros deadline);
     void echo(int code);
     void draw_char(unsigned char ch);
 
     Host& host_;
     std::unique_ptr<GraphicsKernel> kernel_;
     KeyboardBuffer keyboard_;
-    std::unique_ptr<RunClock> clock_;
+    Scheduler scheduler_;
     TextCursor cursor_;
     ScreenMode mode_ = ScreenMode::text;
-    DelayPacer pacer_;
-    PresentPacer presenter_{kCommonRefresh};
-    bool present_everything_ = true;  // the display is new: the next showing sends it all
     bool tone_on_ = false;
     bool last_read_echoes_ = false;
     ReadHint hint_;

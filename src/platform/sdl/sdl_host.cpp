@@ -58,7 +58,16 @@ SdlHost::Library::~Library()
     }
 }
 
-SdlHost::SdlHost(QuitSignals& signals) : signals_(signals), text_(signals) {}
+SdlHost::SdlHost(QuitSignals& signals, const Settings& settings)
+    : signals_(signals), text_(signals), settings_(settings)
+{
+    speaker_.mute(!settings.sound);
+}
+
+std::unique_ptr<GameHost> SdlHost::make(QuitSignals& signals, const Settings& settings)
+{
+    return std::make_unique<SdlHost>(signals, settings);
+}
 
 SdlHost::~SdlHost() { close_display(); }
 
@@ -107,12 +116,6 @@ void SdlHost::show_title()
     }
 }
 
-void SdlHost::use_settings(const Settings& settings)
-{
-    settings_ = settings;
-    speaker_.mute(!settings.sound);
-}
-
 void SdlHost::close_display()
 {
     if (window_) {
@@ -131,7 +134,7 @@ void SdlHost::present(const Framebuffer& frame, const FrameChanges& changes)
     }
 }
 
-void SdlHost::wait(Micros deadline, Wake wake, KeySink& keys)
+void SdlHost::poll_events(Micros deadline, Wake wake, KeySink& keys)
 {
     // The game waits two hundred times a second in its animations, and every pump of
     // the display's event queue costs a handful of system calls, even when nothing has

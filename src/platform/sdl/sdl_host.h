@@ -8,8 +8,10 @@
 #include <string>
 
 #include "platform/host.h"
-#include "platform/sdl/controllers.h"
-#include "platform/sdl/key_map.h"
+#include "platform/session/exit_codes.h"
+#include "platform/session/game_run.h"
+#include "platform/input/controllers.h"
+#include "platform/input/key_map.h"
 #include "platform/system/quit_signals.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/window.h"
@@ -18,35 +20,28 @@
 
 namespace platform::sdl {
 
-// The exit code of a run ended by closing the window: 129, what a shell reports for
-// SIGHUP, the signal a terminal sends when its own window is closed.
-inline constexpr int kWindowClosedExitCode = 129;
-
 // The real machine: a window for the graphics screen, the keyboard, the PC speaker on
 // the sound card, the steady and calendar clocks, and the terminal that started the
 // program as the text screen.
-class SdlHost final : public Host {
+class SdlHost final : public GameHost {
 public:
-    explicit SdlHost(QuitSignals& signals);
+    // Where and how the window opens, and whether the speaker sounds: `settings`.
+    explicit SdlHost(QuitSignals& signals, const Settings& settings = {});
+    // The same, as the desktop game's run makes its host (see run_game).
+    static std::unique_ptr<GameHost> make(QuitSignals& signals, const Settings& settings);
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
-    // Where and how the window opens, and whether the speaker sounds: before open_display.
-    void use_settings(const Settings& settings);
-    // The settings as the window left them (see Window::settings_now), once a window
-    // was open; nothing when none ever was.
-    const std::optional<Settings>& settings_left() const { return settings_left_; }
-
-    // The player pressed one of the keys for playing by ear (see by_ear_key).
-    std::function<void(ByEarKey)> on_by_ear_key;
+    // The settings as the window left them (see Window::settings_now).
+    std::optional<Settings> settings_left() const override { return settings_left_; }
 
     int open_display() override;
     void close_display() override;
     void present(const Framebuffer& frame, const FrameChanges& changes) override;
     Micros refresh_interval() const override { return refresh_; }
     bool wakes_at_refresh() const override { return true; }
-    void wait(Micros deadline, Wake wake, KeySink& keys) override;
+    void poll_events(Micros deadline, Wake wake, KeySink& keys) override;
     Micros now() override;
     std::int64_t calendar_seconds() override;
     void tone(unsigned hz) override;

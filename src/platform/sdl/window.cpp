@@ -10,7 +10,7 @@
 #include "platform/graphics/classic_numbers.h"
 #include "platform/sdl/display_driver.h"
 #include "platform/sdl/sdl_error.h"
-#include "platform/sdl/x11_errors.h"
+#include "platform/present/x11_errors.h"
 
 namespace platform::sdl {
 
@@ -24,7 +24,7 @@ constexpr int kHeight = Framebuffer::height;
 // name: no window on it counts as no graphics hardware (Wine without a display comes
 // this far), a window whose pixels are in a format not drawn in (a display of 8 bits)
 // as no mode for the game's screen.
-constexpr int kNoWindow = grNotDetected;
+constexpr int kNoWindow = kNoDisplay;
 constexpr int kNoSurface = grInvalidMode;
 
 std::size_t area_of(const SDL_Rect& r) { return static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h); }
@@ -45,13 +45,13 @@ int Window::open(const Settings& settings)
     tolerate_late_wakeups();
     report_lost_display();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return -2;  // no display at all: the report the game prints says so
+        return kNoDisplay;  // the report the game prints says so
     }
     video_.initialised = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (driver == nullptr || !is_real_display(driver, requested ? requested : "") || SDL_GetNumVideoDisplays() < 1) {
-        return -2;
+        return kNoDisplay;
     }
 
     std::vector<DisplayArea> displays;

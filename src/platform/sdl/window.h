@@ -9,10 +9,10 @@
 
 #include "platform/framebuffer.h"
 #include "platform/host.h"
-#include "platform/sdl/presenter.h"
-#include "platform/sdl/scaler.h"
+#include "platform/present/presenter.h"
+#include "platform/present/scaler.h"
 #include "platform/sdl/window_placement.h"
-#include "platform/sdl/x11_window.h"
+#include "platform/present/x11_window.h"
 
 namespace platform::sdl {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/scaling.h"
+#include "platform/present/scaling.h"
 #include "platform/settings/settings.h"
 
 namespace platform::sdl {

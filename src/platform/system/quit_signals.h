@@ -4,6 +4,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/session/exit_codes.h"
+
 namespace platform {
 
 // The one owner of the signals that end the program: SIGINT, SIGTERM, SIGHUP and
@@ -59,8 +61,5 @@ private:
     std::function<void()> wake_;
     std::thread watcher_;
 };
-
-// The exit code of a run that a signal ended: 128 plus its number, as shells report it.
-inline int exit_code_for_signal(int signal_number) { return 128 + signal_number; }
 
 }  // namespace platform

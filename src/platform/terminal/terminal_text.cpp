@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "platform/program.h"
-#include "platform/terminal/key_decoder.h"
+#include "platform/input/key_decoder.h"
 
 namespace platform {
 

@@ -129,7 +129,7 @@ void TerminalText::write(std::string_view text)
 KeyStroke TerminalText::read_key()
 {
     if (signals_.pending() != 0)
-        throw ProgramExit{128 + signals_.pending()};
+        throw ProgramExit{exit_code_for_signal(signals_.pending())};
     const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     if (is_console(in))
         return read_terminal_key();
@@ -150,7 +150,7 @@ KeyStroke TerminalText::read_terminal_key()
     for (;;) {
         const DWORD woken = WaitForMultipleObjects(2, watched, FALSE, INFINITE);
         if (woken == WAIT_OBJECT_0)
-            throw ProgramExit{128 + signals_.pending()};
+            throw ProgramExit{exit_code_for_signal(signals_.pending())};
         if (woken != WAIT_OBJECT_0 + 1)
             return kEndOfInput;
         INPUT_RECORD record{};

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/web/canvas_update.h"
+#include "platform/present/canvas_update.h"
 
 // The calls from the program into the browser half of the web host (web_host.js).
 // The two that sleep suspend the program (-sASYNCIFY) and let the browser run until

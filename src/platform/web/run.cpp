@@ -1,14 +1,13 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <string>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include <emscripten.h>
 
-#include "platform/machine/key_timeline.h"
 #include "platform/machine/machine.h"
 #include "platform/dos/paths.h"
 #include "platform/keyboard/key_file.h"
@@ -16,6 +15,7 @@
 #include "platform/keyboard/run_text.h"
 #include "platform/narration.h"
 #include "platform/program.h"
+#include "platform/session/session.h"
 #include "platform/web/browser.h"
 #include "platform/web/web_host.h"
 
@@ -53,8 +53,8 @@ std::optional<KeyFile> shared_run(int argc, char* argv[])
     }
 }
 
-// The narrator of the run in progress, for the page's key that reads the board.
-Narration* narration_now = nullptr;
+// The run in progress, for the page's key that reads the board.
+Session* session_now = nullptr;
 
 }  // namespace
 
@@ -62,28 +62,32 @@ Narration* narration_now = nullptr;
 // the board read is the one the screen shows.
 extern "C" EMSCRIPTEN_KEEPALIVE void tictactoe_read_board()
 {
-    if (narration_now != nullptr)
-        narration_now->read_board();
+    if (session_now != nullptr)
+        if (Narration* narration = session_now->narration())
+            narration->read_board();
 }
 
 // The page's cell keys (Alt+Left, Alt+Right) and its repeat key (Alt+Up), likewise.
 extern "C" EMSCRIPTEN_KEEPALIVE void tictactoe_read_cell(int step)
 {
-    if (narration_now != nullptr)
-        narration_now->read_cell(step);
+    if (session_now != nullptr)
+        if (Narration* narration = session_now->narration())
+            narration->read_cell(step);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tictactoe_repeat()
 {
-    if (narration_now != nullptr)
-        narration_now->repeat();
+    if (session_now != nullptr)
+        if (Narration* narration = session_now->narration())
+            narration->repeat();
 }
 
 int run(int argc, char* argv[], void (*program)())
 {
-    dos::drives() = page_drives();
+    RunPlan plan;
+    plan.drives = page_drives();
     for (const auto& folder :
-         {dos::drives().drive_e, dos::drives().desktop, std::filesystem::path(kRecording).parent_path()}) {
+         {plan.drives.drive_e, plan.drives.desktop, std::filesystem::path(kRecording).parent_path()}) {
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);
     }
@@ -91,7 +95,6 @@ int run(int argc, char* argv[], void (*program)())
     WebHost host;
     int exit_code = 0;
     bool recorded = false;
-    std::optional<KeyFile> shared = shared_run(argc, argv);
     KeyFile taken;  // the run's keys as they are recorded, for its run text
     {
         // A shared run is played back at its pace, the player's keys ignored but Esc; any
@@ -99,46 +102,47 @@ int run(int argc, char* argv[], void (*program)())
         std::unique_ptr<KeyFileWriter> record;
         const std::int64_t start_time = host.calendar_seconds();
         taken.start_time = start_time;
-        if (!shared) {
+        if (std::optional<KeyFile> shared = shared_run(argc, argv)) {
+            plan.clock = ClockKind::playback;
+            plan.start_time = shared->start_time.value_or(kDefaultStartTime);
+            plan.playback = std::move(shared->keys);
+        } else {
             try {
                 record = std::make_unique<KeyFileWriter>(kRecording, start_time);
+                plan.clock = ClockKind::recording;
+                plan.start_time = start_time;
+                plan.keep = [&record, &taken](const ScriptedKey& key) {
+                    record->write(key);
+                    taken.keys.push_back(key);
+                };
             } catch (const std::runtime_error&) {
                 // Without a recording the game is played all the same.
             }
         }
-        Machine machine(host);
-        if (shared)
-            machine.set_clock(std::make_unique<KeyPlayback>(
-                host, machine.keyboard(), shared->start_time.value_or(kDefaultStartTime), std::move(shared->keys)));
-        else if (record)
-            machine.set_clock(std::make_unique<KeyRecorder>(host, machine.keyboard(), start_time,
-                                                            [&record, &taken](const ScriptedKey& key) {
-                                                                record->write(key);
-                                                                taken.keys.push_back(key);
-                                                            }));
+        // The page hears the narrator, and the board's marks for its cell pad come from
+        // what the narrator holds: a mark is always said as a move, and the host reads
+        // nothing of the game itself.
+        std::string cells;
+        plan.say = [&cells](const Sentence& said) {
+            browser::say(said.text, said.urgent, said.clears);
+            Narration* narration = session_now != nullptr ? session_now->narration() : nullptr;
+            if (narration && narration->cells() != cells) {
+                cells = narration->cells();
+                browser::show_board(cells);
+            }
+        };
+        plan.credits_place = "TicTacToe.txt, offered for download on this page";
+        Session session(host, std::move(plan));
+        Machine& machine = session.machine();
         // The page shows where the nearest cell is when a tap beside the grid types
         // nothing at a move's read.
         machine.on_wait = [&machine](WaitKind kind) {
             if (kind == WaitKind::key_read)
                 browser::key_read_started(machine.last_read_echoes());
         };
-        // The page hears the narrator, and the board's marks for its cell pad come from
-        // what the narrator holds: a mark is always said as a move, and the host reads
-        // nothing of the game itself.
-        std::string cells;
-        std::unique_ptr<Narration> narration;
-        narration = narrate(machine, [&narration, &cells](const Sentence& said) {
-            browser::say(said.text, said.urgent, said.clears);
-            if (narration && narration->cells() != cells) {
-                cells = narration->cells();
-                browser::show_board(cells);
-            }
-        });
-        narration_now = narration.get();
-        exit_code = machine.run(program);
-        narration_now = nullptr;
-        if (exit_code == 0)
-            narration->finished("TicTacToe.txt, offered for download on this page");
+        session_now = &session;
+        exit_code = session.run(program);
+        session_now = nullptr;
         try {
             if (record) {
                 record->keep();

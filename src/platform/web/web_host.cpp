@@ -5,13 +5,11 @@
 #include <limits>
 
 #include "platform/web/browser.h"
-#include "platform/web/page_input.h"
+#include "platform/input/page_input.h"
 
 namespace platform {
 
 namespace {
-
-constexpr int kNoDisplay = -2;  // "Graphics hardware not detected"
 
 // A program that polls without ever waiting (a deadline already past) still lets the
 // browser run this often, so the page stays responsive.
@@ -54,7 +52,7 @@ void WebHost::take_keys(KeySink& keys)
     }
 }
 
-void WebHost::wait(Micros deadline, Wake wake, KeySink& keys)
+void WebHost::poll_events(Micros deadline, Wake wake, KeySink& keys)
 {
     take_keys(keys);
     const bool until_key = wake == Wake::on_key;

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "platform/host.h"
-#include "platform/web/canvas_update.h"
+#include "platform/present/canvas_update.h"
 
 namespace platform {
 
@@ -20,7 +20,7 @@ public:
     // sleep on to the display's next refresh instead.
     bool wakes_at_refresh() const override { return true; }
 
-    void wait(Micros deadline, Wake wake, KeySink& keys) override;
+    void poll_events(Micros deadline, Wake wake, KeySink& keys) override;
     Micros now() override;
     std::int64_t calendar_seconds() override;
 

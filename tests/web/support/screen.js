@@ -2,7 +2,7 @@
 // canvas pixels, the text screen and the page around them; plus the host's notice of
 // a blocking key read, so that a test types only when the program is waiting.
 
-// The pixels of the screen are read from the page's screen (web/screen.js), which reads
+// The pixels of the screen are read from the page's screen (src/platform/web/page/screen.js), which reads
 // the canvas itself: the canvas of a worker, where the page has one, after every
 // rectangle sent to it before. What the test needs of them is made in the page, so that
 // only that comes back: the first pixel's colour, the count of each colour, or every
