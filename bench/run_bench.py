@@ -53,9 +53,11 @@ def log(text):
     print(f"bench: {text}", file=sys.stderr, flush=True)
 
 
-# The browser's title at most this many times its floor (a worker's canvas changing one
-# patch at every frame, measured beside it).
-TITLE_BROWSER_GOAL = 1.2
+# The browser's title at most this many times its floor (a worker's canvas changing two
+# patches as far apart as the title's changes at every frame, measured beside it), and
+# the page's main thread at most this many times that page's.
+TITLE_BROWSER_GOAL = 1.1
+TITLE_MAIN_THREAD_GOAL = 1.2
 
 
 def ratio(value, limit):
@@ -430,12 +432,12 @@ def measure_headless(tool, json_path):
 
 
 def measure_browser(site, seconds):
-    """The browser build's CPU beside its floors', in headless Chromium (web_cpu.mjs)."""
+    """The browser build's CPU beside its floors', in headless Chromium, Firefox and WebKit (web_cpu.mjs)."""
     root = Path(__file__).resolve().parent.parent
     out = subprocess.run(
         ["bash", str(root / "tests" / "web" / "run.sh"), str(root / "bench" / "web_cpu.mjs"), str(site),
          "--seconds", str(seconds)],
-        check=True, capture_output=True, text=True, timeout=300 + 4 * seconds)
+        check=True, capture_output=True, text=True, timeout=400 + 6 * seconds)
     return json.loads(out.stdout.strip().splitlines()[-1])
 
 
@@ -572,7 +574,8 @@ def main():
             if not args.no_web:
                 log(f"the browser build in headless Chromium beside two patch pages and a static page: "
                     f"{args.web_seconds:g} s "
-                    "of the title, as long at the move prompt")
+                    "of the title, as long at the move prompt; then as long in Firefox and WebKit, each beside "
+                    "the two-patch page")
                 browser = measure_browser(args.web_site.resolve(), args.web_seconds)
         fuzz_rate = None
         if args.fuzz_seconds > 0 and not args.windows:
@@ -644,19 +647,33 @@ def main():
                  f"{real['run_peak_kib'] * 1024 / 1e6:.1f} MB by the end of the credits){verdict(peak < 40)}")
     if browser:
         # Renderer and GPU processes together, a share of one core. The floor is a bare
-        # page whose worker changes one 16x16 patch of its canvas at every frame, in the
-        # same seconds: what any animated screen drawn from a worker costs on this
-        # machine at this load. The same page with two patches as far apart as the
-        # title's changes shows what the compositor's redrawing of the box around them
-        # adds; the static page, what any page costs.
+        # page whose worker changes two 16x16 patches of its canvas at every frame, as
+        # far apart as the title's changes (the compositor redraws the box around a
+        # frame's changes), in the same seconds: what the title's changes cost any page
+        # on this machine at this load. The page with one patch, and the static page,
+        # show what an animated canvas and any page cost.
         title = browser["title"]
-        game, patch, static = title["game"] * 100, title["patch"] * 100, title["static"] * 100
-        goal = TITLE_BROWSER_GOAL * patch
-        lines.append(f"browser CPU during the title: {game:.1f} % of a core ({ratio(game, patch)} the floor, "
-                     f"{TITLE_BROWSER_GOAL:g} x goal; floor: a worker's canvas changing one 16x16 patch at every "
-                     f"frame, {patch:.1f} % at {browser['patchFrames']:.0f} frames/s; two patches as far apart as "
-                     f"the title's changes {title['apart'] * 100:.1f} %; a static page {static:.1f} %; "
+        game, apart, static = title["game"] * 100, title["apart"] * 100, title["static"] * 100
+        goal = TITLE_BROWSER_GOAL * apart
+        lines.append(f"browser CPU during the title: {game:.1f} % of a core ({ratio(game, apart)} the floor, "
+                     f"{TITLE_BROWSER_GOAL:g} x goal; floor: a worker's canvas changing two 16x16 patches as far "
+                     f"apart as the title's changes at every frame, {apart:.1f} % at {browser['patchFrames']:.0f} "
+                     f"frames/s; one patch {title['patch'] * 100:.1f} %; a static page {static:.1f} %; "
                      f"load {browser['load']:.1f}){verdict(game <= goal)}")
+        # The page's own thread: what the program leaves it (the worker runs the rest).
+        main, floor_main = title["gameMain"] * 100, title["apartMain"] * 100
+        lines.append(f"browser main thread during the title: {main:.2f} % of a core ({ratio(main, floor_main)} the "
+                     f"two-patch page's {floor_main:.2f} %, {TITLE_MAIN_THREAD_GOAL:g} x goal; a static page's "
+                     f"{title['staticMain'] * 100:.2f} %){verdict(main <= TITLE_MAIN_THREAD_GOAL * floor_main)}")
+        for name, engine in browser.get("engines", {}).items():
+            if "lacking" in engine:
+                lines.append(f"browser CPU during the title in {name}: not measured ({engine['lacking']})")
+                continue
+            game, apart = engine["game"] * 100, engine["apart"] * 100
+            lines.append(f"browser CPU during the title in {engine.get('version') or name}: {game:.1f} % of a core "
+                         f"({ratio(game, apart)} the two-patch page in the same engine, {apart:.1f} % at "
+                         f"{engine['apartFrames']:.0f} frames/s; every process of each browser; "
+                         f"load {engine['load']:.1f})")
         game, static = browser["prompt"]["game"] * 100, browser["prompt"]["static"] * 100
         limit = 1.5 * static + 0.5
         lines.append(f"browser CPU waiting at the move prompt: {game:.2f} % of a core ({ratio(game, limit)} "

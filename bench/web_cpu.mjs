@@ -1,30 +1,39 @@
 // The browser build's CPU cost, beside its floors: headless Chromiums run side by side,
-// one on the game, one on a page without a script, one on a bare page whose worker
-// changes one 16x16 patch of its canvas at every frame (what an animated screen drawn
-// from a worker costs at the least), and one on the same page changing two patches as
-// far apart as the title's changes of a frame are on average (the compositor redraws
-// the box around all of a frame's changes), and /proc gives the CPU time of each one's
-// renderer and GPU processes over the same window of seconds, once during the title
-// animation and once while the game waits at the move prompt.
-// Prints one JSON object: { title: {game, static, patch, apart}, prompt: {...},
-// patchFrames, load }, each a share of one core (0.05 is 5 %), the frames a second the
-// patch page drew during the title, and the machine's load average over the minute
-// that ends with the title's seconds.
+// one on the game, one on a page without a script (the bare page), one on a page whose
+// worker changes one 16x16 patch of its canvas at every frame (what an animated screen
+// drawn from a worker costs at the least), and one on the same page changing two patches
+// as far apart as the title's changes of a frame are on average (the compositor redraws
+// the box around all of a frame's changes: the floor the title can reach), and /proc
+// gives the CPU time of each one's renderer and GPU processes over the same window of
+// seconds, once during the title animation and once while the game waits at the move
+// prompt, and of each renderer's main thread (the page's own thread) alone. Then the
+// other engines (Firefox, WebKit: tests/web/engines/engines.js starts them) each run the
+// game and the two-patch page side by side, and the whole of each browser's processes
+// is measured over the title's seconds.
+// Prints one JSON object: { title: {game, static, patch, apart, gameMain, staticMain,
+// apartMain}, prompt: {...}, patchFrames, load, engines: { firefox: {game, apart, load,
+// version} or {lacking}, webkit: ... } }, each a share of one core (0.05 is 5 %), the
+// frames a second the patch page drew during the title, and the machine's load average
+// over the minute that ends with the title's seconds.
 //
-//   node web_cpu.mjs SITE_DIR [--seconds N]
+//   node web_cpu.mjs SITE_DIR [--seconds N] [--engines firefox,webkit|none]
 //
-// Run through tests/web/run.sh, which provides playwright-core (bench/run_bench.py does).
+// Run through tests/web/run.sh, which provides playwright-core and puppeteer-core
+// (bench/run_bench.py does).
 import { readFileSync, readdirSync, mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
 import { launchChromium } from '../tests/web/support/browser.js';
 import { serveSite } from '../tests/web/support/server.js';
+import { ENGINES } from '../tests/web/engines/engines.js';
 
 const args = process.argv.slice(2);
 const siteDir = resolve(args[0] ?? 'build/web/site');
 const secondsAt = args.indexOf('--seconds');
 const seconds = secondsAt >= 0 ? Number(args[secondsAt + 1]) : 10;
+const enginesAt = args.indexOf('--engines');
+const engineNames = (enginesAt >= 0 ? args[enginesAt + 1] : 'firefox,webkit').split(',').filter((name) => name in ENGINES);
 const TICKS = 100;  // USER_HZ: the unit of utime and stime in /proc/PID/stat on Linux
 
 const STATIC_PAGE = `<!doctype html>
@@ -62,10 +71,12 @@ const PATCH_WORKER = `onmessage = ({ data: { canvas, apart } }) => {
     context.putImageData(patch, 312, 232);
     if (apart) context.putImageData(patch, 66, 51);
     if (frames % 30 === 0) postMessage(frames);
-    requestAnimationFrame(frame);
+    nextFrame(frame);
   };
-  requestAnimationFrame(frame);
+  nextFrame(frame);
 };
+// A worker without animation frames of its own (some engines) draws at 60 a second.
+const nextFrame = self.requestAnimationFrame ? (f) => requestAnimationFrame(f) : (f) => setTimeout(f, 1000 / 60);
 `;
 
 function processes() {
@@ -89,41 +100,74 @@ function processes() {
   return table;
 }
 
-// The renderer and GPU processes of the browser whose profile is `profile`, with the
-// CPU seconds each has used so far.
-function browserCpu(profile) {
-  const table = processes();
-  const roots = [...table].filter(([, p]) => p.cmdline.includes(`--user-data-dir=${profile} `));
-  const family = new Set(roots.map(([pid]) => pid));
+// The processes descended from those in `roots` (pids), with `roots` themselves.
+function family(table, roots) {
+  const members = new Set(roots.filter((pid) => table.has(pid)));
   for (let grown = true; grown;) {
     grown = false;
     for (const [pid, p] of table) {
-      if (!family.has(pid) && family.has(p.ppid)) { family.add(pid); grown = true; }
+      if (!members.has(pid) && members.has(p.ppid)) { members.add(pid); grown = true; }
     }
   }
+  return members;
+}
+
+// Seconds a thread has run, to the nanosecond (schedstat): a page's main thread uses a
+// few tenths of a percent, too little for the clock ticks of /proc/PID/stat.
+function threadSeconds(pid, tid) {
+  try {
+    return Number(readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ')[0]) / 1e9;
+  } catch {
+    return 0;  // it ended while we looked
+  }
+}
+
+// The renderer and GPU processes of the browser whose profile is `profile`, with the
+// CPU seconds each has used so far; and each renderer's main thread (its first
+// thread: the page's own), keyed 'main PID'.
+function browserCpu(profile) {
+  const table = processes();
+  const roots = [...table].filter(([, p]) => p.cmdline.includes(`--user-data-dir=${profile} `)).map(([pid]) => pid);
   const cpu = new Map();
-  for (const pid of family) {
+  for (const pid of family(table, roots)) {
     const { cmdline } = table.get(pid);
     if (cmdline.includes('--type=renderer') || cmdline.includes('--type=gpu-process')) {
       cpu.set(pid, table.get(pid).cpu);
     }
+    if (cmdline.includes('--type=renderer')) cpu.set(`main ${pid}`, threadSeconds(pid, pid));
   }
   return cpu;
 }
 
-// The share of a core that each browser's renderer and GPU processes used over the
-// next `seconds`, measured over the same window.
-async function shareOfCore(profiles) {
-  const before = profiles.map(browserCpu);
+// Every process of a browser whose first process (or its driver) is `root`, with the
+// CPU seconds each has used so far.
+function familyCpu(root) {
+  const table = processes();
+  const cpu = new Map();
+  for (const pid of family(table, [root])) cpu.set(pid, table.get(pid).cpu);
+  return cpu;
+}
+
+// The share of a core that each of `measures` (a function giving CPU seconds by
+// process so far) used over the next `seconds`, over the same window: the whole, and
+// the main threads alone.
+async function shareOf(measures) {
+  const before = measures.map((measure) => measure());
   const start = performance.now();
   await new Promise((done) => setTimeout(done, seconds * 1000));
   const elapsed = (performance.now() - start) / 1000;
-  return profiles.map((profile, k) => {
-    let used = 0;
-    for (const [pid, cpu] of browserCpu(profile)) used += cpu - (before[k].get(pid) ?? 0);
-    return used / elapsed;
+  return measures.map((measure, k) => {
+    let used = 0, main = 0;
+    for (const [key, cpu] of measure()) {
+      const delta = (cpu - (before[k].get(key) ?? 0)) / elapsed;
+      if (typeof key === 'string') main += delta;
+      else used += delta;
+    }
+    return { used, main };
   });
 }
+
+const shareOfCore = (profiles) => shareOf(profiles.map((profile) => () => browserCpu(profile)));
 
 const staticDir = mkdtempSync(join(tmpdir(), 'tictactoe-static-'));
 writeFileSync(join(staticDir, 'index.html'), STATIC_PAGE);
@@ -133,6 +177,7 @@ writeFileSync(join(patchDir, 'patch_worker.js'), PATCH_WORKER);
 const gameSite = await serveSite(siteDir);
 const staticSite = await serveSite(staticDir);
 const patchSite = await serveSite(patchDir);
+let result = null;
 const gameBrowser = await launchChromium();
 const staticBrowser = await launchChromium();
 const patchBrowser = await launchChromium();
@@ -152,7 +197,8 @@ try {
   await game.waitForTimeout(1500);
   const patchFramesBefore = await patch.evaluate(() => window.patchFrames);
   const patchStart = performance.now();
-  const title = await shareOfCore(profiles);
+  const titleShares = await shareOfCore(profiles);
+  const title = titleShares.map(({ used }) => used);
   const load = loadavg()[0];
   const patchFrames = (await patch.evaluate(() => window.patchFrames) - patchFramesBefore) /
     ((performance.now() - patchStart) / 1000);
@@ -164,19 +210,63 @@ try {
     return host && host.waitingForKey && host.keyWaits >= 1 && host.lastKeyRead !== 'plain';
   }, null, { timeout: 30_000, polling: 50 });
   await game.waitForTimeout(500);
-  const prompt = await shareOfCore(profiles);
-  console.log(JSON.stringify({
+  const prompt = (await shareOfCore(profiles)).map(({ used }) => used);
+  result = {
     seconds,
-    title: { game: title[0], static: title[1], patch: title[2], apart: title[3] },
+    title: {
+      game: title[0], static: title[1], patch: title[2], apart: title[3],
+      gameMain: titleShares[0].main, staticMain: titleShares[1].main, apartMain: titleShares[3].main,
+    },
     prompt: { game: prompt[0], static: prompt[1], patch: prompt[2], apart: prompt[3] },
     patchFrames,
     load,
-  }));
+    engines: {},
+  };
 } finally {
   await gameBrowser.close();
   await staticBrowser.close();
   await patchBrowser.close();
   await apartBrowser.close();
+}
+
+// One engine: the game and the two-patch page, each in a browser of its own, measured
+// whole over the same seconds of the title.
+async function measureEngine(name) {
+  const gameEngine = await ENGINES[name]();
+  if (gameEngine.lacking) return { lacking: gameEngine.lacking };
+  let apartEngine = null;
+  try {
+    apartEngine = await ENGINES[name]();
+    if (apartEngine.lacking) return { lacking: apartEngine.lacking };
+    const game = await gameEngine.newPage();
+    const apart = await apartEngine.newPage();
+    await apart.goto(`${patchSite.url}?apart`);
+    await game.goto(gameSite.url);
+    await game.waitForFunction(() => window.ticTacToe.firstFrameMs !== null, null, { timeout: 30_000 });
+    await new Promise((done) => setTimeout(done, 1500));
+    const framesBefore = await apart.evaluate(() => window.patchFrames);
+    const start = performance.now();
+    const [gameShare, apartShare] = await shareOf([gameEngine.pid, apartEngine.pid].map((pid) => () => familyCpu(pid)));
+    const load = loadavg()[0];
+    const apartFrames = (await apart.evaluate(() => window.patchFrames) - framesBefore) /
+      ((performance.now() - start) / 1000);
+    return { game: gameShare.used, apart: apartShare.used, apartFrames, load, version: gameEngine.version };
+  } finally {
+    await gameEngine.close();
+    await apartEngine?.close();
+  }
+}
+
+try {
+  for (const name of engineNames) {
+    try {
+      result.engines[name] = await measureEngine(name);
+    } catch (error) {
+      result.engines[name] = { lacking: `${name} failed: ${error.message.split('\n')[0]}` };
+    }
+  }
+  console.log(JSON.stringify(result));
+} finally {
   await gameSite.close();
   await staticSite.close();
   await patchSite.close();

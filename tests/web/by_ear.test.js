@@ -118,9 +118,12 @@ test('the tree holds the sentence and the nine cells of each moment, and a whole
       const [row, col] = [Math.floor(empty / 3), empty % 3];
       await page.getByRole('button', { name: `row ${row}, column ${col}, empty`, exact: true }).press('Enter');
       moves++;
+      // The program hears the press in its own time: until it has, the prompt before
+      // the move is still the last line.
       await until(async () => {
         tree = await readTree(page);
-        return tree.result !== '' || tree.lines.at(-1) === 'Your move: type the row, then the column.';
+        return tree.result !== '' || (tree.lines.includes(`You: X at row ${row}, column ${col}.`) &&
+          tree.lines.at(-1) === 'Your move: type the row, then the column.');
       }, 30_000, 'the next prompt or the result');
       // The move was said as pressed, and its X is in the cell.
       assert.ok(tree.lines.includes(`You: X at row ${row}, column ${col}.`) || tree.result !== '',
@@ -298,6 +301,8 @@ test('no keyboard trap: Tab leaves the screen, the cells are one grid, the title
     await page.keyboard.press(String(empty % 3));
     await untilSaid(page, new RegExp(`^(You: X at row ${Math.floor(empty / 3)}, column ${empty % 3}\\.|` +
       'Computer: O .*|Your move: .*|You win: .*|Press a key for the credits\\.)$'), 'the move made');
-    assert.ok((await readTree(page)).lines.some((line) => line.startsWith('You: X at row ')));
+    // The prompt before the move matches too, until the program has heard the digits.
+    await until(async () => (await readTree(page)).lines.some((line) => line.startsWith('You: X at row ')), 30_000,
+      'the move said');
   });
 });

@@ -1,34 +1,52 @@
-// The browser half of the web host (the C++ half is web_host.cpp, the calls between
-// them are in browser.cpp). It keeps the keys the page hands in until the program takes
-// them, sends the screen's changed rectangles to the page's screen as the program shows
-// them, plays the PC speaker as a square wave, keeps the text screen, and tells the page
-// which kind of key read the program made last.
+// The program's half of the web host (the C++ half is web_host.cpp, the calls between
+// them are in browser.cpp). It runs where the program runs: in the page's program
+// worker (web/program_worker.js), or on the page itself where a browser has no worker
+// that can draw. It keeps the keys the page hands in until the program takes them,
+// draws the screen's changed rectangles on the canvas as the program shows them, and
+// tells the page, in messages, everything that needs the page: the speaker's tones, the
+// text screen, the display opened and closed, the key reads, the end of the run.
 //
-// The page passes in, on the module object: `screen` (screen.js: what the framebuffer
-// is drawn on), `canvas` (the element that shows it), `textScreen` (an element that
-// shows the text screen), and optionally `onFirstFrame(ms)`,
-// `onRunEnded(exitCode, creditsPath, recordingPath, runText)`, `onNotice(line)`,
-// `onHint(text)` (what the game waits for) and `onBoard(cells)` (the board's nine
-// marks, ' ', 'X' or 'O').
+// Passed in on the module object: `context` (the 2d context of the canvas to draw on,
+// an OffscreenCanvas's in the worker), `toPage(message, transfer)` (how a message
+// reaches the page: postMessage, or a call on the page), and the page's callbacks
+// (`onHint`, `onBoard`, `onSay`, `onNotice`, ...), which the host calls as they are.
+// The page's messages come in through `host.receive(message)` (web/program.js lists
+// both kinds).
 
 Module['host'] = (function () {
   const WIDTH = 640;
-  const TEXT_COLUMNS = 80;
-  const TEXT_ROWS = 25;
+  const HEIGHT = 480;
   const KEY_QUEUE_LIMIT = 64;  // far more than the PC's buffer holds; the rest is dropped
+  // How often the counts of what went to the screen reach the page while the screen
+  // changes: seldom enough that an animation costs the page's thread nothing to speak of.
+  const UPLOADS_EVERY_MS = 250;
+  const toPage = (message, transfer) => Module['toPage'](message, transfer || []);
+  const wallClock = () => performance.timeOrigin + performance.now();
 
   const host = {
-    // Set by a test to watch the program's presentations: called with the moment of
-    // each one (performance.now() milliseconds), a function that reads a pixel's
-    // colour index, and the rectangles sent to the screen: { left, top, width, height }.
-    onPresent: null,
-    // Likewise for the speaker: called with the frequency of each tone, 0 for silence.
-    onSound: null,
-    muted: false,          // the page's Mute: the speaker sounds nothing, the program never knows
     waitingForKey: false,  // the program is blocked reading a key
     keyWaits: 0,           // how many times it has blocked so
     displayOpen: false,
+    lastKeyRead: null,     // 'echo' (getche), 'plain' (getch) or null before the first read
+    uploads: { rectangles: 0, pixels: 0 },  // how many rectangles and pixels were drawn
   };
+
+  // ---- What the page knows of the run ----------------------------------------------
+
+  // The page's copy of the host's state (web/program.js), sent whenever it changes
+  // but the counts of what was drawn, which go with it or now and then.
+  let keysSeen = 0;  // the number of the latest key the page sent
+  let uploadsTimer = null;
+  function tellState() {
+    if (uploadsTimer !== null) { clearTimeout(uploadsTimer); uploadsTimer = null; }
+    toPage({
+      type: 'state', waitingForKey: host.waitingForKey, keyWaits: host.keyWaits, queued: keys.length,
+      seen: keysSeen, lastKeyRead: host.lastKeyRead, uploads: Object.assign({}, host.uploads),
+    });
+  }
+  function tellUploadsSoon() {
+    if (uploadsTimer === null) uploadsTimer = setTimeout(tellState, UPLOADS_EVERY_MS);
+  }
 
   // ---- Keys ----------------------------------------------------------------------
 
@@ -37,22 +55,31 @@ Module['host'] = (function () {
   const keys = [];
   let wakeUp = null;    // ends the sleep of a wait that a key may end
 
-  host.pushKey = function (ascii, scan) {
-    host.pushEntry((ascii & 255) | ((scan & 255) << 8));
-  };
-
-  host.pushEntry = function (code) {
-    startAudio();  // a key press or a tap is the user gesture that lets a page make sound
-    if (keys.length >= KEY_QUEUE_LIMIT) return;
-    keys.push(code);
+  function keyArrived(code, number) {
+    keysSeen = number;
+    if (keys.length < KEY_QUEUE_LIMIT) keys.push(code);
+    tellState();
     if (wakeUp) wakeUp();
+  }
+
+  host.takeKey = function () {
+    if (!keys.length) return -1;
+    const code = keys.shift();
+    tellState();
+    return code;
   };
-
-  host.queuedKeys = function () { return keys.length; };
-
-  host.takeKey = function () { return keys.length ? keys.shift() : -1; };
 
   // ---- Time ----------------------------------------------------------------------
+
+  // While the page watches every presentation, the program goes on only once the page
+  // has seen the last one: what the page asks of the screen then (a read, a picture)
+  // is answered before anything newer is drawn.
+  let presentsWatched = false;
+  let unseenPresent = null;  // resolves when the page has seen the latest presentation
+
+  function afterPageSaw(work) {
+    return unseenPresent ? unseenPresent.then(work) : work();
+  }
 
   // Resolves after `ms` milliseconds (never, for Infinity) or, with `untilKey`, as soon
   // as a key is waiting. The machine already lets a short delay sleep on to the
@@ -62,12 +89,15 @@ Module['host'] = (function () {
   // page's whole frame (style, layout, paint) each time, which costs the browser more
   // than the screen's drawing.
   host.sleep = function (ms, untilKey) {
-    return new Promise((resolve) => {
+    return afterPageSaw(() => new Promise((resolve) => {
       let timer = null;
       const done = () => {
         if (timer !== null) clearTimeout(timer);
         if (wakeUp === done) wakeUp = null;
-        if (host.waitingForKey) host.waitingForKey = false;
+        if (host.waitingForKey) {
+          host.waitingForKey = false;
+          tellState();
+        }
         resolve();
       };
       if (untilKey) {
@@ -76,12 +106,12 @@ Module['host'] = (function () {
         if (ms === Infinity) {
           host.waitingForKey = true;
           host.keyWaits++;
-          if (host.onKeyWait) host.onKeyWait();  // the page looks at its controllers now
+          tellState();
         }
       }
       if (ms === Infinity) return;
       timer = setTimeout(done, Math.max(0, ms));
-    });
+    }));
   };
 
   // Lets the browser run its event loop once (a message is not clamped like a timer),
@@ -90,228 +120,184 @@ Module['host'] = (function () {
   const yielded = [];
   channel.port1.onmessage = () => { const resolve = yielded.shift(); if (resolve) resolve(); };
   host.yieldToBrowser = function () {
-    return new Promise((resolve) => { yielded.push(resolve); channel.port2.postMessage(0); });
+    return afterPageSaw(() => new Promise((resolve) => { yielded.push(resolve); channel.port2.postMessage(0); }));
   };
 
   // ---- Display -------------------------------------------------------------------
 
-  // A frame goes to the screen as the program shows it (the machine shows a change at
-  // most once a refresh), as the boxes of what the drawing changed,
-  // already in the canvas's colours (canvas_update.cpp): a screen that does not change
-  // costs nothing, and the title's rings cost the few pixels they move through. The
-  // screen is on the display at its next refresh.
-  let screen = null;
+  // A frame goes to the canvas as the program shows it (the machine shows a change at
+  // most once a refresh), as the boxes of what the drawing changed, already in the
+  // canvas's colours (canvas_update.cpp), straight from the program's memory: a screen
+  // that does not change costs nothing, and the title's rings cost the few pixels they
+  // move through. The canvas is on the display at its next refresh.
+  let context = null;
   let firstFrameShown = false;
 
+  // In a worker with animation frames of its own, the rectangles wait for the next one:
+  // the canvas then sends the compositor one frame a refresh, in step with the display,
+  // however the program's wake-ups fall between refreshes (drawn at once, two showings
+  // in one refresh would cost two frames, and one none the next). On the page an
+  // animation frame would run the page's whole frame, so there they are drawn at once.
+  const inWorker = typeof WorkerGlobalScope !== 'undefined' && typeof requestAnimationFrame === 'function';
+  let waiting = [];        // rectangles copied for the next animation frame
+  let frameAsked = false;
+
+  function draw(pixels, left, top, width, height) {
+    context.putImageData(new ImageData(pixels, width, height), left, top);
+  }
+
+  // Draws what waits for the next animation frame now: before the canvas is read, and
+  // at the end of the run.
+  host.drawWaiting = function () {
+    const rectangles = waiting;
+    waiting = [];
+    waitingPixels = 0;
+    for (const rectangle of rectangles) {
+      draw(rectangle.pixels, rectangle.left, rectangle.top, rectangle.width, rectangle.height);
+    }
+  };
+
+  // A hidden page has no animation frames: what waits is drawn once it is a screen's
+  // worth, so it never grows without end.
+  let waitingPixels = 0;
+  function drawAtNextFrame(pixels, left, top, width, height) {
+    if (waitingPixels + width * height > WIDTH * HEIGHT) host.drawWaiting();
+    waiting.push({ pixels, left, top, width, height });
+    waitingPixels += width * height;
+    if (frameAsked) return;
+    frameAsked = true;
+    requestAnimationFrame(() => {
+      frameAsked = false;
+      host.drawWaiting();
+    });
+  }
+
   host.openDisplay = function () {
-    screen = Module['screen'] && Module['screen'].open() ? Module['screen'] : null;
-    if (!screen) return false;
+    context = Module['context'] || null;
+    if (!context) return false;
     host.displayOpen = true;
-    showTextScreen(false);
+    toPage({ type: 'display', open: true });
     return true;
   };
 
   host.closeDisplay = function () {
     host.displayOpen = false;
-    showTextScreen(true);
+    toPage({ type: 'display', open: false });
   };
-
-  // How many rectangles and pixels went up to the screen so far, for tests.
-  host.uploads = { rectangles: 0, pixels: 0 };
 
   // `frame` is the address of the screen's colour indices; `count` rectangles of four
   // 32-bit integers (left, top, width, height) start at `rectangles`, and their pixels,
   // one RGBA word each, rectangle after rectangle, at `colours`.
   host.present = function (frame, rectangles, count, colours) {
-    if (!screen) return;
-    const sent = [];
-    for (let r = 0, word = colours >> 2; r < count; r++) {
+    if (!context) return;
+    const places = presentsWatched ? [] : null;
+    for (let r = 0, byte = colours; r < count; r++) {
       const at = (rectangles >> 2) + 4 * r;
       const left = HEAP32[at], top = HEAP32[at + 1], width = HEAP32[at + 2], height = HEAP32[at + 3];
-      // A copy of its own: the rectangle's buffer moves to the screen's worker.
-      const pixels = HEAPU32.slice(word, word + width * height);
-      word += pixels.length;
-      sent.push({ pixels, left, top, width, height });
+      const size = 4 * width * height;
+      if (inWorker) drawAtNextFrame(new Uint8ClampedArray(HEAPU8.slice(byte, byte + size).buffer), left, top, width, height);
+      else draw(new Uint8ClampedArray(HEAPU8.buffer, byte, size), left, top, width, height);
+      byte += size;
       host.uploads.rectangles++;
-      host.uploads.pixels += pixels.length;
+      host.uploads.pixels += width * height;
+      if (places) places.push({ left, top, width, height });
     }
-    // All in one go: the screen makes one frame of them.
-    screen.draw(sent);
+    tellUploadsSoon();
     if (!firstFrameShown) {
       firstFrameShown = true;
-      if (Module['onFirstFrame']) Module['onFirstFrame'](performance.now());
+      toPage({ type: 'firstFrame', at: wallClock() });
     }
-    if (host.onPresent) {
-      const places = sent.map(({ left, top, width, height }) => ({ left, top, width, height }));
-      host.onPresent(performance.now(), (x, y) => HEAPU8[frame + y * WIDTH + x], places);
+    if (places) {
+      // The colour indices as they are now, for the page's watcher to read.
+      const indices = HEAPU8.slice(frame, frame + WIDTH * HEIGHT);
+      unseenPresent = new Promise((resolve) => { pageSawPresent = resolve; });
+      toPage({ type: 'presented', at: wallClock(), frame: indices, rectangles: places }, [indices.buffer]);
     }
   };
+  let pageSawPresent = null;
 
   // ---- Which key read came last --------------------------------------------------
 
   // 'echo' when the program's latest key read echoes the key (getche: a move's digits),
-  // 'plain' when it does not (getch: "any key"), null before the first. The page shows
-  // from it where the nearest cell is after a tap beside the grid; what a tap types is
-  // decided by the read that takes it.
-  host.lastKeyRead = null;
+  // 'plain' when it does not (getch: "any key"). The page shows from it where the
+  // nearest cell is after a tap beside the grid; what a tap types is decided by the
+  // read that takes it.
   host.keyReadStarted = function (echo) {
-    host.lastKeyRead = echo ? 'echo' : 'plain';
+    const read = echo ? 'echo' : 'plain';
+    if (host.lastKeyRead === read) return;
+    host.lastKeyRead = read;
+    tellState();
   };
 
   host.hint = function (text) { if (Module['onHint']) Module['onHint'](text); };
   host.board = function (cells) { if (Module['onBoard']) Module['onBoard'](cells); };
 
-  // ---- The PC speaker ------------------------------------------------------------
+  // ---- The speaker and the text screen, on the page ------------------------------
 
-  const VOLUME = 0.12;        // a square wave at full scale is painfully loud
-  const RAMP_SECONDS = 0.003; // time constant of the gain's glide: no click at either end
-  const REST_MS = 100;        // silence this long, and the audio stops rendering
-  let audio = null;
-  let oscillator = null;
-  let toneHz = 0;  // the tone that sounds (or would, unmuted)
-  let gain = null;
-  let sounding = false;
-  let restTimer = null;
-
-  // The audio context is made at a key press or a tap (the user gesture a page needs
-  // to make sound) and runs only while a tone sounds: a running context renders
-  // silence all the time, which is most of what a page waiting for a key would cost.
-  function startAudio() {
-    const AudioContextClass = window.AudioContext || window.webkitAudioContext;
-    if (!AudioContextClass) return;
-    if (!audio) {
-      audio = new AudioContextClass();
-      gain = audio.createGain();
-      gain.gain.value = 0;
-      gain.connect(audio.destination);
-      oscillator = audio.createOscillator();
-      oscillator.type = 'square';
-      oscillator.connect(gain);
-      oscillator.start();
-    }
-    if (sounding) {
-      if (audio.state === 'suspended') audio.resume();
-    } else {
-      rest();
-    }
-  }
-
-  function rest() {
-    if (restTimer !== null) clearTimeout(restTimer);
-    restTimer = setTimeout(() => {
-      restTimer = null;
-      if (!sounding && audio && audio.state === 'running') audio.suspend();
-    }, REST_MS);
-  }
-
-  function glideTo(level) {
-    const at = audio.currentTime;
-    const param = gain.gain;
-    if (param.cancelAndHoldAtTime) param.cancelAndHoldAtTime(at);
-    else { param.cancelScheduledValues(at); param.setValueAtTime(param.value, at); }
-    param.setTargetAtTime(level, at, RAMP_SECONDS);
-  }
-
-  host.tone = function (hz) {
-    if (host.onSound) host.onSound(hz);
-    sounding = true;
-    toneHz = hz;
-    if (!host.muted) sound(hz);
-  };
-
-  function sound(hz) {
-    startAudio();
-    if (!audio) return;
-    oscillator.frequency.setValueAtTime(hz, audio.currentTime);
-    glideTo(VOLUME);
-  }
-
-  // Muting during a tone silences it at once; unmuting lets the rest of it be heard.
-  host.setMuted = function (muted) {
-    host.muted = Boolean(muted);
-    if (!sounding) return;
-    if (!host.muted) {
-      sound(toneHz);
-    } else if (audio) {
-      glideTo(0);
-    }
-  };
-
-  host.silence = function () {
-    if (host.onSound) host.onSound(0);
-    sounding = false;
-    if (!audio) return;
-    glideTo(0);
-    rest();
-  };
-
-  // ---- The text screen -----------------------------------------------------------
-
-  let lines = [''];
-  let column = 0;
-
-  function showTextScreen(show) {
-    const element = Module['textScreen'];
-    if (!element) return;
-    element.hidden = !show;
-    if (Module['canvas']) Module['canvas'].hidden = show;
-  }
-
-  // The text screen is what shows while the display is closed.
-  function renderText() {
-    const element = Module['textScreen'];
-    if (element) element.textContent = lines.join('\n');
-    if (!host.displayOpen) showTextScreen(true);
-  }
-
-  host.clearText = function () {
-    lines = [''];
-    column = 0;
-    renderText();
-  };
-
-  // Writes like a PC console: a line break goes to the start of the next line, a
-  // carriage return to the start of this one, a long line wraps at 80 columns and the
-  // screen scrolls after 25 rows.
-  host.writeText = function (text) {
-    for (const ch of text) {
-      let row = lines.length - 1;
-      if (ch === '\n') {
-        lines.push('');
-        column = 0;
-      } else if (ch === '\r') {
-        column = 0;
-      } else if (ch === '\b') {
-        if (column > 0) column--;
-      } else if (ch === '\t') {
-        column = Math.min(TEXT_COLUMNS, (Math.floor(column / 8) + 1) * 8);
-      } else if (ch >= ' ') {
-        if (column >= TEXT_COLUMNS) {
-          lines.push('');
-          row++;
-          column = 0;
-        }
-        const line = lines[row].padEnd(column, ' ');
-        lines[row] = line.slice(0, column) + ch + line.slice(column + 1);
-        column++;
-      }
-      if (lines.length > TEXT_ROWS) lines.splice(0, lines.length - TEXT_ROWS);
-    }
-    renderText();
-  };
-
-  host.textLines = function () { return lines.slice(); };
+  host.tone = function (hz) { toPage({ type: 'tone', hz }); };
+  host.silence = function () { toPage({ type: 'silence' }); };
+  host.clearText = function () { toPage({ type: 'clearText' }); };
+  host.writeText = function (text) { toPage({ type: 'writeText', text }); };
 
   // ---- The end of the run --------------------------------------------------------
 
+  // The files the run leaves (the credits file, the recording), every one of them
+  // under `folders`, as path -> bytes: the page keeps them once the program is gone.
+  function filesUnder(folders) {
+    const files = {};
+    const walk = (path) => {
+      let names;
+      try { names = FS.readdir(path); } catch (e) { return; }
+      for (const name of names) {
+        if (name === '.' || name === '..') continue;
+        const child = `${path}/${name}`;
+        const { mode } = FS.stat(child);
+        if (FS.isDir(mode)) walk(child);
+        else if (FS.isFile(mode)) files[child] = FS.readFile(child);
+      }
+    };
+    folders.forEach(walk);
+    return files;
+  }
+
   host.runEnded = function (exitCode, creditsPath, recordingPath, runText) {
+    host.drawWaiting();
     if (host.displayOpen) host.closeDisplay();
-    if (audio) { host.silence(); setTimeout(() => audio.close(), 100); }
-    if (Module['onRunEnded']) Module['onRunEnded'](exitCode, creditsPath, recordingPath, runText);
+    tellState();
+    const files = filesUnder(['/dos', '/recording']);
+    toPage({ type: 'runEnded', exitCode, creditsPath, recordingPath, runText, files },
+      Object.values(files).map((bytes) => bytes.buffer));
   };
 
   host.notice = function (line) {
     if (Module['onNotice']) Module['onNotice'](line);
+  };
+
+  // ---- The page's messages -------------------------------------------------------
+
+  // { type: 'key', code, number }: a key or an entry, numbered by the page;
+  // { type: 'watch', presents }: whether the page sees every presentation;
+  // { type: 'presentSeen' }: the page has seen the latest one;
+  // { type: 'call', name, args }: one of the program's exported calls (the board read
+  // aloud, ...), made between two of its waits, as a message is handled.
+  host.receive = function (message) {
+    switch (message.type) {
+      case 'key':
+        keyArrived(message.code, message.number);
+        break;
+      case 'watch':
+        presentsWatched = message.presents;
+        if (!presentsWatched) host.receive({ type: 'presentSeen' });
+        break;
+      case 'presentSeen':
+        if (pageSawPresent) pageSawPresent();
+        pageSawPresent = null;
+        unseenPresent = null;
+        break;
+      case 'call':
+        if (typeof Module[message.name] === 'function') Module[message.name](...message.args);
+        break;
+    }
   };
 
   return host;

@@ -325,9 +325,10 @@ export function coreScenarios(engine) {
       const ratio = sent / gzipped;
       console.log(`tests/web/engines: ${engine} first visit: ${sent} bytes sent, ${(ratio).toFixed(3)} x the gzipped site`);
       // WebKit's automation sessions keep no HTTP cache at all: the page's own scripts
-      // and the fonts, fetched before the worker can serve them, come twice (about 18 KB
-      // of 190); the program, the largest part by far, comes once.
-      const most = engine === 'webkit' ? 1.2 : 1.1;
+      // and the fonts, fetched before the worker can serve them, come twice (about 35 KB
+      // of 205); the program, the largest part by far, comes once. The bound guards
+      // against the whole site coming twice again (1.97 before).
+      const most = engine === 'webkit' ? 1.25 : 1.1;
       assert.ok(ratio <= most, `the first visit sent ${ratio.toFixed(3)} x the gzipped site`);
     });
   });

@@ -96,6 +96,7 @@ async function launchFirefox() {
   return {
     name: 'Firefox',
     version: await browser.version(),
+    pid: browser.process()?.pid ?? null,  // the browser's first process, whose children are the rest
     async newPage() {
       return new FirefoxPage(await browser.newPage());
     },
@@ -162,6 +163,7 @@ async function launchWebKit() {
   return {
     name: 'WebKit',
     get version() { return version; },
+    pid: server.pid,  // the driver, whose children are the browser's processes
     // Every page a browser of its own: a session is one window of MiniBrowser.
     async newPage() {
       const session = await client.command('POST', '/session', {

@@ -5,6 +5,8 @@
 import { pageKey } from './page_keys.js';
 import { MODES, WIDTH, HEIGHT, screenBox } from './scaling.js';
 import { createScreen } from './screen.js';
+import { startProgram } from './program.js';
+import { SPEECH_UNAVAILABLE, speechHeard } from './speech_check.js';
 import { tapRule, watchTaps } from './touch_taps.js';
 import { CELL, KEY_ROW, PRESS, cellInput, cellName, cellAt, nearestCell, tapInput } from './taps.js';
 import { RUN_ENDED, watchControllers } from './controller_cursor.js';
@@ -149,7 +151,20 @@ speakButton.addEventListener('click', () => {
   remember(SPEAK_KEY, speaking ? 'yes' : 'no');
   if (!speaking) window.speechSynthesis?.cancel();
   speakButton.setAttribute('aria-pressed', speaking);
+  sayIfUnheard();
 });
+
+// Where the browser has no voice, Speak on says so in the status line, once, and where
+// the player still has the words; Speak off takes the line away.
+function sayIfUnheard() {
+  if (!speaking) {
+    if (status.textContent === SPEECH_UNAVAILABLE) status.textContent = '';
+    return;
+  }
+  speechHeard().then((heard) => {
+    if (!heard && speaking) status.textContent = SPEECH_UNAVAILABLE;
+  });
+}
 
 // Sentences that come together (a screen's texts, a move and the result) go into the
 // log as one paragraph, a sentence to a span, at the end of the task that brought them:
@@ -503,12 +518,20 @@ async function fetchFonts() {
   }
 }
 
-// The program's script (the factory, tictactoe.js) is loaded as the program is.
+// The program's script (the factory, tictactoe.js) is loaded as the program is: as a
+// script of the page where the program runs on the page, else as text, for the
+// program's worker.
 function loadFactory() {
+  if (screen.program) {
+    return fetch('tictactoe.js').then((response) => {
+      if (!response.ok) throw new Error(`tictactoe.js: ${response.status} ${response.statusText}`);
+      return response.text();
+    });
+  }
   return new Promise((resolve, reject) => {
     const script = document.createElement('script');
     script.src = 'tictactoe.js';
-    script.onload = resolve;
+    script.onload = () => resolve(null);
     script.onerror = () => reject(new Error('tictactoe.js could not be loaded'));
     document.head.appendChild(script);
   });
@@ -596,28 +619,27 @@ async function startRun() {
   fitScreen();
   stage.focus({ preventScroll: true });
 
-  let program, fonts;
+  let program, fonts, factory;
   try {
-    [program, fonts] = await build;
+    [program, fonts, factory] = await build;
   } catch (error) {
     status.textContent = `The game could not be loaded: ${error.message}`;
     return;
   }
 
-  const run = {
+  let run = null;
+  const options = {
     screen,
     canvas,
     textScreen,
-    instantiateWasm(imports, receiveInstance) {
-      WebAssembly.instantiate(program, imports).then(
-        (instance) => receiveInstance(instance, program),
-        (error) => { status.textContent = `The game could not start: ${error.message}`; });
-      return {};
-    },
-    getPreloadedPackage: () => (fonts ? fonts.slice(0) : null),
+    program,
+    fonts,
+    factory,
+    onStartFailed(why) { status.textContent = `The game could not start: ${why}`; },
     onRuntimeInitialized() {
       status.textContent = '';
       showReplay();
+      if (!replaying && !page.notice) sayIfUnheard();
     },
     onHint(text) { lastHint = text; controllers.hinted(text); },
     onBoard: showBoard,
@@ -645,14 +667,13 @@ async function startRun() {
   };
   // A link with a run in its fragment plays that run, once; the program judges the run.
   if (sharedRun) {
-    run.arguments = ['--playback', sharedRun];
+    options.arguments = ['--playback', sharedRun];
     sharedRun = null;
     replaying = true;
   }
   showReplay();
+  run = startProgram(options);
   page.run = run;
-  // The factory fills in `run` at once (its `host` first), then starts the program.
-  window.createTicTacToe(run);
   run.host.setMuted(muted);
   run.host.onKeyWait = () => controllers.wake();
 }

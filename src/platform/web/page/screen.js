@@ -1,14 +1,12 @@
 // The 640x480 canvas the program's screen is shown on, for every run of the page.
 //
-// Where the browser can, the canvas is handed to a worker (screen_worker.js), which
-// draws the rectangles the host sends: a frame of the worker's canvas goes to the
-// compositor from there, without a style, layout and paint of the page each time, and
-// that is most of what an animated screen costs the browser. A browser without
-// OffscreenCanvas draws on the canvas here, the same rectangles.
+// Where the browser can, the canvas is handed to the program's worker
+// (program_worker.js), where the program runs and draws its changed rectangles itself:
+// a frame of the worker's canvas goes to the compositor from there, and the page's
+// thread has no part in an animated screen. A browser without OffscreenCanvas runs the
+// program on the page, which draws on the canvas here.
 //
-// The host (web_host.js) opens it once a run and sends it the changed rectangles of
-// each frame, as { pixels (RGBA words), left, top, width, height }; the page reads it
-// back for pictures of the screen, and so do the tests.
+// The page reads the screen back for pictures of the screen, and so do the tests.
 
 const WIDTH = 640;
 const HEIGHT = 480;
@@ -24,16 +22,30 @@ function canDrawOffscreen(canvas) {
   }
 }
 
-// The canvas drawn by the worker. Every request is answered in the order sent, after
-// the rectangles sent before it.
+// The canvas of the program's worker. Every request is answered in the order sent,
+// after everything the program drew before it. `program` carries the program's own
+// messages both ways (web/program.js).
 function workerScreen(canvas) {
   const offscreen = canvas.transferControlToOffscreen();
-  const worker = new Worker('screen_worker.js');
-  worker.postMessage({ canvas: offscreen }, [offscreen]);
-  worker.onerror = (event) => console.warn(`the screen's worker failed: ${event.message ?? 'not loaded'}`);
+  const worker = new Worker('program_worker.js');
+  worker.postMessage({ type: 'canvas', canvas: offscreen }, [offscreen]);
+  const program = {
+    post: (message, transfer = []) => worker.postMessage(message, transfer),
+    onMessage: null,
+    onError: null,
+  };
+  worker.onerror = (event) => {
+    const what = event.message ?? 'the program\'s worker could not be loaded';
+    console.warn(`the program's worker failed: ${what}`);
+    program.onError?.(what);
+  };
   const answers = new Map();
   let asked = 0;
   worker.onmessage = ({ data }) => {
+    if (data.type === 'batch') {
+      for (const message of data.messages) program.onMessage?.(message);
+      return;
+    }
     const answer = answers.get(data.id);
     answers.delete(data.id);
     if (!answer) return;
@@ -47,31 +59,24 @@ function workerScreen(canvas) {
   });
   return {
     drawnBy: 'worker',
+    program,
     open: () => true,
-    // One message a frame: the worker's canvas sends a frame for each message it draws.
-    draw(rectangles) {
-      worker.postMessage({ draw: rectangles }, rectangles.map((rectangle) => rectangle.pixels.buffer));
-    },
-    read: (left, top, width, height) => ask({ read: [left, top, width, height] }),
-    picture: () => ask({ picture: 'image/png' }),
+    read: (left, top, width, height) => ask({ type: 'read', box: [left, top, width, height] }),
+    picture: () => ask({ type: 'picture', kind: 'image/png' }),
   };
 }
 
-// The canvas drawn here, on the page's own thread.
+// The canvas drawn on the page's own thread, by the program run there.
 function pageScreen(canvas) {
   const context = canvas.getContext ? canvas.getContext('2d', { alpha: false }) : null;
   return {
     drawnBy: 'page',
+    context,
     open() {
       if (!context) return false;
       canvas.width = WIDTH;
       canvas.height = HEIGHT;
       return true;
-    },
-    draw(rectangles) {
-      for (const { pixels, left, top, width, height } of rectangles) {
-        context.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer), width, height), left, top);
-      }
     },
     async read(left, top, width, height) {
       if (!context) throw new Error('the canvas cannot be drawn on');
