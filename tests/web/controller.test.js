@@ -5,13 +5,12 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { browserForFile, launchBrowser, siteDir } from './support/browser.js';
-import { serveSite } from './support/server.js';
+import { browserForFile, launchBrowser } from './support/browser.js';
+import { helpLine, onPhone, padMarks } from './support/phone.js';
 import { COLOUR, pixel, until, untilKeyRead } from './support/screen.js';
 import { checkCreditsLines, promptShown, untilTitleAnimates } from './support/game.js';
 import { createCursor, controllerHint, padNames, pointing } from '../../src/platform/web/page/controller_cursor.js';
 
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 const XBOX = 'Xbox 360 Controller (XInput STANDARD GAMEPAD)';
 const DUALSENSE = 'DualSense Wireless Controller (STANDARD GAMEPAD Vendor: 054c Product: 0ce6)';
 
@@ -38,22 +37,7 @@ function installPad([id, mapping]) {
   };
 }
 
-async function withPad(pad, body) {
-  const site = await serveSite(siteDir);
-  const context = await session.browser.newContext(PHONE);
-  await context.addInitScript(installPad, pad);
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  try {
-    await page.goto(site.url);
-    await body(page);
-    assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-    await site.close();
-  }
-}
+const withPad = (pad, body) => onPhone(session.browser, body, { init: [installPad, pad] });
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // A press held for a few of the page's looks, then let go.
@@ -64,8 +48,6 @@ async function padPress(page, buttons, axes) {
   await sleep(100);
 }
 const A = 0, START = 9, UP = 12, DOWN = 13, LEFT = 14, RIGHT = 15;
-const padMarks = (page) => page.locator('#pad button').evaluateAll((all) => all.map((button) => button.textContent));
-const helpLine = (page) => page.locator('#help').textContent();
 const cursorCell = (page) => page.evaluate(() => window.ticTacToe.controllers.cursor);
 
 // Where the cursor is shown: the pad's outlined cell, and the screen's box in screen pixels.

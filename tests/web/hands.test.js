@@ -4,13 +4,12 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { browserForFile, launchBrowser, siteDir } from './support/browser.js';
-import { serveSite } from './support/server.js';
+import { browserForFile, launchBrowser } from './support/browser.js';
+import { PHONE, helpLine, onPhone, padMarks, pressPadCell, untilHelp } from './support/phone.js';
 import { COLOUR, has, pixel, stillFor, until, untilKeyRead, untilPasses } from './support/screen.js';
 import { DOUBLE_TAP_MS, tapRule } from '../../src/platform/web/page/touch_taps.js';
 import { checkCreditsLines, playMatch, promptShown, untilTitleAnimates } from './support/game.js';
 
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 const HINT = {
   anyKey: 'press a key',
   move: 'your move: row, then column (0-2)',
@@ -19,35 +18,15 @@ const HINT = {
 
 const session = browserForFile(launchBrowser);
 
-async function withPhone(body, beforeLoad = null, device = PHONE) {
-  const site = await serveSite(siteDir);
-  const context = await session.browser.newContext(device);
-  if (beforeLoad) await context.addInitScript(beforeLoad);
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  try {
-    await page.goto(site.url);
-    await body(page);
-    assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-    await site.close();
-  }
-}
+const withPhone = (body, beforeLoad = null, device = PHONE) =>
+  onPhone(session.browser, body, { init: beforeLoad && [beforeLoad], device });
 
 // The page point of screen pixel (x, y).
 async function pagePoint(page, x, y) {
   const rect = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect().toJSON());
   return { x: rect.left + (x * rect.width) / 640, y: rect.top + ((y + 0.5) * rect.height) / 480 };
 }
-const pressPadCell = (page, row, col) => page.locator('#pad button').nth(row * 3 + col).tap();
 const pressKeyRow = (page, label) => page.locator('#keys button', { hasText: label }).tap();
-const padMarks = (page) => page.locator('#pad button').evaluateAll((all) => all.map((button) => button.textContent));
-const helpLine = (page) => page.locator('#help').textContent();
-async function untilHelp(page, text) {
-  await until(async () => (await helpLine(page)) === text, 10_000, `the help line "${text}"`);
-}
 const pleaseAgain = (page) => has(page, COLOUR.red, 270, 320, 365, 327);
 const board = (page) => page.evaluate(() => [...document.querySelectorAll('#pad button')].map((b) => b.textContent).join(''));
 

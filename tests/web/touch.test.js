@@ -5,12 +5,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { browserForFile, launchBrowser, siteDir } from './support/browser.js';
-import { serveSite } from './support/server.js';
+import { browserForFile, launchBrowser } from './support/browser.js';
+import { onPhone, padMarks, pressPadCell, untilHelp } from './support/phone.js';
 import { COLOUR, has, pixel, stillFor, until, untilKeyRead } from './support/screen.js';
 import { checkCreditsLines, promptShown, untilTitleAnimates } from './support/game.js';
 
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
 const HINT = {
   anyKey: 'press a key',
@@ -20,22 +19,7 @@ const HINT = {
 
 const session = browserForFile(launchBrowser);
 
-async function withPhone(body, beforeLoad = null) {
-  const site = await serveSite(siteDir);
-  const context = await session.browser.newContext(PHONE);
-  if (beforeLoad) await context.addInitScript(beforeLoad);
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  try {
-    await page.goto(site.url);
-    await body(page);
-    assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-    await site.close();
-  }
-}
+const withPhone = (body, beforeLoad = null) => onPhone(session.browser, body, { init: beforeLoad && [beforeLoad] });
 
 const screenRect = (page) => page.evaluate(() => document.getElementById('screen').getBoundingClientRect().toJSON());
 
@@ -45,14 +29,7 @@ async function pagePoint(page, x, y, left = 0) {
   return [rect.left + (x * rect.width) / 640 - left, rect.top + ((y + 0.5) * rect.height) / 480];
 }
 const tapCell = async (page, row, col) => page.touchscreen.tap(...await pagePoint(page, 285 + 30 * col, 135 + 30 * row));
-const pressPadCell = (page, row, col) => page.locator('#pad button').nth(row * 3 + col).tap();
 
-// The board as the pad shows it: nine of '', 'X' and 'O'.
-const padMarks = (page) => page.locator('#pad button').evaluateAll((all) => all.map((button) => button.textContent));
-const helpLine = (page) => page.locator('#help').textContent();
-async function untilHelp(page, text) {
-  await until(async () => (await helpLine(page)) === text, 10_000, `the help line "${text}"`);
-}
 async function untilMark(page, row, col, mark) {
   await until(async () => (await padMarks(page))[row * 3 + col] === mark, 10_000, `${mark} at (${row}, ${col})`);
   assert.equal(await page.locator('#pad button').nth(row * 3 + col).getAttribute('aria-label'),
