@@ -50,11 +50,27 @@ export class WebDriverPage {
 
   async goto(url) {
     await this.command('POST', '/url', { url });
-    await this.watchErrors();
+    await this.loaded();
   }
 
   async reload() {
     await this.command('POST', '/refresh', {});
+    await this.loaded();
+  }
+
+  // WebKitWebDriver may answer a navigation before the page's module has run, where
+  // Playwright waits for it: the tests start from a page that has its state.
+  async loaded() {
+    const end = Date.now() + 15_000;
+    for (;;) {
+      try {
+        if (await this.evaluate(() => document.readyState === 'complete' && Boolean(window.ticTacToe))) break;
+      } catch {
+        // the document is still being replaced
+      }
+      if (Date.now() > end) break;
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
     await this.watchErrors();
   }
 
