@@ -24,11 +24,14 @@ if grep -q '^[EW]: ' <<<"$report"; then
 fi
 
 # The whole suite but what cannot mean the same under an emulator: the out-of-memory
-# faults limit the address space, of which qemu-user itself takes more than the game.
+# faults (the game's and --check's) limit the address space, of which qemu-user itself
+# takes more than the program; and the signal after the last wait holds the replay at
+# a full standard-error pipe, whose first write the emulated start does not reach in
+# the test's time. Both are run natively by the release and sanitize suites.
 echo "== the test suite under qemu-user"
 cmake --preset arm64 >/dev/null
 cmake --build --preset arm64 -j "$jobs" >/dev/null
-ctest --preset arm64 -j "$jobs" -E '^faults\.OutOfMemory\.'
+ctest --preset arm64 -j "$jobs" -E '^faults\.(OutOfMemory\.|Check\.OutOfMemorySaysSoInOneLine$|SignalAfterTheLastWait\.)'
 
 echo "== a whole run of the packaged arm64 programs"
 work=$(mktemp -d)
