@@ -208,7 +208,7 @@ def run(game, work, processes):
     seen = 0
     result = None
     while result is None:
-        line = said(r"^(Your move|You win\.|The computer wins\.|Draw\.)", seen)
+        line = said(r"^(Your move|You win: |The computer wins: |Draw: )", seen)
         seen = narration.count()
         for earlier in narration.since(0):
             move = re.match(r"^(?:You|Computer): [XO] at row (\d), column (\d)\.$", earlier)
