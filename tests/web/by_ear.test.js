@@ -7,34 +7,16 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { browserForFile, launchBrowser, siteDir } from './support/browser.js';
-import { serveSite } from './support/server.js';
+import { browserForFile, launchBrowser } from './support/browser.js';
+import { onGamePage } from './support/game_page.js';
 import { holdsFor, until } from './support/screen.js';
 
 const session = browserForFile(launchBrowser);
 
 // A page on a server and in a context of its own (its storage empty), with what it
 // logged added to a failure.
-async function withPage(body, { beforeLoad } = {}) {
-  const site = await serveSite(siteDir);
-  const context = await session.browser.newContext({ viewport: { width: 1000, height: 800 } });
-  if (beforeLoad) await context.addInitScript(beforeLoad);
-  const page = await context.newPage();
-  const log = [];
-  page.on('console', (message) => log.push(`console: ${message.text()}`));
-  page.on('pageerror', (error) => log.push(`page error: ${error.message}`));
-  try {
-    await page.goto(site.url);
-    await body(page, context);
-    assert.deepEqual(log.filter((line) => line.startsWith('page error')), []);
-  } catch (error) {
-    error.message += `\n${log.join('\n')}`;
-    throw error;
-  } finally {
-    await context.close();
-    await site.close();
-  }
-}
+const withPage = (body, { beforeLoad } = {}) => onGamePage(session.browser, (page, site, context) => body(page, context),
+  { context: { viewport: { width: 1000, height: 800 } }, init: [beforeLoad] });
 
 // The accessibility tree as a screen reader gets it (the browser's own, through CDP):
 // the sentences of the live region, the result among them, and every button.

@@ -11,7 +11,8 @@ import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import { browserForFile, launchBrowser, siteDir } from './support/browser.js';
-import { GZIP_LEVEL, serveSite } from './support/server.js';
+import { onGamePage } from './support/game_page.js';
+import { GZIP_LEVEL } from './support/server.js';
 import {
   COLOUR, holdsFor, keyWaits, pixel, snapshot, until, untilKeyRead, untilPasses,
 } from './support/screen.js';
@@ -22,27 +23,9 @@ const session = browserForFile(launchBrowser);
 // Runs `body(page, site)` on a page of its own context (with `options`: a viewport, a
 // pixel ratio, touch; `beforeLoad`, a script run before the page's own; `server`, the
 // kind of server) and its own server, adding what the page logged to a failure.
-async function withPage(options, body, root = siteDir) {
-  const { beforeLoad, server, ...contextOptions } = options;
-  const site = await serveSite(root, server);
-  const context = await session.browser.newContext({ acceptDownloads: true, ...contextOptions });
-  if (beforeLoad) await context.addInitScript(beforeLoad);
-  const page = await context.newPage();
-  const log = [];
-  page.log = log;
-  page.on('console', (message) => log.push(`console: ${message.text()}`));
-  page.on('pageerror', (error) => log.push(`page error: ${error.message}`));
-  try {
-    await page.goto(site.url);
-    await body(page, site, context);
-    assert.deepEqual(log.filter((line) => line.startsWith('page error')), []);
-  } catch (error) {
-    error.message += `\n${log.join('\n')}`;
-    throw error;
-  } finally {
-    await context.close();
-    await site.close();
-  }
+function withPage(options, body, root = siteDir) {
+  const { beforeLoad, server, ...context } = options;
+  return onGamePage(session.browser, body, { context, init: [beforeLoad], server, root });
 }
 
 async function screenRect(page) {

@@ -5,8 +5,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { browserForFile, launchBrowser, siteDir } from './support/browser.js';
-import { serveSite } from './support/server.js';
+import { browserForFile, launchBrowser } from './support/browser.js';
+import { onGamePage } from './support/game_page.js';
 import { holdsFor, until } from './support/screen.js';
 
 const session = browserForFile(launchBrowser);
@@ -32,26 +32,7 @@ const CASES = [
   }, false],
 ];
 
-async function withPage(beforeLoad, body) {
-  const site = await serveSite(siteDir);
-  const context = await session.browser.newContext();
-  if (beforeLoad) await context.addInitScript(beforeLoad);
-  const page = await context.newPage();
-  const log = [];
-  page.on('console', (message) => log.push(`console: ${message.text()}`));
-  page.on('pageerror', (error) => log.push(`page error: ${error.message}`));
-  try {
-    await page.goto(site.url);
-    await body(page);
-    assert.deepEqual(log.filter((line) => line.startsWith('page error')), []);
-  } catch (error) {
-    error.message += `\n${log.join('\n')}`;
-    throw error;
-  } finally {
-    await context.close();
-    await site.close();
-  }
-}
+const withPage = (beforeLoad, body) => onGamePage(session.browser, body, { init: [beforeLoad] });
 
 const status = (page) => page.evaluate(() => document.getElementById('status').textContent);
 const pageText = (page) => page.evaluate(() => document.body.innerText);

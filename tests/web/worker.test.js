@@ -4,8 +4,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { browserForFile, launchBrowser, siteDir } from './support/browser.js';
-import { serveSite } from './support/server.js';
+import { browserForFile, launchBrowser } from './support/browser.js';
+import { onGamePage } from './support/game_page.js';
 import { untilTitleAnimates } from './support/game.js';
 
 const session = browserForFile(launchBrowser);
@@ -25,27 +25,7 @@ function countWorkerMessages() {
   });
 }
 
-async function withPage(beforeLoad, body) {
-  const site = await serveSite(siteDir);
-  const context = await session.browser.newContext();
-  await context.addInitScript(countWorkerMessages);
-  if (beforeLoad) await context.addInitScript(beforeLoad);
-  const page = await context.newPage();
-  const log = [];
-  page.on('console', (message) => log.push(`console: ${message.text()}`));
-  page.on('pageerror', (error) => log.push(`page error: ${error.message}`));
-  try {
-    await page.goto(site.url);
-    await body(page);
-    assert.deepEqual(log.filter((line) => line.startsWith('page error')), []);
-  } catch (error) {
-    error.message += `\n${log.join('\n')}`;
-    throw error;
-  } finally {
-    await context.close();
-    await site.close();
-  }
-}
+const withPage = (beforeLoad, body) => onGamePage(session.browser, body, { init: [countWorkerMessages, beforeLoad] });
 
 // What the program drew while the page's thread was busy for 1.5 s at the title: the
 // rectangles counted before the busy spell and, once the messages sent meanwhile are
