@@ -27,6 +27,7 @@
 
 #include "support/process.h"
 #include "hidden_names.h"
+#include "memory_steps.h"
 
 namespace {
 
@@ -738,34 +739,8 @@ TEST(OutOfMemory, SaysSoInOneLineAndEndsWithTwo)
     GTEST_SKIP() << "the address sanitizer needs more address space than any limit here leaves";
 #else
     e2e::TempDir dir;
-    const std::string loader_failure = "error while loading shared libraries";
-    int ran_out = 0;
-    bool completed = false;
-    for (long kib = 1024; kib <= 256 * 1024 && !completed; kib += 256) {
-        SCOPED_TRACE(std::to_string(kib) + " KiB");
-        e2e::Launch launch;
-        launch.argv = {"/usr/bin/prlimit", "--as=" + std::to_string(kib * 1024), TICTACTOE_REPLAY, "--keys", kWholeRun,
-                       "--root",           (dir.path() / "root").string()};
-        launch.stderr_file = dir.path() / "stderr";
-        e2e::Process run(launch);
-        const auto code = run.wait_for(60s);
-        ASSERT_TRUE(code);
-        const std::string errors = e2e::read_file(dir.path() / "stderr");
-        if (*code == 127 && errors.find(loader_failure) != std::string::npos) {
-            EXPECT_EQ(ran_out, 0) << "the loader failed with more memory than the program had before";
-            continue;
-        }
-        if (*code == 0) {
-            EXPECT_EQ(errors, "");
-            completed = true;
-            continue;
-        }
-        EXPECT_EQ(*code, 2) << errors;
-        EXPECT_EQ(errors, "tictactoe-replay: memory ran out\n");
-        ++ran_out;
-    }
-    EXPECT_GT(ran_out, 0) << "no limit made memory run out";
-    EXPECT_TRUE(completed) << "no limit let the run complete";
+    faults::expect_memory_to_run_out_in_one_line({"--keys", kWholeRun, "--root", (dir.path() / "root").string()},
+                                                 dir.path());
 #endif
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "hidden_names.h"
+#include "memory_steps.h"
 #include "support/process.h"
 
 namespace {
@@ -116,35 +117,8 @@ TEST(Check, OutOfMemorySaysSoInOneLine)
     e2e::TempDir dir;
     fs::create_directory(dir.path() / "tmp");
     write_bytes(dir.path() / "run.keys", kWholeRun);
-    int ran_out = 0;
-    bool completed = false;
-    for (long kib = 1024; kib <= 256 * 1024 && !completed; kib += 256) {
-        SCOPED_TRACE(std::to_string(kib) + " KiB");
-        e2e::Launch launch;
-        launch.argv = {"/usr/bin/prlimit", "--as=" + std::to_string(kib * 1024), TICTACTOE_REPLAY, "--check",
-                       (dir.path() / "run.keys").string()};
-        launch.stdout_file = dir.path() / "stdout";
-        launch.stderr_file = dir.path() / "stderr";
-        launch.env = {{"TMPDIR", (dir.path() / "tmp").string()}};
-        e2e::Process run(launch);
-        const auto code = run.wait_for(60s);
-        ASSERT_TRUE(code);
-        const std::string errors = e2e::read_file(dir.path() / "stderr");
-        if (*code == 127 && errors.find("error while loading shared libraries") != std::string::npos) {
-            EXPECT_EQ(ran_out, 0) << "the loader failed with more memory than the program had before";
-            continue;
-        }
-        if (*code == 0) {
-            EXPECT_EQ(errors, "");
-            completed = true;
-            continue;
-        }
-        EXPECT_EQ(*code, 2) << errors;
-        EXPECT_EQ(errors, "tictactoe-replay: memory ran out\n");
-        ++ran_out;
-    }
-    EXPECT_GT(ran_out, 0) << "no limit made memory run out";
-    EXPECT_TRUE(completed) << "no limit let the check complete";
+    faults::expect_memory_to_run_out_in_one_line({"--check", (dir.path() / "run.keys").string()}, dir.path(),
+                                                 {{"TMPDIR", (dir.path() / "tmp").string()}});
 #endif
 }
 
